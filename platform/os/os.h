@@ -1,0 +1,131 @@
+// platform/os: the window, message queue, message boxes, clock, cursor, program path and COM
+// initialisation of the engine, on SDL2. Front header: everything the module offers.
+#pragma once
+
+#include "platform/os/types.h"
+
+struct SDL_Window;
+
+namespace os {
+
+struct Window;            // one application window (an SDL window made for OpenGL)
+using HWND = Window*;
+using HINSTANCE = void*;  // the program has one instance; kept for the entry's signature
+
+// ---- messages --------------------------------------------------------------------------------
+constexpr UINT WM_NULL = 0x0000;
+constexpr UINT WM_DESTROY = 0x0002;
+constexpr UINT WM_SIZE = 0x0005;
+constexpr UINT WM_ACTIVATE = 0x0006;
+constexpr UINT WM_SETFOCUS = 0x0007;
+constexpr UINT WM_KILLFOCUS = 0x0008;
+constexpr UINT WM_PAINT = 0x000F;
+constexpr UINT WM_CLOSE = 0x0010;
+constexpr UINT WM_QUIT = 0x0012;
+constexpr UINT WM_KEYDOWN = 0x0100;
+constexpr UINT WM_KEYUP = 0x0101;
+constexpr UINT WM_CHAR = 0x0102;
+constexpr UINT WM_MOUSEMOVE = 0x0200;
+constexpr UINT WM_LBUTTONDOWN = 0x0201;
+constexpr UINT WM_LBUTTONUP = 0x0202;
+constexpr UINT WM_RBUTTONDOWN = 0x0204;
+constexpr UINT WM_RBUTTONUP = 0x0205;
+constexpr UINT WM_MBUTTONDOWN = 0x0207;
+constexpr UINT WM_MBUTTONUP = 0x0208;
+constexpr UINT WM_MOUSEWHEEL = 0x020A;
+
+constexpr UINT PM_NOREMOVE = 0x0000;
+constexpr UINT PM_REMOVE = 0x0001;
+
+struct MSG {
+    HWND hwnd;
+    UINT message;
+    WPARAM wParam;
+    LPARAM lParam;
+    DWORD time;
+};
+
+using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
+
+// ---- window class and window ----------------------------------------------------------------
+constexpr UINT CS_CLASSDC = 0x0040;
+constexpr DWORD WS_OVERLAPPED = 0x00000000;
+constexpr DWORD WS_POPUP = 0x80000000;
+constexpr DWORD WS_VISIBLE = 0x10000000;
+constexpr DWORD WS_CAPTION = 0x00C00000;
+constexpr DWORD WS_SYSMENU = 0x00080000;
+constexpr DWORD WS_THICKFRAME = 0x00040000;
+constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
+constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
+constexpr DWORD WS_OVERLAPPEDWINDOW =
+    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
+constexpr int CW_USEDEFAULT = static_cast<int>(0x80000000);
+constexpr int SW_SHOW = 5;
+constexpr int COLOR_WINDOW = 5;
+
+struct WNDCLASSEX {
+    UINT cbSize;
+    UINT style;
+    WNDPROC lpfnWndProc;
+    int cbClsExtra;
+    int cbWndExtra;
+    HINSTANCE hInstance;
+    void* hIcon;
+    void* hCursor;
+    void* hbrBackground;
+    const char* lpszMenuName;
+    const char* lpszClassName;
+    void* hIconSm;
+};
+
+ATOM RegisterClassEx(const WNDCLASSEX* windowClass);
+BOOL UnregisterClass(const char* className, HINSTANCE instance);
+// A WS_POPUP window is full screen at the desktop's size; any other style gives a decorated,
+// resizable window whose drawable area is width x height.
+HWND CreateWindowEx(DWORD exStyle, const char* className, const char* title, DWORD style, int x,
+                    int y, int width, int height, HWND parent, void* menu, HINSTANCE instance,
+                    void* param);
+BOOL ShowWindow(HWND window, int command);
+BOOL UpdateWindow(HWND window);
+BOOL DestroyWindow(HWND window);
+LRESULT DefWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+const char* GetClassName(HWND window);  // the class the window was created with
+SDL_Window* GetSdlWindow(HWND window);  // for the graphics and input layers
+BOOL GetClientRect(HWND window, RECT* rect);
+
+// ---- message queue --------------------------------------------------------------------------
+// One message per call, as the engine's loop expects: messages posted by the program first, then
+// window-system events, then WM_QUIT once PostQuitMessage was called and nothing else is pending.
+// A window close, SIGINT and SIGTERM arrive as WM_CLOSE, which DefWindowProc turns into
+// DestroyWindow and so WM_DESTROY.
+BOOL PeekMessage(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
+BOOL TranslateMessage(const MSG* message);
+LRESULT DispatchMessage(const MSG* message);
+BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+void PostQuitMessage(int exitCode);
+
+// ---- message boxes --------------------------------------------------------------------------
+constexpr UINT MB_OK = 0x0000;
+constexpr UINT MB_YESNO = 0x0004;
+constexpr int IDOK = 1;
+constexpr int IDYES = 6;
+constexpr int IDNO = 7;
+// Returns 0 (as a failed box does) when no box can be shown, e.g. without a display.
+int MessageBox(HWND owner, const char* text, const char* caption, UINT type);
+
+// ---- clock, cursor, keys ----------------------------------------------------------------------
+DWORD timeGetTime();
+BOOL GetCursorPos(POINT* point);               // screen coordinates
+BOOL ScreenToClient(HWND window, POINT* point);
+int ShowCursor(BOOL show);                      // returns the display counter, as Windows does
+
+// ---- program ----------------------------------------------------------------------------------
+// Full path of the running executable (readlink of /proc/self/exe), cut to size - 1 characters;
+// returns the length written, 0 on failure.
+DWORD GetModuleFileName(HINSTANCE module, char* buffer, DWORD size);
+
+constexpr DWORD COINIT_MULTITHREADED = 0x0;
+HRESULT CoInitializeEx(void* reserved, DWORD flags);  // no COM here: always S_OK
+void CoUninitialize();
+
+}  // namespace os
