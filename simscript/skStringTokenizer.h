@@ -25,6 +25,5 @@ private:
   skString m_str;
   skString m_delimiters;
   bool m_returnDelimiters;
-  bool m_delimitersChanged = false;
   signed char m_maxDelimiter = 0;
 };
