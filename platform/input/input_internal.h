@@ -49,7 +49,7 @@ public:
 
 private:
     HRESULT Connect() override;
-    void StartState() override {}
+    void StartState() override { SDL_JoystickUpdate(); }
     void ClearState() override {}
     HRESULT Update() override;
     void ReadState(void* data) override;
