@@ -4,6 +4,8 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "platform/input/input.h"
 #include "platform/os/os.h"
 
@@ -29,6 +31,11 @@ protected:
     }
 
     void TearDown() override {
+        // The asynchronous key state lives as long as the process: leave every key up.
+        for (SDL_Scancode scancode : std::set<SDL_Scancode>(held)) PushKey(scancode, false);
+        for (Uint8 button : {SDL_BUTTON_LEFT, SDL_BUTTON_MIDDLE, SDL_BUTTON_RIGHT, SDL_BUTTON_X1, SDL_BUTTON_X2})
+            PushButton(button, false);
+        for (int vk = 0; vk < 256; ++vk) input::GetAsyncKeyState(vk);
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         directInput.reset();
         os::UnregisterClass("InputTestClass", nullptr);
@@ -57,7 +64,9 @@ protected:
         SDL_PushEvent(&event);
     }
 
-    void PushKey(SDL_Scancode scancode, bool down) const {
+    void PushKey(SDL_Scancode scancode, bool down) {
+        if (down) held.insert(scancode);
+        else held.erase(scancode);
         SDL_Event event{};
         event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
         event.key.windowID = WindowId();
@@ -95,6 +104,7 @@ protected:
 
     os::HWND window = nullptr;
     std::unique_ptr<input::DirectInput> directInput;
+    std::set<SDL_Scancode> held;
 };
 
 constexpr DWORD kForeground = input::DISCL_NONEXCLUSIVE | input::DISCL_FOREGROUND;
