@@ -139,4 +139,17 @@ TEST_F(WaveFileTest, MissingFoldersAndCorruptFilesFail) {
     EXPECT_FALSE(audio::ReadWaveFile("", &wave));
 }
 
+TEST(WaveTest, DemoSoundsAreReadable) {
+    int count = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(OSTREL_CONTENT_DIR "/sounds")) {
+        if (entry.path().extension() != ".wav") continue;
+        SCOPED_TRACE(entry.path().string());
+        Wave wave;
+        EXPECT_TRUE(audio::ReadWaveFile(entry.path().c_str(), &wave));
+        EXPECT_GT(wave.FrameCount(), 0u);
+        ++count;
+    }
+    EXPECT_GT(count, 0);
+}
+
 }  // namespace
