@@ -23,9 +23,12 @@ const Engine::StartupStep Engine::kStartupSteps[] = {
     {&Engine::LogResolution, nullptr},
     {&Engine::LoadConfigurationStep, nullptr},
     {&Engine::CreateGraphicsDevice, "Failed To Init DirectX."},
+    {&Engine::CreateHashManager, "Failed To Create Hash Manager."},
     {&Engine::CreateMaterialsManager, "Failed To Create Materials Manager."},
     {&Engine::CreateLightManager, "Failed To Create Light Manager."},
     {&Engine::BuildTextureAdjustMatrices, nullptr},
+    {&Engine::LoadScriptCommands, "Could Not Load Script Commands."},
+    {&Engine::LoadRenderStates, "Could Not Load Render States."},
     {&Engine::CreateVolumeTexture, "Could Not Create Volume Texture."},
     {&Engine::LogInitiated, nullptr},
 };
@@ -37,6 +40,8 @@ const Engine::ShutdownStep Engine::kLevelSteps[] = {
 
 // Engine-wide objects, deleted in this order at shutdown, each step guarded.
 const Engine::ShutdownStep Engine::kShutdownSteps[] = {
+    {&Engine::DeleteRenderStateValues, "Error Deleting Render Arrays"},
+    {&Engine::DeleteHashManager, "Error Deleting Hash Manager."},
     {&Engine::DeleteMaterialsManager, "Error Deleting Materials Manager."},
     {&Engine::DeleteLightManager, "Error Deleting Light Manager."},
     {nullptr, nullptr},

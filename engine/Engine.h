@@ -4,10 +4,12 @@
 
 #include "engine/FrameClock.h"
 #include "engine/Log.h"
+#include "engine/RenderStateNames.h"
 #include "platform/gfx/math.h"
 #include "platform/os/os.h"
 
 class Engine;
+class HashManager;
 class LightManager;
 class MaterialsManager;
 extern Engine* g_engine;
@@ -75,6 +77,11 @@ public:
     const float* GetGravity() const { return gravity; }
     int GetCurrentPawn() const { return currentPawn; }
     os::HWND GetWindow() const { return window; }
+
+    // Name tables: the value arrays of the graphics state names, created zero-filled when absent.
+    void BuildRenderStateValues();
+    // Value of the name with that index in its group; 0 for an index outside the group's array.
+    DWORD GetRenderStateValue(RenderStateGroup group, int index) const;
 
     // ---- mode and frame clock --------------------------------------------------------------
     int engineMode = 0;
@@ -156,7 +163,14 @@ public:
     gfx::Matrix textureAdjustTwo{};
     gfx::Plane frustumPlanes[5] = {};
 
+    // ---- values of the graphics state names by index, one array per group -------------------
+    DWORD* renderStateTypes = nullptr;
+    DWORD* stateValues = nullptr;
+    DWORD* textureStageTypes = nullptr;
+    DWORD* samplerStateTypes = nullptr;
+
     // ---- engine-wide managers (null until created) -------------------------------------------
+    HashManager* hashManager = nullptr;
     MaterialsManager* materialsManager = nullptr;
     LightManager* lightManager = nullptr;
 
@@ -171,9 +185,14 @@ private:
     bool BuildTextureAdjustMatrices();
     bool CreateVolumeTexture();
     bool LogInitiated();
+    bool CreateHashManager();
+    bool LoadScriptCommands();
+    bool LoadRenderStates();
 
     void DeleteMaterialsManager();
     void DeleteLightManager();
+    void DeleteRenderStateValues();
+    void DeleteHashManager();
 
     struct StartupStep {
         bool (Engine::*run)();
