@@ -85,7 +85,13 @@ int skScanner::scanIdentifier(int c) {
       break;
     }
   }
-  return keywordToken(m_Text, m_Length);
+  const int token = keywordToken(m_Text, m_Length);
+  if (token != T_Id) {
+    // Keywords, like single characters, leave no text for error reports.
+    m_Length = 0;
+    m_Text[0] = 0;
+  }
+  return token;
 }
 
 int skScanner::scanNumber(int c) {
