@@ -120,7 +120,7 @@ std::string sexpr(const skSyntaxNode* node) {
   }
 }
 
-TestScript::TestScript(const std::vector<std::pair<std::string, std::string>>& children)
+TestScript::TestScript(std::initializer_list<std::pair<const char*, const char*>> children)
     : root(new skTreeNode(skString("test"))), object(new skTreeNodeObject("test", root, true)) {
   for (const auto& [label, data] : children) setChild(label, data);
 }

@@ -17,7 +17,7 @@ std::string sexpr(const skSyntaxNode* node);
 // A script object named "test" whose children are given as (label, data) pairs.
 class TestScript {
  public:
-  explicit TestScript(const std::vector<std::pair<std::string, std::string>>& children = {});
+  explicit TestScript(std::initializer_list<std::pair<const char*, const char*>> children = {});
 
   // Adds a method m with the given body (the body starts on line 0) and calls it.
   skValue run(const std::string& body, const skArgumentList& args = {});
