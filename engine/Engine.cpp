@@ -8,6 +8,7 @@
 #include "engine/GraphicsDevice.h"
 #include "engine/LightManager.h"
 #include "engine/MaterialsManager.h"
+#include "gameplay/ScriptObject.h"
 
 Engine* g_engine = nullptr;
 
@@ -29,6 +30,7 @@ const Engine::StartupStep Engine::kStartupSteps[] = {
     {&Engine::BuildTextureAdjustMatrices, nullptr},
     {&Engine::LoadScriptCommands, "Could Not Load Script Commands."},
     {&Engine::LoadRenderStates, "Could Not Load Render States."},
+    {&Engine::LoadGameScriptStep, "Could Not Load GAME Script."},
     {&Engine::CreateVolumeTexture, "Could Not Create Volume Texture."},
     {&Engine::LogInitiated, nullptr},
 };
@@ -43,6 +45,7 @@ const Engine::ShutdownStep Engine::kShutdownSteps[] = {
     {&Engine::DeleteRenderStateValues, "Error Deleting Render Arrays"},
     {&Engine::DeleteHashManager, "Error Deleting Hash Manager."},
     {&Engine::DeleteMaterialsManager, "Error Deleting Materials Manager."},
+    {&Engine::DeleteGameScript, "Error Deleting Game Script."},
     {&Engine::DeleteLightManager, "Error Deleting Light Manager."},
     {nullptr, nullptr},
 };
@@ -103,11 +106,13 @@ void Engine::RunFrame(DWORD now) {
         FinishFrame();
         break;
     case 1:
+        GameScriptStep();
         FinishFrame();
         break;
     default:
         break;
     }
+    ScriptObject::FreeRetired();
 }
 
 void Engine::FinishFrame() {
@@ -116,8 +121,6 @@ void Engine::FinishFrame() {
     graphics->EndScene();
     graphics->Present();
 }
-
-void Engine::GameScriptStep() {}
 
 void Engine::Init(os::HWND, os::HINSTANCE, int width, int height, bool fullScreen) {
     screenWidth = width;

@@ -7,11 +7,13 @@
 #include "engine/RenderStateNames.h"
 #include "platform/gfx/math.h"
 #include "platform/os/os.h"
+#include "simscript/skInterpreter.h"
 
 class Engine;
 class HashManager;
 class LightManager;
 class MaterialsManager;
+class ScriptObject;
 extern Engine* g_engine;
 
 // Content folders below the program's folder.
@@ -77,6 +79,10 @@ public:
     const float* GetGravity() const { return gravity; }
     int GetCurrentPawn() const { return currentPawn; }
     os::HWND GetWindow() const { return window; }
+
+    // The game script, registered as the interpreter global name with its first order; false,
+    // logged and the quit message posted, when it cannot be read.
+    bool LoadGameScript(const char* file, const char* name, const char* firstOrder);
 
     // Name tables: the value arrays of the graphics state names, created zero-filled when absent.
     void BuildRenderStateValues();
@@ -169,6 +175,10 @@ public:
     DWORD* textureStageTypes = nullptr;
     DWORD* samplerStateTypes = nullptr;
 
+    // ---- scripts -----------------------------------------------------------------------------
+    skInterpreter interpreter;
+    ScriptObject* gameScript = nullptr;
+
     // ---- engine-wide managers (null until created) -------------------------------------------
     HashManager* hashManager = nullptr;
     MaterialsManager* materialsManager = nullptr;
@@ -188,11 +198,13 @@ private:
     bool CreateHashManager();
     bool LoadScriptCommands();
     bool LoadRenderStates();
+    bool LoadGameScriptStep();
 
     void DeleteMaterialsManager();
     void DeleteLightManager();
     void DeleteRenderStateValues();
     void DeleteHashManager();
+    void DeleteGameScript();
 
     struct StartupStep {
         bool (Engine::*run)();
