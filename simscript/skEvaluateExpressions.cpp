@@ -1,0 +1,375 @@
+// The evaluator's expressions, name lookup and the error-reporting forms of the object protocol.
+#include "simscript/skInterpreter.h"
+#include "simscript/skNumber.h"
+
+namespace {
+
+// Two's-complement wrap-around for the int operators, without signed overflow.
+int wrap(unsigned value) { return static_cast<int>(value); }
+
+void divideByZero(skValue& out, bool asFloat) {
+  if (asFloat)
+    out = 1.0f;
+  else
+    out = 1;
+}
+
+}  // namespace
+
+void skInterpreter::evaluate(skCallFrame& frame, skExpressionNode* node, skValue& out) {
+  switch (node->type()) {
+    case s_IdList:
+      evaluatePath(frame, static_cast<skNamePathNode*>(node), out);
+      return;
+    case s_String:
+      out = static_cast<skLiteralValueNode*>(node)->stringValue();
+      return;
+    case s_Integer:
+      out = static_cast<skLiteralValueNode*>(node)->intValue();
+      return;
+    case s_Float:
+      out = static_cast<skLiteralValueNode*>(node)->floatValue();
+      return;
+    case s_Character:
+      out = static_cast<skLiteralValueNode*>(node)->charValue();
+      return;
+    default:
+      evaluateOperator(frame, static_cast<skOperatorNode*>(node), out);
+      return;
+  }
+}
+
+void skInterpreter::evaluateOperator(skCallFrame& frame, skOperatorNode* node, skValue& out) {
+  checkStack(frame);
+  skValue left;
+  evaluate(frame, node->left, left);
+  switch (node->op) {
+    case s_Not:
+      out = !left.asBool();
+      return;
+    case s_Minus:
+      if (left.type() == skValue::T_Float)
+        out = -left.asFloat();
+      else
+        out = wrap(0u - static_cast<unsigned>(left.asInt()));
+      return;
+    case s_And:
+      if (!left.asBool()) {
+        out = false;
+        return;
+      }
+      break;
+    case s_Or:
+      if (left.asBool()) {
+        out = true;
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  skValue right;
+  evaluate(frame, node->right, right);
+  switch (node->op) {
+    case s_And:
+    case s_Or:
+      out = right.asBool();
+      return;
+    case s_Equals:
+      out = left == right;
+      return;
+    case s_NotEquals:
+      out = !(left == right);
+      return;
+    case s_Concat:
+      out = skString::concat(left.asString(), right.asString());
+      return;
+    default:
+      evaluateArithmetic(frame, node->op, left, right, out);
+      return;
+  }
+}
+
+void skInterpreter::evaluateArithmetic(skCallFrame& frame, int op, const skValue& left,
+                                       const skValue& right, skValue& out) {
+  if (left.type() == skValue::T_Int && right.type() == skValue::T_Int) {
+    const int a = left.asInt();
+    const int b = right.asInt();
+    const unsigned ua = static_cast<unsigned>(a);
+    const unsigned ub = static_cast<unsigned>(b);
+    switch (op) {
+      case s_Plus: out = wrap(ua + ub); return;
+      case s_Subtract: out = wrap(ua - ub); return;
+      case s_Mult: out = wrap(ua * ub); return;
+      case s_Less: out = a < b; return;
+      case s_More: out = a > b; return;
+      case s_LessEqual: out = a <= b; return;
+      case s_MoreEqual: out = a >= b; return;
+      default: break;
+    }
+    if (b == 0) {
+      divideByZero(out, false);
+      raiseRuntimeError(frame, "Divide by zero error");
+      return;
+    }
+    // The most negative int divided by -1 wraps, as "-" does.
+    if (op == s_Divide)
+      out = b == -1 ? wrap(0u - ua) : a / b;
+    else
+      out = b == -1 ? 0 : a % b;
+    return;
+  }
+  const float a = left.asFloat();
+  const float b = right.asFloat();
+  switch (op) {
+    case s_Plus: out = a + b; return;
+    case s_Subtract: out = a - b; return;
+    case s_Mult: out = a * b; return;
+    case s_Less: out = a < b; return;
+    case s_More: out = a > b; return;
+    case s_LessEqual: out = a <= b; return;
+    case s_MoreEqual: out = a >= b; return;
+    case s_Divide:
+      if (b == 0.0f) {
+        divideByZero(out, true);
+        raiseRuntimeError(frame, "Divide by zero error");
+        return;
+      }
+      out = a / b;
+      return;
+    default: {
+      const int ia = skFloatToInt(a);
+      const int ib = skFloatToInt(b);
+      if (ib == 0) {
+        divideByZero(out, false);
+        raiseRuntimeError(frame, "Divide by zero error");
+        return;
+      }
+      out = ib == -1 ? 0 : ia % ib;
+      return;
+    }
+  }
+}
+
+void skInterpreter::evaluatePath(skCallFrame& frame, skNamePathNode* path, skValue& out) {
+  const skString& attribute = path->attribute;
+  if (path->numIds() == 1) {
+    skNameNode* element = path->idAt(0);
+    if (element->args == nullptr)
+      evaluateName(frame, element->id, element->kind(), element->index, attribute, out);
+    else
+      callObjectMethod(frame, skValue(selfOf(frame), false), element->id, element->index, attribute,
+                       element->args, out);
+    return;
+  }
+  skValue object;
+  followPath(frame, path, object);
+  skNameNode* last = path->lastId();
+  if (last->args != nullptr) {
+    callObjectMethod(frame, object, last->id, last->index, attribute, last->args, out);
+    return;
+  }
+  const skString name = resolveName(frame, last);
+  if (last->index != nullptr) {
+    skValue holder;
+    if (!getFieldValue(frame, object, name, skString(), holder)) {
+      raiseRuntimeError(frame, skString::concat("Cannot get field ", name, "\n"));
+      return;
+    }
+    getArrayElement(frame, holder, last->index, attribute, out);
+    return;
+  }
+  if (!getFieldValue(frame, object, name, attribute, out))
+    raiseRuntimeError(frame, skString::concat("Cannot get field ", name, "\n"));
+}
+
+void skInterpreter::followPath(skCallFrame& frame, skNamePathNode* path, skValue& out) {
+  skNameNode* first = path->idAt(0);
+  if (first->args != nullptr)
+    callObjectMethod(frame, skValue(selfOf(frame), false), first->id, first->index, skString(),
+                     first->args, out);
+  else
+    evaluateName(frame, first->id, first->kind(), first->index, skString(), out);
+  const unsigned last = path->numIds() - 1;
+  for (unsigned i = 1; i < last; ++i) {
+    skNameNode* element = path->idAt(i);
+    skValue next;
+    if (element->args != nullptr) {
+      callObjectMethod(frame, out, element->id, element->index, skString(), element->args, next);
+    } else {
+      const skString name = resolveName(frame, element);
+      const bool found = element->index != nullptr
+                             ? getFieldElement(frame, out, name, element->index, skString(), next)
+                             : getFieldValue(frame, out, name, skString(), next);
+      if (!found) raiseRuntimeError(frame, skString::concat("Cannot get field ", name, "\n"));
+    }
+    out = next;
+  }
+}
+
+void skInterpreter::callObjectMethod(skCallFrame& frame, const skValue& object,
+                                     const skString& methodName, skExpressionNode* index,
+                                     const skString& attribute, skExpressionListNode* argNodes,
+                                     skValue& result) {
+  checkStack(frame);
+  const skString name = resolveName(frame, methodName);
+  skExecutableInterface* target = object.obj();
+  if (object.type() != skValue::T_Object || target == nullptr) {
+    raiseRuntimeError(frame, skString::concat("Cannot call Method ", name, " on a non-object\n"));
+    return;
+  }
+  skArgumentList args;
+  for (unsigned i = 0; i < argNodes->numExprs(); ++i) {
+    skValue arg;
+    evaluate(frame, argNodes->expr(i), arg);
+    args.append(arg);
+  }
+  if (m_Tracing)
+    trace(skString::concat(frame.location(), ":", skString::fromInt(frame.line() + 1), ":", name,
+                           "()\n"));
+  if (!target->callMethod(name, args, result, frame.context())) {
+    raiseRuntimeError(frame, skString::concat("Method ", name, " not found\n"));
+    return;
+  }
+  if (index != nullptr) {
+    const skValue container = result;
+    getArrayElement(frame, container, index, attribute, result);
+  } else if (attribute.length() > 0) {
+    const skValue container = result;
+    skValue field;
+    getFieldValue(frame, container, skString(), attribute, field);
+    result = field;
+  }
+}
+
+skString skInterpreter::resolveName(skCallFrame& frame, const skNameNode* name) {
+  return name->kind() == skNameNode::Indirect ? resolveName(frame, name->id) : name->id;
+}
+
+// "@x" names whatever the value of x reads as.
+skString skInterpreter::resolveName(skCallFrame& frame, const skString& name) {
+  if (name.at(0) != '@') return name;
+  checkStack(frame);
+  const skString rest = name.substring(1);
+  skValue value;
+  evaluateName(frame, rest, skNameNode::kindOf(rest), nullptr, skString(), value);
+  return value.asString();
+}
+
+void skInterpreter::evaluateName(skCallFrame& frame, const skString& id, skNameNode::Kind kind,
+                                 skExpressionNode* index, const skString& attribute, skValue& out) {
+  skString resolved;
+  const skString* name = &id;
+  if (kind == skNameNode::Indirect) {
+    resolved = resolveName(frame, id);
+    name = &resolved;
+    kind = skNameNode::kindOf(resolved);
+    if (kind == skNameNode::Indirect) kind = skNameNode::Plain;
+  }
+  skExecutable* self = selfOf(frame);
+  switch (kind) {
+    case skNameNode::True:
+      out = true;
+      return;
+    case skNameNode::False:
+      out = false;
+      return;
+    case skNameNode::Null:
+      out.assignObject(&m_NullObject, false);
+      return;
+    case skNameNode::Self:
+      out.assignObject(self, false);
+      applyIndexOrAttribute(frame, out, index, attribute);
+      return;
+    default:
+      break;
+  }
+  if (skValue* local = frame.locals().value(*name)) {
+    out = *local;
+    applyIndexOrAttribute(frame, out, index, attribute);
+    return;
+  }
+  if (index != nullptr) {
+    skValue field;
+    if (self->getField(*name, skString(), field)) {
+      getArrayElement(frame, field, index, attribute, out);
+      return;
+    }
+  } else if (self->getField(*name, attribute, out)) {
+    return;
+  }
+  if (skValue* global = m_Globals.value(*name)) {
+    out = *global;
+    applyIndexOrAttribute(frame, out, index, attribute);
+    return;
+  }
+  raiseRuntimeError(frame, skString::concat("Field ", *name, " not found\n"));
+}
+
+void skInterpreter::applyIndexOrAttribute(skCallFrame& frame, skValue& value, skExpressionNode* index,
+                                          const skString& attribute) {
+  if (index != nullptr) {
+    const skValue container = value;
+    getArrayElement(frame, container, index, attribute, value);
+  } else if (attribute.length() > 0) {
+    const skValue container = value;
+    skExecutableInterface* object = container.obj();
+    if (container.type() != skValue::T_Object || object == nullptr ||
+        !object->getField(skString(), attribute, value))
+      raiseRuntimeError(frame, skString::concat("Cannot get attribute ", attribute, "\n"));
+  }
+}
+
+bool skInterpreter::getFieldValue(skCallFrame& frame, const skValue& object, const skString& name,
+                                  const skString& attribute, skValue& out) {
+  skExecutableInterface* target = object.obj();
+  if (object.type() != skValue::T_Object || target == nullptr) {
+    raiseRuntimeError(frame, skString::concat("Cannot get field ", name, "  from a non-object\n"));
+    return false;
+  }
+  return target->getField(name, attribute, out);
+}
+
+bool skInterpreter::setFieldValue(skCallFrame& frame, const skValue& object, const skString& name,
+                                  const skString& attribute, const skValue& value) {
+  skExecutableInterface* target = object.obj();
+  if (object.type() != skValue::T_Object || target == nullptr) {
+    raiseRuntimeError(frame, skString::concat("Cannot set field ", name, " on a non-object\n"));
+    return false;
+  }
+  return target->setField(name, attribute, value);
+}
+
+void skInterpreter::getArrayElement(skCallFrame& frame, const skValue& object, skExpressionNode* index,
+                                    const skString& attribute, skValue& out) {
+  skValue indexValue;
+  evaluate(frame, index, indexValue);
+  skExecutableInterface* target = object.obj();
+  if (object.type() != skValue::T_Object || target == nullptr) {
+    raiseRuntimeError(frame, "Cannot get an array member from a non-object\n");
+    return;
+  }
+  if (!target->getElement(indexValue, attribute, out))
+    raiseRuntimeError(frame, "Cannot get an array member\n");
+}
+
+void skInterpreter::setArrayElement(skCallFrame& frame, const skValue& object, skExpressionNode* index,
+                                    const skString& attribute, const skValue& value) {
+  skValue indexValue;
+  evaluate(frame, index, indexValue);
+  skExecutableInterface* target = object.obj();
+  if (object.type() != skValue::T_Object || target == nullptr) {
+    raiseRuntimeError(frame, "Cannot set an array member on a non-object\n");
+    return;
+  }
+  if (!target->setElement(indexValue, attribute, value))
+    raiseRuntimeError(frame, "Setting array member failed\n");
+}
+
+bool skInterpreter::getFieldElement(skCallFrame& frame, const skValue& object, const skString& name,
+                                    skExpressionNode* index, const skString& attribute, skValue& out) {
+  skValue field;
+  if (!getFieldValue(frame, object, name, skString(), field)) return false;
+  getArrayElement(frame, field, index, attribute, out);
+  return true;
+}
