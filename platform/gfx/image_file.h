@@ -67,6 +67,18 @@ bool DecodeDds(ImageBytes file, Image* image, std::string* error);
 // with an alpha mask, so reading it back gives the same format and texels.
 std::vector<BYTE> EncodeBmp(const ImageLevel& level, ImageFormat format);
 
+// ---- conversions (image_convert.cpp) ---------------------------------------------------------
+
+// The next smaller level, each texel the mean of the 2 x 2 (or fewer, at a side of 1) it covers.
+ImageLevel HalveLevel(const ImageLevel& level, ImageFormat format);
+// A copy scaled to width x height, by nearest texel or bilinear filtering.
+ImageLevel ResizeLevel(const ImageLevel& level, ImageFormat format, UINT width, UINT height, bool linear);
+// The texels in another layout: grey spreads to B, G, R with opaque alpha; colour becomes grey
+// by luminance; X8R8G8B8 reads opaque.
+ImageLevel ConvertLevel(const ImageLevel& level, ImageFormat from, ImageFormat to);
+// Texels of A8R8G8B8 equal to key (0xAARRGGBB) become transparent black.
+void ApplyColorKey(ImageLevel* level, DWORD key);
+
 // ---- helpers shared by the readers -----------------------------------------------------------
 
 // Checks a header's size against the limits above; false with a reason when it does not fit.

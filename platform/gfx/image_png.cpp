@@ -33,9 +33,10 @@ void OnWarning(png_structp, png_const_charp) {}
 
 // libpng reports errors by longjmp: the two calls below keep nothing but plain values in the frames
 // that setjmp marks.
-bool ReadHeader(png_structp png, png_infop info, ImageFormat* format) {
+bool ReadHeader(png_structp png, png_infop info, ImageFormat* format, size_t* storedRowBytes) {
     if (setjmp(png_jmpbuf(png))) return false;
     png_read_info(png, info);
+    *storedRowBytes = png_get_rowbytes(png, info);
     const int colorType = png_get_color_type(png, info);
     const bool transparency = png_get_valid(png, info, PNG_INFO_tRNS) != 0;
     png_set_strip_16(png);
@@ -85,10 +86,16 @@ bool DecodePng(ImageBytes file, Image* image, std::string* error) {
     png_set_chunk_malloc_max(png, 8u << 20);  // text and profile chunks beyond this are corrupt
 
     ImageFormat format = ImageFormat::L8;
-    bool ok = ReadHeader(png, info, &format);
+    size_t storedRowBytes = 0;
+    bool ok = ReadHeader(png, info, &format, &storedRowBytes);
     if (ok) {
         const png_uint_32 width = png_get_image_width(png, info), height = png_get_image_height(png, info);
         ok = CheckImageSize(width, height, error);
+        // Deflate packs at most about 1032 bytes into one: a shorter file cannot hold the rows.
+        if (ok && file.size() * 1032 < size_t{height} * (storedRowBytes + 1)) {
+            *error = "PNG file is too short for its size";
+            ok = false;
+        }
         if (ok && png_get_rowbytes(png, info) != size_t{width} * BytesPerTexel(format)) {
             *error = "PNG: unexpected row layout";
             ok = false;

@@ -77,6 +77,12 @@ bool DecodeTga(ImageBytes file, Image* image, std::string* error) {
     }
     if (offset > file.size()) return Fail(error, "TGA file is truncated");
 
+    // Each run-length packet covers at most 128 texels: a file too short for that is cut off.
+    const size_t stored = (depth + 7) / 8;
+    const size_t count = size_t{width} * height;
+    const size_t leastBytes = rle ? (count + 127) / 128 * (1 + stored) : count * stored;
+    if (file.size() - offset < leastBytes) return Fail(error, "TGA pixel data is truncated");
+
     const bool alpha = mapped ? mapDepth == 32 || (mapDepth == 16 && alphaBits)
                        : grey ? depth == 16
                               : (depth == 32 || depth == 16) && alphaBits;
@@ -85,9 +91,7 @@ bool DecodeTga(ImageBytes file, Image* image, std::string* error) {
     image->levels.clear();
     ImageLevel& level = AddLevel(image, width, height);
 
-    const size_t stored = (depth + 7) / 8;
     const size_t texel = BytesPerTexel(image->format);
-    const size_t count = size_t{width} * height;
     const bool bottomUp = (descriptor & 0x20) == 0, rightToLeft = (descriptor & 0x10) != 0;
     auto put = [&](size_t i, const BYTE* src) {
         size_t x = i % width, y = i / width;
@@ -100,10 +104,6 @@ bool DecodeTga(ImageBytes file, Image* image, std::string* error) {
     };
 
     if (!rle) {
-        if ((file.size() - offset) / stored < count) {
-            image->levels.clear();
-            return Fail(error, "TGA pixel data is truncated");
-        }
         for (size_t i = 0; i < count; ++i) put(i, &file[offset + i * stored]);
         return true;
     }
