@@ -159,7 +159,7 @@ skString skTreeNodeObject::methodLocation(const skString& name) const {
 
 bool skTreeNodeObject::callMethod(const skString& name, const skArgumentList& arguments,
                                   skValue& result, skCallContext& context) {
-  if (name == "enumerate" && arguments.entries() < 2) {
+  if (arguments.entries() < 2 && name.length() == 9 && name == "enumerate") {
     skTreeNodeIterator* iterator =
         arguments.entries() == 0 ? new skTreeNodeIterator(this, m_Location)
                                  : new skTreeNodeIterator(this, m_Location, arguments[0].asString());
@@ -170,7 +170,7 @@ bool skTreeNodeObject::callMethod(const skString& name, const skArgumentList& ar
   skInterpreter* interpreter = context.getInterpreter();
   if (m_MethodCache != nullptr) {
     if (skMethodDefinitionNode* tree = m_MethodCache->value(name)) {
-      interpreter->runParseTree(methodLocation(name), this, tree, arguments, result, context);
+      interpreter->runParseTree(tree->location, this, tree, arguments, result, context);
       return true;
     }
   }
@@ -196,6 +196,7 @@ bool skTreeNodeObject::callMethod(const skString& name, const skArgumentList& ar
   // that fails takes it out again.
   skMethodDefinitionNode* tree = interpreter->compileMethod(location, params, body, context);
   if (tree == nullptr) return true;
+  tree->location = location;
   if (m_MethodCache == nullptr) m_MethodCache = new skMethodCache;
   m_MethodCache->insertEntry(name, tree);
   try {
