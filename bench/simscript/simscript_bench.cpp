@@ -123,6 +123,8 @@ int main(int argc, char** argv) {
   const std::string dir = argc > 1 ? argv[1] : SIMSCRIPT_BENCH_DIR;
   // An optional second argument runs one program only ("parse" for the parse check alone).
   const std::string only = argc > 2 ? argv[2] : "";
+  // A third argument "alone" skips the Lua runs (for profiling ours).
+  const bool alone = argc > 3 && std::string(argv[3]) == "alone";
   std::printf("%-14s %10s %10s %7s   %s\n", "program", "ours cpu ms", "lua cpu ms", "ratio", "results (ours / lua)");
   for (const char* name : {"int_loop", "float_math", "string_build", "calls", "fields"}) {
     if (!only.empty() && only != name) continue;
@@ -136,6 +138,10 @@ int main(int argc, char** argv) {
       continue;
     } catch (const skBoundsException&) {
       std::printf("%s: index out of range\n", name);
+      continue;
+    }
+    if (alone) {
+      std::printf("%-14s %10.1f\n", name, ourTime * 1000);
       continue;
     }
     const double luaTime = runLua(dir + "/" + name + ".lua", lua);
