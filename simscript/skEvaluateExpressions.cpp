@@ -208,7 +208,7 @@ void skInterpreter::evaluatePath(skCallFrame& frame, skNamePathNode* path, skVal
   const skString& name = resolveName(frame, last, scratch);
   if (last->index != nullptr) {
     skValue holder;
-    if (!getFieldValue(frame, object, name, skString(), holder)) {
+    if (!getFieldValue(frame, object, name, s_NoText, holder)) {
       raiseRuntimeError(frame, skString::concat("Cannot get field ", name, "\n"));
       return;
     }
@@ -222,21 +222,21 @@ void skInterpreter::evaluatePath(skCallFrame& frame, skNamePathNode* path, skVal
 void skInterpreter::followPath(skCallFrame& frame, skNamePathNode* path, skValue& out) {
   skNameNode* first = path->idAt(0);
   if (first->args != nullptr)
-    callObjectMethod(frame, selfOf(frame), first->id, first->index, skString(), first->args, out);
+    callObjectMethod(frame, selfOf(frame), first->id, first->index, s_NoText, first->args, out);
   else
-    evaluateName(frame, first->id, first->kind(), first->index, skString(), out, first);
+    evaluateName(frame, first->id, first->kind(), first->index, s_NoText, out, first);
   const unsigned last = path->numIds() - 1;
   for (unsigned i = 1; i < last; ++i) {
     skNameNode* element = path->idAt(i);
     skValue next;
     if (element->args != nullptr) {
-      callObjectMethod(frame, objectOf(out), element->id, element->index, skString(), element->args, next);
+      callObjectMethod(frame, objectOf(out), element->id, element->index, s_NoText, element->args, next);
     } else {
       skString scratch;
       const skString& name = resolveName(frame, element, scratch);
       const bool found = element->index != nullptr
-                             ? getFieldElement(frame, out, name, element->index, skString(), next)
-                             : getFieldValue(frame, out, name, skString(), next);
+                             ? getFieldElement(frame, out, name, element->index, s_NoText, next)
+                             : getFieldValue(frame, out, name, s_NoText, next);
       if (!found) raiseRuntimeError(frame, skString::concat("Cannot get field ", name, "\n"));
     }
     out = next;
@@ -255,6 +255,7 @@ void skInterpreter::callObjectMethod(skCallFrame& frame, skExecutableInterface* 
     return;
   }
   skArgumentList args;
+  if (argNodes->numExprs() > 0) args.growTo(argNodes->numExprs());
   for (unsigned i = 0; i < argNodes->numExprs(); ++i) {
     skValue arg;
     evaluate(frame, argNodes->expr(i), arg);
@@ -273,7 +274,7 @@ void skInterpreter::callObjectMethod(skCallFrame& frame, skExecutableInterface* 
   } else if (attribute.length() > 0) {
     const skValue container = result;
     skValue field;
-    getFieldValue(frame, container, skString(), attribute, field);
+    getFieldValue(frame, container, s_NoText, attribute, field);
     result = field;
   }
 }
@@ -299,7 +300,7 @@ skString skInterpreter::resolveName(skCallFrame& frame, const skString& name) {
   checkStack(frame);
   const skString rest = name.substring(1);
   skValue value;
-  evaluateName(frame, rest, skNameNode::kindOf(rest), nullptr, skString(), value);
+  evaluateName(frame, rest, skNameNode::kindOf(rest), nullptr, s_NoText, value);
   return value.asString();
 }
 
@@ -339,7 +340,7 @@ void skInterpreter::evaluateName(skCallFrame& frame, const skString& id, skNameN
   }
   if (index != nullptr) {
     skValue field;
-    if (self->getField(*name, skString(), field)) {
+    if (self->getField(*name, s_NoText, field)) {
       getArrayElement(frame, field, index, attribute, out);
       return;
     }
@@ -363,7 +364,7 @@ void skInterpreter::applyIndexOrAttribute(skCallFrame& frame, skValue& value, sk
     const skValue container = value;
     skExecutableInterface* object = container.obj();
     if (container.type() != skValue::T_Object || object == nullptr ||
-        !object->getField(skString(), attribute, value))
+        !object->getField(s_NoText, attribute, value))
       raiseRuntimeError(frame, skString::concat("Cannot get attribute ", attribute, "\n"));
   }
 }
@@ -417,7 +418,7 @@ void skInterpreter::setArrayElement(skCallFrame& frame, const skValue& object, s
 bool skInterpreter::getFieldElement(skCallFrame& frame, const skValue& object, const skString& name,
                                     skExpressionNode* index, const skString& attribute, skValue& out) {
   skValue field;
-  if (!getFieldValue(frame, object, name, skString(), field)) return false;
+  if (!getFieldValue(frame, object, name, s_NoText, field)) return false;
   getArrayElement(frame, field, index, attribute, out);
   return true;
 }

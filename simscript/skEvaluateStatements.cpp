@@ -175,16 +175,16 @@ void skInterpreter::runAssign(skCallFrame& frame, skAssignStatementNode* node) {
         setArrayElement(frame, skValue(self, false), element->index, attribute, value);
         return;
       }
-      if (self->setField(skString(), attribute, value)) return;
+      if (self->setField(s_NoText, attribute, value)) return;
     } else if (element->index != nullptr) {
       skValue holder;
-      evaluateName(frame, name, skNameNode::kindOf(name), nullptr, skString(), holder);
+      evaluateName(frame, name, skNameNode::kindOf(name), nullptr, s_NoText, holder);
       setArrayElement(frame, holder, element->index, attribute, value);
       return;
     } else if (attribute.length() > 0) {
       if (self->setField(name, attribute, value)) return;
       raiseRuntimeError(frame, skString::concat("Setting attribute ", attribute, " on ", name, " failed\n"));
-    } else if (self->setField(name, skString(), value)) {
+    } else if (self->setField(name, s_NoText, value)) {
       return;
     }
     if (skValue* slot = findLocal(frame, element, name)) {
@@ -205,7 +205,7 @@ void skInterpreter::runAssign(skCallFrame& frame, skAssignStatementNode* node) {
     return;
   }
   skValue holder;
-  if (!getFieldValue(frame, object, name, skString(), holder)) {
+  if (!getFieldValue(frame, object, name, s_NoText, holder)) {
     raiseRuntimeError(frame, skString::concat("Cannot find field ", name, "\n"));
     return;
   }

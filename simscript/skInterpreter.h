@@ -147,6 +147,9 @@ class skInterpreter : public skExecutable {
   skValue* findLocal(skCallFrame& frame, const skNameNode* node, const skString& name);
   void throwParseErrors(const class skParser& parser, skCallContext& context);
 
+  // An empty name or attribute that callers can pass without making a string each time.
+  static inline const skString s_NoText;
+
   skValueTable m_Globals;
   bool m_Tracing = false;
   skTraceHook* m_TraceHook = nullptr;
