@@ -57,6 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"return (-2147483647 - 1) / -1;", "int -2147483648"},
         ResultCase{"return (-2147483647 - 1) % -1;", "int 0"},
         ResultCase{"return -(-2147483647 - 1);", "int -2147483648"},
+        ResultCase{"return 1e30 % 7;", "int 1"},
+        ResultCase{"return -1e30 % 7;", "int -2"},
         ResultCase{"return 3 <= 3 and 4 >= 5;", "bool false"},
         ResultCase{"return 3 le 3 or x;", "bool true"},
         ResultCase{"return not 0;", "bool true"},
