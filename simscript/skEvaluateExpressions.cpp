@@ -233,29 +233,48 @@ Number skInterpreter::arithmetic(skCallFrame& frame, int op, Number left, Number
   }
 }
 
-bool skInterpreter::isNumeric(skCallFrame& frame, skExpressionNode* node) {
+// Collects the names of an arithmetic subtree; false when some part is not a number literal, a plain
+// name or an arithmetic operator. Deep subtrees are left to the general path.
+static bool collectNumericShape(const skExpressionNode* node, std::vector<const skNameNode*>& names,
+                                int depth) {
+  if (depth > 64) return false;
   switch (node->typeCode()) {
     case s_Integer:
     case s_Float:
       return true;
     case s_IdList: {
-      skNameNode* name = simpleName(node);
+      const skNameNode* name = simpleName(const_cast<skExpressionNode*>(node));
       if (name == nullptr) return false;
-      const skValue* slot = findLocal(frame, name, name->id);
-      if (slot == nullptr) return false;
-      const skValue::Type type = slot->type();
-      return type == skValue::T_Int || type == skValue::T_Float || type == skValue::T_Bool;
+      names.push_back(name);
+      return true;
     }
     case s_Minus:
-      checkStack(frame);
-      return isNumeric(frame, static_cast<skOperatorNode*>(node)->left);
+      return collectNumericShape(static_cast<const skOperatorNode*>(node)->left, names, depth + 1);
     default: {
       if (!isArithmetic(node->typeCode())) return false;
-      checkStack(frame);
-      auto* op = static_cast<skOperatorNode*>(node);
-      return isNumeric(frame, op->left) && isNumeric(frame, op->right);
+      auto* op = static_cast<const skOperatorNode*>(node);
+      return collectNumericShape(op->left, names, depth + 1) &&
+             collectNumericShape(op->right, names, depth + 1);
     }
   }
+}
+
+// True when the subtree has the numeric shape and every name in it is a local holding a number;
+// nothing is evaluated, so the general path can still take over.
+bool skInterpreter::isNumeric(skCallFrame& frame, skOperatorNode* node) {
+  if (node->numericShape < 0) {
+    std::vector<const skNameNode*> names;
+    node->numericShape = collectNumericShape(node, names, 0) ? 1 : 0;
+    node->numericNames = std::move(names);
+  }
+  if (node->numericShape == 0) return false;
+  for (const skNameNode* name : node->numericNames) {
+    const skValue* slot = findLocal(frame, name, name->id);
+    if (slot == nullptr) return false;
+    const skValue::Type type = slot->type();
+    if (type != skValue::T_Int && type != skValue::T_Float && type != skValue::T_Bool) return false;
+  }
+  return true;
 }
 
 Number skInterpreter::computeNumber(skCallFrame& frame, skExpressionNode* node) {
@@ -265,7 +284,7 @@ Number skInterpreter::computeNumber(skCallFrame& frame, skExpressionNode* node) 
     case s_Float:
       return makeFloat(static_cast<skLiteralValueNode*>(node)->floatValue());
     case s_IdList: {
-      skNameNode* name = simpleName(node);
+      const skNameNode* name = static_cast<skNamePathNode*>(node)->idAt(0);
       const skValue* slot = findLocal(frame, name, name->id);
       switch (slot->type()) {
         case skValue::T_Int: return makeInt(slot->asInt());

@@ -123,7 +123,7 @@ class skInterpreter : public skExecutable {
   Number arithmetic(skCallFrame& frame, int op, Number left, Number right);
   // Arithmetic subtrees whose leaves are numeric literals or locals holding numbers are computed
   // without making values; isNumeric checks that, with no side effects, before computeNumber runs.
-  bool isNumeric(skCallFrame& frame, skExpressionNode* node);
+  bool isNumeric(skCallFrame& frame, skOperatorNode* node);
   Number computeNumber(skCallFrame& frame, skExpressionNode* node);
   // node, when given, is the parse node of the name, which remembers where its local lives.
   void evaluateName(skCallFrame& frame, const skString& name, skNameNode::Kind kind,

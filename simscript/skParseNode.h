@@ -223,6 +223,11 @@ class skOperatorNode : public skExpressionNode {
   skExpressionNode* left;
   skExpressionNode* right;
   unsigned char op;
+
+  // Evaluator cache: whether this subtree is arithmetic on number literals and plain names only
+  // (-1 until first evaluated), and those names.
+  mutable signed char numericShape = -1;
+  mutable std::vector<const skNameNode*> numericNames;
 };
 
 class skIfStatementNode : public skStatementNode {
