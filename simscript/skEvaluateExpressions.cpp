@@ -1,6 +1,7 @@
 // The evaluator's expressions, name lookup and the error-reporting forms of the object protocol.
 #include "simscript/skInterpreter.h"
 #include "simscript/skNumber.h"
+#include "simscript/skStringBuffer.h"
 
 namespace {
 
@@ -118,8 +119,31 @@ const skValue& skInterpreter::operand(skCallFrame& frame, skExpressionNode* node
   return *scratch;
 }
 
+// The texts of a chain of concatenations, in evaluation order, so that the chain is joined once.
+void skInterpreter::collectConcat(skCallFrame& frame, skExpressionNode* node, std::vector<skString>& parts) {
+  if (node->typeCode() != s_Concat) {
+    std::optional<skValue> scratch;
+    parts.push_back(operand(frame, node, scratch).asString());
+    return;
+  }
+  checkStack(frame);
+  auto* op = static_cast<skOperatorNode*>(node);
+  collectConcat(frame, op->left, parts);
+  collectConcat(frame, op->right, parts);
+}
+
 void skInterpreter::evaluateOperator(skCallFrame& frame, skOperatorNode* node, skValue& out) {
   checkStack(frame);
+  if (node->op == s_Concat) {
+    std::vector<skString> parts;
+    collectConcat(frame, node, parts);
+    unsigned length = 0;
+    for (const skString& part : parts) length += part.length();
+    skStringBuffer text(length, 16);
+    for (const skString& part : parts) text.append(part);
+    out = text.takeString();
+    return;
+  }
   if ((node->op == s_Minus || isArithmetic(node->op)) && isNumeric(frame, node)) {
     store(computeNumber(frame, node), out);
     return;
@@ -163,9 +187,6 @@ void skInterpreter::evaluateOperator(skCallFrame& frame, skOperatorNode* node, s
       return;
     case s_NotEquals:
       out = !(left == right);
-      return;
-    case s_Concat:
-      out = skString::concat(left.asString(), right.asString());
       return;
     default: {
       // Two ints stay ints; otherwise both sides are read as floats.

@@ -119,6 +119,7 @@ class skInterpreter : public skExecutable {
   // scratch.
   const skValue& operand(skCallFrame& frame, skExpressionNode* node, std::optional<skValue>& scratch);
   void evaluateOperator(skCallFrame& frame, skOperatorNode* node, skValue& out);
+  void collectConcat(skCallFrame& frame, skExpressionNode* node, std::vector<skString>& parts);
   // Arithmetic and comparisons on plain numbers, shared by the general path and the numeric one.
   Number arithmetic(skCallFrame& frame, int op, Number left, Number right);
   // Arithmetic subtrees whose leaves are numeric literals or locals holding numbers are computed
