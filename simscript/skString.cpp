@@ -80,10 +80,11 @@ void skString::release()
 
 skString& skString::operator=(const skString& other)
 {
-  if (other.m_text)
-    other.m_text->count++;
+  skSharedText* record = other.m_text;
+  if (record)
+    record->count++;
   release();
-  m_text = other.m_text;
+  m_text = record;
   return *this;
 }
 

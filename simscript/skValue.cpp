@@ -45,31 +45,31 @@ void skValue::setKind(Type type)
   m_type = type;
 }
 
+// Everything is taken from other before the old object goes: other may live inside that object.
 skValue& skValue::operator=(const skValue& other)
 {
   if (this == &other)
     return *this;
-  if (other.m_type == T_Object)
-    other.m_object->count++; // before the release: other may be held through our own object
-  setKind(other.m_type);
-  switch (other.m_type) {
-  case T_Object:
-    m_object = other.m_object;
-    break;
+  const Type type = other.m_type;
+  if (type == T_Object) {
+    skSharedObject* record = other.m_object;
+    record->count++;
+    setKind(T_Object);
+    m_object = record;
+    return *this;
+  }
+  switch (type) {
   case T_String:
-    m_string = other.m_string;
-    break;
+    return *this = other.m_string;
   case T_Int:
-    m_int = other.m_int;
-    break;
+    return *this = static_cast<int>(other.m_int);
   case T_Float:
-    m_float = other.m_float;
-    break;
+    return *this = static_cast<float>(other.m_float);
   case T_Char:
-    m_char = other.m_char;
-    break;
+    return *this = static_cast<char>(other.m_char);
   case T_Bool:
-    m_bool = other.m_bool;
+    return *this = static_cast<bool>(other.m_bool);
+  case T_Object:
     break;
   }
   return *this;

@@ -1,0 +1,283 @@
+#include "engine/Engine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "engine/GraphicsDevice.h"
+#include "engine/LightManager.h"
+#include "engine/MaterialsManager.h"
+
+Engine* g_engine = nullptr;
+
+namespace {
+
+GraphicsDevice* const graphics = GraphicsDevice::Instance();
+
+}  // namespace
+
+// The order of start-up. A step that fails logs its message, posts the quit message and ends
+// start-up; the steps after it do not run.
+const Engine::StartupStep Engine::kStartupSteps[] = {
+    {&Engine::LogResolution, nullptr},
+    {&Engine::LoadConfigurationStep, nullptr},
+    {&Engine::CreateGraphicsDevice, "Failed To Init DirectX."},
+    {&Engine::CreateMaterialsManager, "Failed To Create Materials Manager."},
+    {&Engine::CreateLightManager, "Failed To Create Light Manager."},
+    {&Engine::BuildTextureAdjustMatrices, nullptr},
+    {&Engine::CreateVolumeTexture, "Could Not Create Volume Texture."},
+    {&Engine::LogInitiated, nullptr},
+};
+
+// Level objects, deleted in this order by DeleteLevel, each step guarded.
+const Engine::ShutdownStep Engine::kLevelSteps[] = {
+    {nullptr, nullptr},
+};
+
+// Engine-wide objects, deleted in this order at shutdown, each step guarded.
+const Engine::ShutdownStep Engine::kShutdownSteps[] = {
+    {&Engine::DeleteMaterialsManager, "Error Deleting Materials Manager."},
+    {&Engine::DeleteLightManager, "Error Deleting Light Manager."},
+    {nullptr, nullptr},
+};
+
+Engine::Engine() {
+    g_engine = this;
+}
+
+Engine::~Engine() {
+    if (levelLoaded) ResetLevel();
+    else DeleteLevel();
+
+    bool anyFailed = false;
+    RunGuarded(kShutdownSteps, &anyFailed);
+
+    LogError("---------------------");
+    LogError("Shutting Down Engine.");
+    WriteErrorLog();
+    if (LogMedia) WriteMediaLog();
+    delete errorLog;
+    delete mediaLog;
+    errorLog = mediaLog = nullptr;
+    if (g_engine == this) g_engine = nullptr;
+}
+
+void Engine::Run(os::HWND applicationWindow, os::HINSTANCE instance, int width, int height,
+                 bool fullScreen) {
+    errorLog = new Log();
+    mediaLog = new Log();
+    LogError("Initiating Engine...");
+    window = applicationWindow;
+    std::srand(os::timeGetTime());
+
+    Init(applicationWindow, instance, width, height, fullScreen);
+    CreateLevelManagers();
+    GameScriptStep();
+
+    os::MSG message{};
+    for (;;) {
+        if (os::PeekMessage(&message, nullptr, 0, 0, os::PM_REMOVE)) {
+            if (message.message == os::WM_QUIT) break;
+            os::TranslateMessage(&message);
+            os::DispatchMessage(&message);
+        } else {
+            RunFrame(os::timeGetTime());
+        }
+    }
+
+    graphics->Release();
+    os::CoUninitialize();
+}
+
+void Engine::RunFrame(DWORD now) {
+    clock.Tick(now);
+    if (quit) os::PostQuitMessage(0);
+    switch (engineMode) {
+    case 0:
+        FinishFrame();
+        break;
+    case 1:
+        FinishFrame();
+        break;
+    default:
+        break;
+    }
+}
+
+void Engine::FinishFrame() {
+    graphics->Clear();
+    graphics->BeginScene();
+    graphics->EndScene();
+    graphics->Present();
+}
+
+void Engine::GameScriptStep() {}
+
+void Engine::Init(os::HWND, os::HINSTANCE, int width, int height, bool fullScreen) {
+    screenWidth = width;
+    screenHeight = height;
+    fullScreenMode = fullScreen;
+    for (const StartupStep& step : kStartupSteps) {
+        if (!(this->*step.run)()) {
+            if (step.failure) LogError(step.failure);
+            os::PostQuitMessage(0);
+            return;
+        }
+    }
+}
+
+bool Engine::LogResolution() {
+    LogError("Resolution:");
+    char text[kLineSize];
+    std::snprintf(text, sizeof text, "%i X %i", screenWidth, screenHeight);
+    LogError(text);
+    return true;
+}
+
+bool Engine::LoadConfigurationStep() {
+    SetDefaults();
+    LogError(LoadConfiguration("configure.osk") ? "Loaded Configuration from File."
+                                                : "Loaded Default Configuration.");
+    return true;
+}
+
+bool Engine::CreateGraphicsDevice() {
+    return graphics->Create(window, fullScreenMode);
+}
+
+// Maps projected shadow coordinates (-1..1, y up) to texel centres of the shadow targets.
+bool Engine::BuildTextureAdjustMatrices() {
+    auto build = [](gfx::Matrix& matrix, int size) {
+        matrix = gfx::Matrix{};
+        std::memset(&matrix, 0, sizeof matrix);
+        matrix._11 = 0.5f;
+        matrix._22 = -0.5f;
+        matrix._41 = matrix._42 = 0.5f + 0.5f / static_cast<float>(size);
+        matrix._44 = 1.0f;
+    };
+    build(textureAdjustOne, shadowTargetSize);
+    build(textureAdjustTwo, projectTargetSize);
+    return true;
+}
+
+bool Engine::CreateMaterialsManager() {
+    materialsManager = new (std::nothrow) MaterialsManager();
+    return materialsManager != nullptr;
+}
+
+bool Engine::CreateLightManager() {
+    lightManager = new (std::nothrow) LightManager();
+    return lightManager != nullptr;
+}
+
+bool Engine::CreateVolumeTexture() {
+    return SUCCEEDED(lightManager->CreateVolumeTexture());
+}
+
+void Engine::DeleteMaterialsManager() {
+    delete materialsManager;
+    materialsManager = nullptr;
+}
+
+void Engine::DeleteLightManager() {
+    delete lightManager;
+    lightManager = nullptr;
+}
+
+bool Engine::LogInitiated() {
+    LogError("Engine Initiated Successfully.");
+    LogError("------------------------------");
+    return true;
+}
+
+void Engine::CreateLevelManagers() {
+    modelCount = textureCount = pawnCount = terrainCount = forestCount = 0;
+}
+
+void Engine::RunGuarded(const ShutdownStep* steps, bool* anyFailed) {
+    for (const ShutdownStep* step = steps; step->run; ++step) {
+        try {
+            (this->*step->run)();
+        } catch (...) {
+            LogError(step->failure);
+            *anyFailed = true;
+        }
+    }
+}
+
+void Engine::DeleteLevel() {
+    bool anyFailed = false;
+    RunGuarded(kLevelSteps, &anyFailed);
+    if (anyFailed) os::PostQuitMessage(0);
+}
+
+void Engine::ResetLevel() {
+    levelLoaded = false;
+    DeleteLevel();
+    modelCount = textureCount = pawnCount = terrainCount = forestCount = 0;
+}
+
+char* Engine::GetExePath() {
+    char path[kPathSize];
+    pathBuffer[0] = '\0';
+    if (os::GetModuleFileName(nullptr, path, sizeof path) == 0) return pathBuffer;
+    char* lastSlash = std::strrchr(path, '/');
+    if (!lastSlash) return pathBuffer;
+    lastSlash[1] = '\0';
+    std::memcpy(pathBuffer, path, static_cast<size_t>(lastSlash - path) + 2);
+    return pathBuffer;
+}
+
+char* Engine::ContentPath(const char* folderName, const char* name) {
+    GetExePath();
+    const size_t used = std::strlen(pathBuffer);
+    const int written = std::snprintf(pathBuffer + used, sizeof pathBuffer - used, "%s%s",
+                                      folderName, name ? name : "");
+    if (pathBuffer[0] == '\0' || written < 0 || used + static_cast<size_t>(written) >= sizeof pathBuffer) {
+        pathBuffer[used] = '\0';
+        return nullptr;
+    }
+    if (LogMedia) LogMediaPath(pathBuffer);
+    return pathBuffer;
+}
+
+void Engine::LogError(const char* message) {
+    if (errorLog) errorLog->Write(message);
+}
+
+void Engine::LogError(const char* message, const char* name) {
+    LogError(message);
+    LogError(name);
+}
+
+void Engine::LogMediaPath(const char* path) {
+    if (mediaLog) mediaLog->Write(path);
+}
+
+namespace {
+
+void WriteLog(Log* log, const char* path) {
+    if (!log || !path || path[0] != '/') return;  // no program folder: nowhere to write
+    FILE* file = std::fopen(path, "w");
+    if (!file) return;
+    log->Next(true);
+    while (log->Next(false)) std::fprintf(file, "%s\n", log->Current());
+    std::fclose(file);
+    log->Clear();
+}
+
+}  // namespace
+
+void Engine::WriteErrorLog() {
+    GetExePath();
+    std::strncat(pathBuffer, "errors.log", sizeof pathBuffer - std::strlen(pathBuffer) - 1);
+    WriteLog(errorLog, pathBuffer);
+}
+
+void Engine::WriteMediaLog() {
+    if (!LogMedia) return;
+    GetExePath();
+    std::strncat(pathBuffer, "media.log", sizeof pathBuffer - std::strlen(pathBuffer) - 1);
+    WriteLog(mediaLog, pathBuffer);
+}

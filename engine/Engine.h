@@ -1,0 +1,197 @@
+// The one engine object: owns every manager, the configuration, the logs, the interpreter and the
+// frame clock. Reached everywhere through g_engine, which its constructor sets.
+#pragma once
+
+#include "engine/FrameClock.h"
+#include "engine/Log.h"
+#include "platform/gfx/math.h"
+#include "platform/os/os.h"
+
+class Engine;
+class LightManager;
+class MaterialsManager;
+extern Engine* g_engine;
+
+// Content folders below the program's folder.
+namespace folder {
+constexpr const char* kData = "data/";
+constexpr const char* kScripts = "scripts/";
+constexpr const char* kShaders = "shaders/";
+constexpr const char* kModels = "models/";
+constexpr const char* kTextures = "textures/";
+constexpr const char* kSounds = "sounds/";
+constexpr const char* kStream = "stream/";
+}  // namespace folder
+
+constexpr int kPathSize = 260;
+constexpr int kFileNameSize = 32;
+constexpr int kTextQueueSize = 100;
+
+class Engine {
+public:
+    Engine();
+    virtual ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    void Run(os::HWND window, os::HINSTANCE instance, int width, int height, bool fullScreen);
+    void Init(os::HWND window, os::HINSTANCE instance, int width, int height, bool fullScreen);
+    void CreateLevelManagers();
+    void DeleteLevel();
+    void ResetLevel();
+
+    // One frame of the main loop at the time now (milliseconds).
+    void RunFrame(DWORD now);
+    void FinishFrame();
+    void GameScriptStep();
+
+    // Configuration.
+    void SetDefaults();
+    bool LoadConfiguration(const char* name);
+
+    // Paths: the program's folder with a trailing '/' in the shared path buffer.
+    char* GetExePath();
+    // Program folder + folder + name in the path buffer, logged to the media log when LogMedia is
+    // on. Null, and nothing logged, when the path does not fit the buffer.
+    char* ContentPath(const char* folderName, const char* name);
+    char* GetPathBuffer() { return pathBuffer; }
+
+    // Error-log protocol: one line, or the message and then the name on a line of its own.
+    void LogError(const char* message);
+    void LogError(const char* message, const char* name);
+    void LogMediaPath(const char* path);
+    void WriteErrorLog();
+    void WriteMediaLog();
+    Log* GetErrorLog() { return errorLog; }
+    Log* GetMediaLog() { return mediaLog; }
+
+    // Inline accessors.
+    int GetPawnCount() const { return pawnCount; }
+    int GetTerrainCount() const { return terrainCount; }
+    int GetForestCount() const { return forestCount; }
+    int GetMaxTerrains() const { return maxTerrains; }
+    void SetTerrainCount(int count) { terrainCount = count; }
+    void SetGravity(float x, float y, float z) { gravity[0] = x; gravity[1] = y; gravity[2] = z; }
+    const float* GetGravity() const { return gravity; }
+    int GetCurrentPawn() const { return currentPawn; }
+    os::HWND GetWindow() const { return window; }
+
+    // ---- mode and frame clock --------------------------------------------------------------
+    int engineMode = 0;
+    FrameClock clock;
+    int screenWidth = 0;
+    int screenHeight = 0;
+
+    // ---- switches and values read by scripts and effects ------------------------------------
+    bool renderWeapon = true;
+    bool worldShadows = true;
+    int shadowPass = 0;
+    bool toonDepth = false;
+    float exposure = 3.0f;
+    bool LogMedia = true;
+    bool pointList = false;
+    bool Indoors = false;
+    bool levelLoaded = false;
+    bool renderMode = false;
+    bool quit = false;
+    bool joystickFound = false;
+    int textQueueCount = 0;
+    int cameraMode = 0;
+    bool overlayFlag = false;
+    int overlayImage = -1;
+    int currentPawn = 0;
+
+    // ---- configuration ----------------------------------------------------------------------
+    int maxSounds = 0;
+    int worldScale = 0;
+    int maxPawns = 0;
+    int maxTerrains = 0;
+    int maxEffects = 0;
+    int maxFonts = 0;
+    int maxTextures = 0;
+    int maxModels = 0;
+    int maxSegments = 0;
+    bool useGlow = false;
+    bool depthShadow = false;
+    bool projectedShadow = false;
+    float farPlane = 0.0f;
+    float nearPlane = 0.0f;
+    float fieldOfView = 0.0f;
+    float volume = 0.0f;
+    int glowTargetFormat = 0;
+    int glowTargetSize = 0;
+    int shadowTargetFormat = 0;
+    int shadowTargetSize = 0;
+    int projectTargetFormat = 0;
+    int projectTargetSize = 0;
+    char menuFile[kFileNameSize] = {};
+    char gameFile[kFileNameSize] = {};
+    char weaponsFile[kFileNameSize] = {};
+    char soundsFile[kFileNameSize] = {};
+    char particleFile[kFileNameSize] = {};
+    char projectileFile[kFileNameSize] = {};
+
+    // ---- counts of the level's and the engine's arrays ---------------------------------------
+    int fontCount = 0;
+    int modelCount = 0;
+    int textureCount = 0;
+    int effectCount = 0;
+    int pawnCount = 0;
+    int terrainCount = 0;
+    int forestCount = 0;
+    int floorGrassCount = 0;
+    int grassCount = 0;
+    bool foliageLoaded = false;
+
+    // ---- level values -----------------------------------------------------------------------
+    float terrainScale = 0.0f;
+    float terrainSpacing = 0.0f;
+    float fogStart = 0.0f;
+    float fogEnd = 0.0f;
+    float fogColour[4] = {};
+    float sun[4] = {};
+    float gravity[3] = {};
+    gfx::Matrix lightView{};
+    gfx::Matrix textureAdjustOne{};
+    gfx::Matrix textureAdjustTwo{};
+    gfx::Plane frustumPlanes[5] = {};
+
+    // ---- engine-wide managers (null until created) -------------------------------------------
+    MaterialsManager* materialsManager = nullptr;
+    LightManager* lightManager = nullptr;
+
+private:
+    // Start-up steps in their fixed order; each returns false on failure (the table holds the
+    // message). Later subsystems add their steps to kStartupSteps in Engine.cpp.
+    bool LogResolution();
+    bool LoadConfigurationStep();
+    bool CreateGraphicsDevice();
+    bool CreateMaterialsManager();
+    bool CreateLightManager();
+    bool BuildTextureAdjustMatrices();
+    bool CreateVolumeTexture();
+    bool LogInitiated();
+
+    void DeleteMaterialsManager();
+    void DeleteLightManager();
+
+    struct StartupStep {
+        bool (Engine::*run)();
+        const char* failure;
+    };
+    static const StartupStep kStartupSteps[];
+
+    struct ShutdownStep {
+        void (Engine::*run)();
+        const char* failure;
+    };
+    static const ShutdownStep kLevelSteps[];
+    static const ShutdownStep kShutdownSteps[];
+    void RunGuarded(const ShutdownStep* steps, bool* anyFailed);
+
+    char pathBuffer[kPathSize] = {};
+    Log* errorLog = nullptr;
+    Log* mediaLog = nullptr;
+    os::HWND window = nullptr;
+    bool fullScreenMode = false;
+};

@@ -1,0 +1,28 @@
+// Runs the real program in a temporary program folder: a copy of the executable beside a copy of
+// the built program folder's content, headless, ended by SIGTERM or by its own scripts.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+class ProgramRun {
+public:
+    ProgramRun();  // lays out the folder with the demo content
+    ~ProgramRun();
+    ProgramRun(const ProgramRun&) = delete;
+    ProgramRun& operator=(const ProgramRun&) = delete;
+
+    const std::filesystem::path& Folder() const { return folder; }
+    void Remove(const std::string& relativePath) const;
+    void Write(const std::string& relativePath, const std::string& text) const;
+
+    // Starts the program with one command-line word; after runSeconds sends SIGTERM unless it has
+    // ended by itself. Returns the exit status (-1 when it had to be killed).
+    int Run(const std::string& word, double runSeconds);
+
+    std::vector<std::string> Lines(const std::string& logName) const;
+
+private:
+    std::filesystem::path folder;
+};

@@ -1,0 +1,49 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+
+namespace {
+
+bool Contains(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+void ExpectCleanShutdown(const std::vector<std::string>& lines) {
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], std::string(21, '-'));
+    EXPECT_EQ(lines.back(), "Shutting Down Engine.");
+}
+
+TEST(Startup, DemoStartsRunsFramesAndShutsDownOnSigterm) {
+    ProgramRun program;
+    EXPECT_EQ(program.Run("W4", 3.0), 0);
+
+    const auto errors = program.Lines("errors.log");
+    ASSERT_GE(errors.size(), 4u);
+    EXPECT_EQ(errors[0], "Initiating Engine...");
+    EXPECT_EQ(errors[1], "Resolution:");
+    EXPECT_EQ(errors[2], "640 X 480");
+    EXPECT_EQ(errors[3], "Loaded Configuration from File.");
+    EXPECT_TRUE(Contains(errors, "Engine Initiated Successfully."));
+    EXPECT_TRUE(Contains(errors, std::string(30, '-')));
+    ExpectCleanShutdown(errors);
+
+    const auto media = program.Lines("media.log");
+    EXPECT_TRUE(Contains(media, (program.Folder() / "data" / "configure.osk").string()));
+}
+
+TEST(Startup, MissingConfigurationStartsWithDefaults) {
+    ProgramRun program;
+    program.Remove("data/configure.osk");
+    EXPECT_EQ(program.Run("W4", 2.0), 0);
+    const auto errors = program.Lines("errors.log");
+    ASSERT_GE(errors.size(), 4u);
+    EXPECT_EQ(errors[3], "Loaded Default Configuration.");
+    ExpectCleanShutdown(errors);
+}
+
+}  // namespace
