@@ -46,8 +46,8 @@ const ActionKeyCase kActionKeys[] = {
     {"ESCAPEKeyDown", KeyBinding::Escape, SDL_SCANCODE_ESCAPE},
 };
 
-// A script whose methods call the input commands: "<command>" methods without arguments are
-// named "Do<command>", those with one "Do<command>" taking it.
+// A script whose method "Do<command>" calls the input command, passing on its argument where the
+// command takes one; "DoIsKeyDownNone" calls "IsKeyDown" without one.
 std::string InputScript() {
     std::string text = "test {\n";
     for (const char* command :
