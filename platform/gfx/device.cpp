@@ -160,8 +160,6 @@ HRESULT Device::GetDeviceCaps(Caps* caps) {
     return D3D_OK;
 }
 
-UINT Device::GetAvailableTextureMem() { return 512u * 1024u * 1024u; }
-
 HRESULT Device::BeginScene() {
     if (inScene_) return D3DERR_INVALIDCALL;
     inScene_ = true;

@@ -45,8 +45,6 @@ public:
     // ---- device --------------------------------------------------------------------------------
     HRESULT GetDirect3D(Direct3D** direct3d);
     HRESULT GetDeviceCaps(Caps* caps);
-    HRESULT TestCooperativeLevel() { return D3D_OK; }
-    UINT GetAvailableTextureMem();
     // Managed resources keep their bytes in memory already; nothing to drop.
     HRESULT EvictManagedResources() { return D3D_OK; }
     HRESULT BeginScene();
