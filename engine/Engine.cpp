@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/GraphicsDevice.h"
+#include "engine/InputController.h"
 #include "engine/LightManager.h"
 #include "engine/MaterialsManager.h"
 
@@ -23,9 +24,12 @@ const Engine::StartupStep Engine::kStartupSteps[] = {
     {&Engine::LogResolution, nullptr},
     {&Engine::LoadConfigurationStep, nullptr},
     {&Engine::CreateGraphicsDevice, "Failed To Init DirectX."},
+    {&Engine::CreateInputController, "Failed To Create Input Controller."},
     {&Engine::CreateMaterialsManager, "Failed To Create Materials Manager."},
     {&Engine::CreateLightManager, "Failed To Create Light Manager."},
     {&Engine::BuildTextureAdjustMatrices, nullptr},
+    {&Engine::InitInputController, "Could Not Initiate Controllers."},
+    {&Engine::InitJoystick, nullptr},
     {&Engine::CreateVolumeTexture, "Could Not Create Volume Texture."},
     {&Engine::LogInitiated, nullptr},
 };
@@ -37,6 +41,7 @@ const Engine::ShutdownStep Engine::kLevelSteps[] = {
 
 // Engine-wide objects, deleted in this order at shutdown, each step guarded.
 const Engine::ShutdownStep Engine::kShutdownSteps[] = {
+    {&Engine::DeleteInputController, "Error Deleting Input Controller"},
     {&Engine::DeleteMaterialsManager, "Error Deleting Materials Manager."},
     {&Engine::DeleteLightManager, "Error Deleting Light Manager."},
     {nullptr, nullptr},
@@ -114,10 +119,11 @@ void Engine::FinishFrame() {
 
 void Engine::GameScriptStep() {}
 
-void Engine::Init(os::HWND, os::HINSTANCE, int width, int height, bool fullScreen) {
+void Engine::Init(os::HWND, os::HINSTANCE programInstance, int width, int height, bool fullScreen) {
     screenWidth = width;
     screenHeight = height;
     fullScreenMode = fullScreen;
+    instance = programInstance;
     for (const StartupStep& step : kStartupSteps) {
         if (!(this->*step.run)()) {
             if (step.failure) LogError(step.failure);
@@ -161,6 +167,22 @@ bool Engine::BuildTextureAdjustMatrices() {
     return true;
 }
 
+bool Engine::CreateInputController() {
+    inputController = new (std::nothrow) InputController();
+    return inputController != nullptr;
+}
+
+bool Engine::InitInputController() {
+    return inputController->Init(window, instance);
+}
+
+// A missing joystick is not a failure.
+bool Engine::InitJoystick() {
+    joystickFound = inputController->InitJoystick();
+    if (!joystickFound) LogError("No JoyStick Found.");
+    return true;
+}
+
 bool Engine::CreateMaterialsManager() {
     materialsManager = new (std::nothrow) MaterialsManager();
     return materialsManager != nullptr;
@@ -173,6 +195,11 @@ bool Engine::CreateLightManager() {
 
 bool Engine::CreateVolumeTexture() {
     return SUCCEEDED(lightManager->CreateVolumeTexture());
+}
+
+void Engine::DeleteInputController() {
+    delete inputController;
+    inputController = nullptr;
 }
 
 void Engine::DeleteMaterialsManager() {

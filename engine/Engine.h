@@ -8,6 +8,7 @@
 #include "platform/os/os.h"
 
 class Engine;
+class InputController;
 class LightManager;
 class MaterialsManager;
 extern Engine* g_engine;
@@ -157,6 +158,7 @@ public:
     gfx::Plane frustumPlanes[5] = {};
 
     // ---- engine-wide managers (null until created) -------------------------------------------
+    InputController* inputController = nullptr;
     MaterialsManager* materialsManager = nullptr;
     LightManager* lightManager = nullptr;
 
@@ -166,12 +168,16 @@ private:
     bool LogResolution();
     bool LoadConfigurationStep();
     bool CreateGraphicsDevice();
+    bool CreateInputController();
     bool CreateMaterialsManager();
     bool CreateLightManager();
     bool BuildTextureAdjustMatrices();
+    bool InitInputController();
+    bool InitJoystick();
     bool CreateVolumeTexture();
     bool LogInitiated();
 
+    void DeleteInputController();
     void DeleteMaterialsManager();
     void DeleteLightManager();
 
@@ -193,5 +199,6 @@ private:
     Log* errorLog = nullptr;
     Log* mediaLog = nullptr;
     os::HWND window = nullptr;
+    os::HINSTANCE instance = nullptr;
     bool fullScreenMode = false;
 };
