@@ -201,6 +201,10 @@ vec4 combine(int op, vec4 a0, vec4 a1, vec4 a2, vec4 current, vec4 texel) {
     case 14: return mix(a2, a1, textureFactor.a);
     case 15: return a1 + a2 * (1.0 - texel.a);
     case 16: return mix(a2, a1, current.a);
+    case 18: return vec4(a1.rgb + a1.a * a2.rgb, a1.a);
+    case 19: return vec4(a1.rgb * a2.rgb + a1.a, a1.a);
+    case 20: return vec4((1.0 - a1.a) * a2.rgb + a1.rgb, a1.a);
+    case 21: return vec4((1.0 - a1.rgb) * a2.rgb + a1.a, a1.a);
     case 24: return vec4(4.0 * dot(a1.rgb - 0.5, a2.rgb - 0.5));
     case 25: return a0 + a1 * a2;
     case 26: return mix(a2, a1, a0);
