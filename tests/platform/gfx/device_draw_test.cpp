@@ -458,3 +458,54 @@ TEST_F(DrawTest, ScissorAndStencilLimitDrawing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A point light half a unit in front of a quad whose corners are all sqrt(3) from it: each
+// corner gets cos = 1/sqrt(3) times attenuation 1/d = 1/sqrt(3), a third of the light; out of
+// range, nothing. A spot light aimed away lights nothing either.
+TEST_F(DrawTest, PointAndSpotLightsAttenuateAndReach) {
+    struct Case {
+        const char* name;
+        gfx::D3DLIGHTTYPE type;
+        float range;
+        gfx::Vector direction;
+        int red;
+    } cases[] = {
+        {"point in range", gfx::D3DLIGHT_POINT, 10.0f, {0, 0, 1}, 85},
+        {"point out of range", gfx::D3DLIGHT_POINT, 1.0f, {0, 0, 1}, 0},
+        {"spot aimed away", gfx::D3DLIGHT_SPOT, 10.0f, {0, 0, -1}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        gfx::Material material{};
+        material.Diffuse = {1, 0, 0, 1};
+        device->SetMaterial(&material);
+        gfx::Light light{};
+        light.Type = c.type;
+        light.Diffuse = {1, 1, 1, 1};
+        light.Position = {0, 0, -0.5f};
+        light.Direction = c.direction;
+        light.Range = c.range;
+        light.Attenuation1 = 1.0f;
+        light.Theta = 0.5f;
+        light.Phi = 1.0f;
+        light.Falloff = 1.0f;
+        ASSERT_EQ(device->SetLight(3, &light), gfx::D3D_OK);
+        ASSERT_EQ(device->LightEnable(3, TRUE), gfx::D3D_OK);
+        BOOL enabled = FALSE;
+        device->GetLightEnable(3, &enabled);
+        EXPECT_EQ(enabled, TRUE);
+        const LitVertex quad[] = {{-1, 1, 0.5f, 0, 0, -1, 0, 0}, {1, 1, 0.5f, 0, 0, -1, 0, 0},
+                                  {-1, -1, 0.5f, 0, 0, -1, 0, 0}, {1, -1, 0.5f, 0, 0, -1, 0, 0}};
+        device->SetRenderState(gfx::D3DRS_CULLMODE, gfx::D3DCULL_NONE);
+        device->SetFVF(0x112);
+        device->DrawPrimitiveUP(gfx::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(LitVertex));
+        const uint32_t color = Texel(ReadTarget(), 32, 24);
+        EXPECT_NEAR(static_cast<int>((color >> 16) & 0xFF), c.red, 2);
+    }
+}
+
+}  // namespace
