@@ -238,7 +238,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT
     if (static_cast<uint64_t>(startIndex) + p.vertices > indices_->Size() / indexSize)
         return D3DERR_INVALIDCALL;
     UINT low = 0, high = 0;
-    IndexBounds(indices_->Bytes(), wide, startIndex, p.vertices, &low, &high);
+    indices_->Bounds(startIndex, p.vertices, &low, &high);
     if (!StreamsHold(*layout, static_cast<int64_t>(baseVertex) + low,
                      static_cast<int64_t>(baseVertex) + high))
         return D3DERR_INVALIDCALL;

@@ -345,6 +345,13 @@ TEST_F(DrawTest, DrawsOutsideTheirBuffersFail) {
               gfx::D3DERR_INVALIDCALL);  // past the index buffer
     EXPECT_EQ(device->DrawIndexedPrimitive(gfx::D3DPT_TRIANGLELIST, -1, 0, 4, 0, 1),
               gfx::D3DERR_INVALIDCALL);
+    // Rewritten indices are checked anew.
+    ib->Lock(4, 2, &bytes, 0);
+    *static_cast<uint16_t*>(bytes) = 3;
+    ib->Unlock();
+    EXPECT_EQ(device->DrawIndexedPrimitive(gfx::D3DPT_TRIANGLELIST, 0, 0, 4, 0, 1), gfx::D3D_OK);
+    EXPECT_EQ(device->DrawIndexedPrimitive(gfx::D3DPT_TRIANGLELIST, 1, 0, 4, 0, 1),
+              gfx::D3DERR_INVALIDCALL);  // base vertex 1 + index 3 is past the buffer
     EXPECT_EQ(device->SetFVF(0x1), gfx::D3DERR_INVALIDCALL);  // no position
     ib->Release();
     vb->Release();
