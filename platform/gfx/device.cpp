@@ -51,7 +51,6 @@ HRESULT Device::Init(Direct3D* direct3d, os::HWND window, const PresentParameter
 
     context_ = Context::Create(sdlWindow);
     if (!context_) return D3DERR_NOTAVAILABLE;
-    window_ = window;
     if (parameters_.BackBufferWidth == 0 || parameters_.BackBufferHeight == 0) {
         int width = 0, height = 0;
         SDL_GL_GetDrawableSize(sdlWindow, &width, &height);

@@ -183,7 +183,6 @@ private:
 
     Context* context_ = nullptr;
     Direct3D* direct3d_ = nullptr;
-    os::HWND window_ = nullptr;
     PresentParameters parameters_{};
     Caps caps_{};
 
