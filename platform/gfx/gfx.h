@@ -26,7 +26,7 @@
 #pragma once
 
 #include "platform/gfx/buffers.h"
-// #include "platform/gfx/d3dx.h"  // the D3DX part's front header, once it exists
+#include "platform/gfx/d3dx.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/direct3d.h"
 #include "platform/gfx/draw_program.h"
