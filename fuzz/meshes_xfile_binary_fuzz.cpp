@@ -1,0 +1,18 @@
+// X-file reader, binary and compressed forms: the first input byte picks the header, the rest is
+// the body.
+#include <cstdint>
+#include <string>
+
+#include "platform/gfx/xfile.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size == 0) return 0;
+    static const char* const kHeaders[] = {"xof 0303bin 0032", "xof 0303bin 0064", "xof 0303bzip0032",
+                                           "xof 0303tzip0032"};
+    std::string file = kHeaders[data[0] % 4];
+    file.append(reinterpret_cast<const char*>(data + 1), size - 1);
+    gfx::XFile x;
+    std::string error;
+    gfx::ReadXFile(file.data(), file.size(), x, error);
+    return 0;
+}
