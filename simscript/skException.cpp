@@ -1,0 +1,3 @@
+#include "simscript/skException.h"
+
+skException::~skException() = default;

@@ -1,0 +1,19 @@
+#pragma once
+
+// Number conversions of the script language. They never depend on the locale and every input
+// has a defined result:
+// - text to int reads like atoi (leading white space, a sign, decimal digits) and clamps a value
+//   outside the int range to INT_MIN or INT_MAX;
+// - text to float reads like atof in the "C" locale and narrows to float, values beyond the float
+//   range becoming infinities;
+// - float to int truncates toward zero; NaN gives 0, +inf and values from 2^31 up give INT_MAX,
+//   -inf and values below -2^31 give INT_MIN.
+int skTextToInt(const char* text);
+float skTextToFloat(const char* text);
+int skFloatToInt(float value);
+float skDoubleToFloat(double value);
+
+// "%d" and "%f" (the float widened to double) into out, which holds at least 64 characters;
+// returns the number of characters written (a NUL follows them).
+unsigned skFormatInt(int value, char* out);
+unsigned skFormatFloat(float value, char* out);

@@ -1,0 +1,321 @@
+#include "simscript/skString.h"
+
+#include <cstring>
+#include <ostream>
+
+#include "simscript/skCharClass.h"
+#include "simscript/skNumber.h"
+#include "simscript/skStringBuffer.h"
+
+// The shared record. The count is a full 32-bit word so that it cannot wrap in practice; the
+// constant flag marks characters that the record does not own.
+struct skSharedText {
+  char* chars;
+  uint32_t length;
+  uint16_t hash;
+  uint32_t count;
+  bool constant;
+};
+
+static char emptyChars[1] = {0};
+
+uint16_t skString::hashOf(const char* text)
+{
+  uint16_t hash = 0;
+  for (; *text; text++) {
+    // Each character counts as a signed byte widened to 16 bits, whatever char's signedness.
+    const int16_t widened = static_cast<signed char>(*text);
+    hash ^= static_cast<uint16_t>(widened);
+  }
+  return hash;
+}
+
+// Publishes a heap buffer of the given length as a new record.
+static skSharedText* makeRecord(char* chars, size_t length)
+{
+  return new skSharedText{chars, static_cast<uint32_t>(length), skString::hashOf(chars), 1, false};
+}
+
+static skSharedText* copyRecord(const char* text, size_t length)
+{
+  if (text == nullptr || length == 0)
+    return nullptr;
+  char* chars = new char[length + 1];
+  std::memcpy(chars, text, length);
+  chars[length] = 0;
+  const size_t published = std::strlen(chars);
+  if (published == 0) {
+    delete[] chars;
+    return nullptr;
+  }
+  return makeRecord(chars, published);
+}
+
+skString::skString(const char* text) : m_text(text ? copyRecord(text, std::strlen(text)) : nullptr) {}
+
+skString::skString(const char* text, unsigned length)
+    : m_text(text ? copyRecord(text, length ? length : std::strlen(text)) : nullptr)
+{
+}
+
+skString::skString(const skString& other) : m_text(other.m_text)
+{
+  if (m_text)
+    m_text->count++;
+}
+
+skString::skString(skString&& other) noexcept : m_text(other.m_text) { other.m_text = nullptr; }
+
+skString::~skString() { release(); }
+
+void skString::release()
+{
+  if (m_text && --m_text->count == 0) {
+    if (!m_text->constant)
+      delete[] m_text->chars;
+    delete m_text;
+  }
+  m_text = nullptr;
+}
+
+skString& skString::operator=(const skString& other)
+{
+  skSharedText* record = other.m_text;
+  if (record)
+    record->count++;
+  release();
+  m_text = record;
+  return *this;
+}
+
+skString& skString::operator=(skString&& other) noexcept
+{
+  if (this != &other) {
+    release();
+    m_text = other.m_text;
+    other.m_text = nullptr;
+  }
+  return *this;
+}
+
+skString& skString::operator=(const char* text)
+{
+  if (m_text && text == m_text->chars)
+    return *this;
+  // Copy first: the text may lie inside this string's own characters.
+  skSharedText* record = text ? copyRecord(text, std::strlen(text)) : nullptr;
+  release();
+  m_text = record;
+  return *this;
+}
+
+skString& skString::operator=(char c)
+{
+  const char text[2] = {c, 0};
+  return *this = text;
+}
+
+skString skString::adoptBuffer(char* buffer)
+{
+  if (buffer == nullptr)
+    return skString();
+  const size_t length = std::strlen(buffer);
+  if (length == 0) {
+    delete[] buffer;
+    return skString();
+  }
+  return skString(makeRecord(buffer, length));
+}
+
+unsigned skString::length() const { return m_text ? m_text->length : 0; }
+
+const char* skString::c_str() const { return m_text ? m_text->chars : emptyChars; }
+
+char skString::at(int index) const
+{
+  if (index < 0 || static_cast<unsigned>(index) >= length())
+    return 0;
+  return m_text->chars[index];
+}
+
+uint16_t skString::hashValue() const { return m_text ? m_text->hash : 0; }
+
+bool skString::operator==(const skString& other) const
+{
+  if (m_text == other.m_text)
+    return true;
+  if (m_text && other.m_text) {
+    if (m_text->hash != other.m_text->hash || m_text->length != other.m_text->length)
+      return false;
+  }
+  return std::strcmp(c_str(), other.c_str()) == 0;
+}
+
+bool skString::operator==(const char* text) const
+{
+  return text != nullptr && std::strcmp(c_str(), text) == 0;
+}
+
+int skString::find(char c) const
+{
+  if (length() == 0)
+    return -1;
+  const char* at = std::strchr(m_text->chars, c);
+  return at && c != 0 ? static_cast<int>(at - m_text->chars) : -1;
+}
+
+int skString::findLast(char c) const
+{
+  if (length() == 0)
+    return -1;
+  const char* at = std::strrchr(m_text->chars, c);
+  return at && c != 0 ? static_cast<int>(at - m_text->chars) : -1;
+}
+
+int skString::asInt() const { return skTextToInt(c_str()); }
+
+float skString::asFloat() const { return skTextToFloat(c_str()); }
+
+skString skString::substring(unsigned start, unsigned count) const
+{
+  const unsigned size = length();
+  if (size == 0 || start > size)
+    return skString();
+  if (start == 0 && count == size)
+    return *this;
+  if (count > size - start)
+    count = size - start;
+  return skString(copyRecord(m_text->chars + start, count));
+}
+
+skString skString::substring(unsigned start) const
+{
+  if (start > length())
+    return skString();
+  return substring(start, length() - start);
+}
+
+skString skString::operator+(const skString& other) const
+{
+  if (length() == 0 && other.length() == 0)
+    return skString();
+  return concat(*this, other);
+}
+
+skString& skString::operator+=(const skString& other) { return *this = *this + other; }
+
+skString operator+(const char* left, const skString& right) { return skString(left) + right; }
+
+std::ostream& operator<<(std::ostream& out, const skString& text) { return out << text.c_str(); }
+
+static skString join(std::initializer_list<const skString*> parts)
+{
+  unsigned total = 0;
+  for (const skString* part : parts)
+    total += part->length();
+  skStringBuffer buffer(total, 16);
+  for (const skString* part : parts)
+    buffer.append(*part);
+  return buffer.takeString();
+}
+
+skString skString::concat(const skString& a, const skString& b) { return join({&a, &b}); }
+
+skString skString::concat(const skString& a, const skString& b, const skString& c)
+{
+  return join({&a, &b, &c});
+}
+
+skString skString::concat(const skString& a, const skString& b, const skString& c,
+                          const skString& d)
+{
+  return join({&a, &b, &c, &d});
+}
+
+skString skString::concat(const skString& a, const skString& b, const skString& c,
+                          const skString& d, const skString& e)
+{
+  return join({&a, &b, &c, &d, &e});
+}
+
+skString skString::concat(const skString& a, const skString& b, const skString& c,
+                          const skString& d, const skString& e, const skString& f)
+{
+  return join({&a, &b, &c, &d, &e, &f});
+}
+
+skString skString::concat(const skString& a, const skString& b, const skString& c,
+                          const skString& d, const skString& e, const skString& f,
+                          const skString& g, const skString& h)
+{
+  return join({&a, &b, &c, &d, &e, &f, &g, &h});
+}
+
+skString skString::fromInt(int value)
+{
+  char text[64];
+  skFormatInt(value, text);
+  return skString(text);
+}
+
+skString skString::fromFloat(float value)
+{
+  char text[64];
+  skFormatFloat(value, text);
+  return skString(text);
+}
+
+skString skString::trimLeft() const
+{
+  unsigned start = 0;
+  while (start < length() && skIsSpace(static_cast<unsigned char>(m_text->chars[start])))
+    start++;
+  return substring(start);
+}
+
+skString skString::stripLeadingBlankLines() const
+{
+  skString text = *this;
+  for (int newline = text.find('\n'); newline >= 0; newline = text.find('\n')) {
+    if (text.substring(0, static_cast<unsigned>(newline)).trimLeft().length() != 0)
+      break;
+    text = text.substring(static_cast<unsigned>(newline) + 1);
+  }
+  return text;
+}
+
+skString skString::replaceAll(const skString& oldText, const skString& newText) const
+{
+  const unsigned oldLength = oldText.length();
+  if (length() == 0 || oldLength == 0)
+    return *this;
+  const char* chars = m_text->chars;
+  size_t occurrences = 0;
+  for (const char* at = std::strstr(chars, oldText.c_str()); at;
+       at = std::strstr(at + oldLength, oldText.c_str()))
+    occurrences++;
+  if (occurrences == 0)
+    return *this;
+  const long long resultLength = static_cast<long long>(length()) +
+      static_cast<long long>(occurrences) * (static_cast<long long>(newText.length()) - oldLength);
+  if (resultLength < 1)
+    return skString();
+  char* result = new char[static_cast<size_t>(resultLength) + 1];
+  char* out = result;
+  const char* from = chars;
+  for (const char* at = std::strstr(from, oldText.c_str()); at;
+       at = std::strstr(from, oldText.c_str())) {
+    std::memcpy(out, from, static_cast<size_t>(at - from));
+    out += at - from;
+    std::memcpy(out, newText.c_str(), newText.length());
+    out += newText.length();
+    from = at + oldLength;
+  }
+  std::strcpy(out, from);
+  return adoptBuffer(result);
+}
+
+skString skString::replaceAll(const char* oldText, const char* newText) const
+{
+  return replaceAll(skString(oldText), skString(newText));
+}

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "simscript/skPointerList.h"
+#include "simscript/skString.h"
+
+struct skStringHashEntry {
+  skString key;
+  void* value;
+};
+
+class skStringHashEntryList : public skOwningList<skStringHashEntry> {};
+
+// A chained hash table from skString keys (bucketed by the string's 16-bit hash) to untyped
+// values. Derived tables say how a value is deleted; the table owns its values.
+class skStringHashTable {
+public:
+  explicit skStringHashTable(unsigned size);
+  skStringHashTable(const skStringHashTable&) = delete;
+  skStringHashTable& operator=(const skStringHashTable&) = delete;
+  virtual ~skStringHashTable();
+
+  void insertEntry(const skString& key, void* value);
+  void* value(const skString& key) const;
+  void del(const skString& key);
+  void clear();
+  void clearDeletingValues();
+  unsigned entries() const { return m_count; }
+
+protected:
+  virtual void deleteValue(void* value) = 0;
+
+private:
+  skStringHashEntry* findEntry(const skString& key) const;
+  skStringHashEntryList& bucketOf(const skString& key) const;
+
+  skStringHashEntryList* m_buckets = nullptr;
+  unsigned m_size;
+  unsigned m_count = 0;
+};
+
+// A table whose values are heap objects of class T, deleted through T's destructor (virtual where
+// T is a base). The interpreter's variables and the tree-node objects' method caches are of this
+// kind.
+template <class T>
+class skOwningStringHashTable : public skStringHashTable {
+public:
+  explicit skOwningStringHashTable(unsigned size) : skStringHashTable(size) {}
+  ~skOwningStringHashTable() override { clearDeletingValues(); }
+
+  void insertEntry(const skString& key, T* value) { skStringHashTable::insertEntry(key, value); }
+  T* value(const skString& key) const { return static_cast<T*>(skStringHashTable::value(key)); }
+
+protected:
+  void deleteValue(void* value) override { delete static_cast<T*>(value); }
+};

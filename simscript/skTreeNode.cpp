@@ -1,0 +1,110 @@
+#include "simscript/skTreeNode.h"
+
+#include "simscript/skTextSource.h"
+#include "simscript/skTreeNodeReader.h"
+
+skTreeNodeList::skTreeNodeList(const skTreeNodeList& other)
+{
+  growTo(other.entries());
+  for (unsigned i = 0; i < other.entries(); i++)
+    append(new skTreeNode(*other[i]));
+}
+
+// The copies are made before the old children go, so other may be part of this list's tree.
+skTreeNodeList& skTreeNodeList::operator=(const skTreeNodeList& other)
+{
+  if (this == &other)
+    return *this;
+  skTreeNodeList copy(other);
+  clearAndDestroy();
+  growTo(copy.entries());
+  for (unsigned i = 0; i < copy.entries(); i++)
+    append(copy[i]);
+  copy.clear();
+  return *this;
+}
+
+skTreeNode::skTreeNode(const skString& label) : m_label(label) {}
+
+skTreeNode::skTreeNode(const skTreeNode& other)
+    : m_label(other.m_label), m_data(other.m_data),
+      m_children(other.m_children ? new skTreeNodeList(*other.m_children) : nullptr)
+{
+}
+
+skTreeNode::~skTreeNode() { delete m_children; }
+
+unsigned skTreeNode::numChildren() const { return m_children ? m_children->entries() : 0; }
+
+skTreeNode* skTreeNode::childAt(unsigned index) const
+{
+  return m_children ? (*m_children)[index] : nullptr;
+}
+
+void skTreeNode::addChild(skTreeNode* child)
+{
+  if (child == this || child == nullptr)
+    return;
+  if (m_children == nullptr)
+    m_children = new skTreeNodeList;
+  m_children->append(child);
+}
+
+skTreeNode* skTreeNode::findChild(const skString& label) const
+{
+  for (unsigned i = 0; i < numChildren(); i++) {
+    skTreeNode* child = (*m_children)[i];
+    if (child->m_label == label)
+      return child;
+  }
+  return nullptr;
+}
+
+skString skTreeNode::dataOfChild(const skString& label) const
+{
+  const skTreeNode* child = findChild(label);
+  return child ? child->m_data : skString();
+}
+
+void skTreeNode::copyItems(const skTreeNode& other)
+{
+  skTreeNodeList* copy = other.m_children ? new skTreeNodeList(*other.m_children) : nullptr;
+  delete m_children;
+  m_children = copy;
+}
+
+bool skTreeNode::equals(const skTreeNode& other) const
+{
+  if (m_children == nullptr || other.m_children == nullptr)
+    return m_children == other.m_children;
+  if (m_children->entries() != other.m_children->entries())
+    return false;
+  for (unsigned i = 0; i < m_children->entries(); i++) {
+    const skTreeNode& mine = *(*m_children)[i];
+    const skTreeNode& theirs = *(*other.m_children)[i];
+    if (mine.m_label != theirs.m_label || !mine.equals(theirs))
+      return false;
+  }
+  return true;
+}
+
+skTreeNode* skTreeNode::read(const skString& fileName)
+{
+  bool opened = false;
+  return read(fileName, opened);
+}
+
+skTreeNode* skTreeNode::read(const skString& fileName, bool& opened)
+{
+  skFileTextSource source;
+  opened = source.open(fileName);
+  skTreeNodeReader reader(source, fileName);
+  return reader.read();
+}
+
+skTreeNode* skTreeNodeListIterator::next()
+{
+  if (m_index >= m_node.numChildren())
+    return nullptr;
+  return m_node.childAt(m_index++);
+}

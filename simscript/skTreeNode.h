@@ -1,0 +1,76 @@
+#pragma once
+
+#include "simscript/skPointerList.h"
+#include "simscript/skString.h"
+
+class skTreeNode;
+class skTextSink;
+
+// The children of a node; deleting the list deletes them. Copies are deep.
+class skTreeNodeList : public skOwningList<skTreeNode> {
+public:
+  skTreeNodeList() = default;
+  skTreeNodeList(const skTreeNodeList& other);
+  skTreeNodeList& operator=(const skTreeNodeList& other);
+};
+
+// One node of a text tree: an optional label, an optional text (data) and optional children.
+// A node owns its children.
+class skTreeNode {
+public:
+  skTreeNode() = default;
+  explicit skTreeNode(const skString& label);
+  skTreeNode(const skTreeNode& other);
+  skTreeNode& operator=(const skTreeNode&) = delete;
+  virtual ~skTreeNode();
+
+  const skString& label() const { return m_label; }
+  void setLabel(const skString& label) { m_label = label; }
+  const skString& data() const { return m_data; }
+  void setData(const skString& data) { m_data = data; }
+
+  bool dataAsBool() const { return m_data == "true"; }
+  int dataAsInt() const { return m_data.asInt(); }
+  float dataAsFloat() const { return m_data.asFloat(); }
+
+  unsigned numChildren() const;
+  skTreeNode* childAt(unsigned index) const; // null without children; out of range throws
+  void addChild(skTreeNode* child);          // the node takes ownership; adding itself does nothing
+  skTreeNode* findChild(const skString& label) const;
+  skString dataOfChild(const skString& label) const;
+  // Replaces the children by deep copies of the other's; the other may be this node or one of its
+  // descendants.
+  void copyItems(const skTreeNode& other);
+  // Same shape and child labels, recursively; the nodes' own labels and all data are not compared.
+  bool equals(const skTreeNode& other) const;
+
+  // Reads a text-tree file and returns its root, owned by the caller; throws
+  // skTreeNodeReaderException on a syntax error. A file that cannot be opened reads as an empty
+  // root; the second form tells the caller whether the file was opened.
+  static skTreeNode* read(const skString& fileName);
+  static skTreeNode* read(const skString& fileName, bool& opened);
+
+  // Writes the node in the text-tree format at the given depth (tabs when indent is on).
+  void write(skTextSink& out, unsigned depth, bool indent) const;
+  // False when the file could not be created or written.
+  bool writeToFile(const skString& fileName) const;
+
+private:
+  friend class skTreeNodeListIterator;
+
+  skString m_label;
+  skString m_data;
+  skTreeNodeList* m_children = nullptr;
+};
+
+// Walks the children of one node; next gives null after the last.
+class skTreeNodeListIterator {
+public:
+  explicit skTreeNodeListIterator(const skTreeNode& node) : m_node(node) {}
+  skTreeNode* next();
+  void reset() { m_index = 0; }
+
+private:
+  const skTreeNode& m_node;
+  unsigned m_index = 0;
+};

@@ -1,0 +1,99 @@
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <clocale>
+#include <cmath>
+
+#include "simscript/skNumber.h"
+#include "simscript/skString.h"
+
+TEST(skNumber, TextToInt)
+{
+  struct Case {
+    const char* text;
+    int value;
+  };
+  const Case cases[] = {
+      {"0", 0}, {"42", 42}, {"-3", -3}, {"+7", 7}, {"  \t\n12", 12}, {"12abc", 12},
+      {"abc", 0}, {"", 0}, {"-", 0}, {"1.9", 1}, {"007", 7}, {"- 5", 0},
+      {"2147483647", INT_MAX}, {"-2147483648", INT_MIN},
+      {"2147483648", INT_MAX}, {"-2147483649", INT_MIN},
+      {"99999999999999999999999", INT_MAX}, {"-99999999999999999999999", INT_MIN},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(skTextToInt(c.text), c.value) << c.text;
+    EXPECT_EQ(skString(c.text).asInt(), c.value) << c.text;
+  }
+  EXPECT_EQ(skTextToInt(nullptr), 0);
+}
+
+TEST(skNumber, TextToFloat)
+{
+  struct Case {
+    const char* text;
+    float value;
+  };
+  const Case cases[] = {
+      {"1.5", 1.5f}, {"-2.25", -2.25f}, {"  3", 3.0f}, {"1e3", 1000.0f}, {".5", 0.5f},
+      {"2.5xyz", 2.5f}, {"abc", 0.0f}, {"", 0.0f}, {"+4", 4.0f}, {"1e40", HUGE_VALF},
+      {"-1e40", -HUGE_VALF}, {"inf", HUGE_VALF}, {"1e-50", 0.0f},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(skTextToFloat(c.text), c.value) << c.text;
+    EXPECT_EQ(skString(c.text).asFloat(), c.value) << c.text;
+  }
+  EXPECT_TRUE(std::isnan(skTextToFloat("nan")));
+}
+
+TEST(skNumber, FloatToInt)
+{
+  struct Case {
+    float value;
+    int expected;
+  };
+  const Case cases[] = {
+      {0.0f, 0}, {2.9f, 2}, {-2.9f, -2}, {NAN, 0}, {INFINITY, INT_MAX}, {-INFINITY, INT_MIN},
+      {3e9f, INT_MAX}, {-3e9f, INT_MIN}, {2147483520.0f, 2147483520}, {-2147483648.0f, INT_MIN},
+      {2147483648.0f, INT_MAX},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(skFloatToInt(c.value), c.expected) << c.value;
+}
+
+TEST(skNumber, FormatsIntAndFloat)
+{
+  struct IntCase {
+    int value;
+    const char* text;
+  };
+  for (const IntCase& c : {IntCase{0, "0"}, IntCase{-3, "-3"}, IntCase{123, "123"},
+                           IntCase{INT_MIN, "-2147483648"}, IntCase{INT_MAX, "2147483647"}})
+    EXPECT_STREQ(skString::fromInt(c.value).c_str(), c.text);
+
+  struct FloatCase {
+    float value;
+    const char* text;
+  };
+  const FloatCase floats[] = {
+      {1.5f, "1.500000"}, {2.5f, "2.500000"}, {-0.25f, "-0.250000"}, {0.0f, "0.000000"},
+      {1e-7f, "0.000000"}, {123456.789f, "123456.789062"}, {1e10f, "10000000000.000000"},
+      {INFINITY, "inf"}, {-INFINITY, "-inf"}, {NAN, "nan"},
+      {3.4028235e38f, "340282346638528859811704183484516925440.000000"},
+  };
+  for (const FloatCase& c : floats)
+    EXPECT_STREQ(skString::fromFloat(c.value).c_str(), c.text) << c.text;
+}
+
+// A locale whose decimal separator is a comma changes neither direction.
+TEST(skNumber, IgnoresTheLocale)
+{
+  const char* chosen = nullptr;
+  for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "fr_FR"})
+    if ((chosen = std::setlocale(LC_ALL, name)) != nullptr)
+      break;
+  if (chosen == nullptr)
+    GTEST_SKIP() << "no locale with a decimal comma is installed";
+  EXPECT_STREQ(skString::fromFloat(1.5f).c_str(), "1.500000");
+  EXPECT_EQ(skString("1.5").asFloat(), 1.5f);
+  std::setlocale(LC_ALL, "C");
+}
