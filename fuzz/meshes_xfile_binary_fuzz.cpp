@@ -1,8 +1,9 @@
-// X-file reader, binary and compressed forms: the first input byte picks the header, the rest is
-// the body.
+// X-file reader, binary and compressed forms, and the mesh merge of what it reads: the first input
+// byte picks the header, the rest is the body.
 #include <cstdint>
 #include <string>
 
+#include "platform/gfx/mesh_geometry.h"
 #include "platform/gfx/xfile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -13,6 +14,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     file.append(reinterpret_cast<const char*>(data + 1), size - 1);
     gfx::XFile x;
     std::string error;
-    gfx::ReadXFile(file.data(), file.size(), x, error);
+    if (!gfx::ReadXFile(file.data(), file.size(), x, error)) return 0;
+    // What the mesh loader does with a file that reads: merge, adjacency, optimisation, normals.
+    gfx::meshgeo::Geometry g;
+    std::vector<gfx::XMaterial> materials;
+    if (!gfx::meshgeo::FromXFile(x, g, materials, error)) return 0;
+    gfx::meshgeo::Adjacency(g, 0.0f);
+    gfx::meshgeo::Optimize(g, gfx::meshgeo::kCompact | gfx::meshgeo::kAttributeSort | gfx::meshgeo::kVertexCache);
+    gfx::meshgeo::ComputeNormals(g);
     return 0;
 }
