@@ -161,3 +161,49 @@ TEST_F(ModelTest, AFailedLoadLeavesNothingBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+const fs::path kDemoModels = fs::path(__FILE__).parent_path() / ".." / ".." / "content" / "models";
+
+// Every demo model loads, and each face's corners turn clockwise around the normals the file
+// gives, so the faces are seen from outside.
+TEST_F(ModelTest, DemoModelsLoadAndFaceOutwards) {
+    for (const char* name : {"crate.x", "rock.x", "tree.x", "water.x"}) {
+        const std::string path = (kDemoModels / name).string();
+        gfx::Mesh* mesh = nullptr;
+        ASSERT_EQ(gfx::LoadMeshFromX(path.c_str(), gfx::D3DXMESH_MANAGED, GraphicsDevice::Instance()->GetDevice(),
+                                     nullptr, nullptr, nullptr, nullptr, &mesh),
+                  gfx::D3D_OK)
+            << name;
+        ASSERT_EQ(mesh->GetNumBytesPerVertex(), 32u);
+        void* vb = nullptr;
+        void* ib = nullptr;
+        mesh->LockVertexBuffer(gfx::D3DLOCK_READONLY, &vb);
+        mesh->LockIndexBuffer(gfx::D3DLOCK_READONLY, &ib);
+        const auto* v = static_cast<const float*>(vb);
+        const auto* index = static_cast<const uint16_t*>(ib);
+        for (DWORD f = 0; f < mesh->GetNumFaces(); ++f) {
+            const float* a = v + index[f * 3] * 8;
+            const float* b = v + index[f * 3 + 1] * 8;
+            const float* c = v + index[f * 3 + 2] * 8;
+            const float e1[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+            const float e2[3] = {c[0] - a[0], c[1] - a[1], c[2] - a[2]};
+            const float n[3] = {e1[1] * e2[2] - e1[2] * e2[1], e1[2] * e2[0] - e1[0] * e2[2],
+                                e1[0] * e2[1] - e1[1] * e2[0]};
+            EXPECT_GT(n[0] * a[3] + n[1] * a[4] + n[2] * a[5], 0.0f) << name << " face " << f;
+        }
+        mesh->UnlockIndexBuffer();
+        mesh->UnlockVertexBuffer();
+        mesh->Release();
+
+        Model model;
+        EXPECT_TRUE(model.Load(path.c_str(), [](const char*) { return -1; })) << name;
+        EXPECT_TRUE(model.hasProgressiveMesh) << name;
+    }
+    Model crate;
+    ASSERT_TRUE(crate.Load((kDemoModels / "crate.x").c_str(), [](const char*) { return -1; }));
+    EXPECT_EQ(crate.collisionModel->triangleCount(), 12u);  // from crate.col
+}
+
+}  // namespace
