@@ -6,8 +6,13 @@
 #include <new>
 
 #include "engine/GraphicsDevice.h"
+#include "engine/InputController.h"
 #include "engine/LightManager.h"
 #include "engine/MaterialsManager.h"
+#include "engine/HashManager.h"
+#include "engine/SoundLoading.h"
+#include "engine/SoundManager.h"
+#include "gameplay/ScriptObject.h"
 
 Engine* g_engine = nullptr;
 
@@ -20,14 +25,23 @@ GraphicsDevice* const graphics = GraphicsDevice::Instance();
 // The order of start-up. A step that fails logs its message, posts the quit message and ends
 // start-up; the steps after it do not run.
 const Engine::StartupStep Engine::kStartupSteps[] = {
-    {&Engine::LogResolution, nullptr},
-    {&Engine::LoadConfigurationStep, nullptr},
-    {&Engine::CreateGraphicsDevice, "Failed To Init DirectX."},
-    {&Engine::CreateMaterialsManager, "Failed To Create Materials Manager."},
-    {&Engine::CreateLightManager, "Failed To Create Light Manager."},
-    {&Engine::BuildTextureAdjustMatrices, nullptr},
-    {&Engine::CreateVolumeTexture, "Could Not Create Volume Texture."},
-    {&Engine::LogInitiated, nullptr},
+    /*  1 */ {&Engine::LogResolution, nullptr},
+    /*  2 */ {&Engine::LoadConfigurationStep, nullptr},
+    /*  3 */ {&Engine::CreateGraphicsDevice, "Failed To Init DirectX."},
+    /*  6 */ {&Engine::CreateHashManager, "Failed To Create Hash Manager."},
+    /*  7 */ {&Engine::CreateSoundManager, "Failed To Create Sound Manager."},
+    /*  9 */ {&Engine::CreateInputController, "Failed To Create Input Controller."},
+    /* 10 */ {&Engine::CreateMaterialsManager, "Failed To Create Materials Manager."},
+    /* 14 */ {&Engine::CreateLightManager, "Failed To Create Light Manager."},
+    /* 24 */ {&Engine::BuildTextureAdjustMatrices, nullptr},
+    /* 27 */ {&Engine::InitInputController, "Could Not Initiate Controllers."},
+    /* 28 */ {&Engine::InitJoystick, nullptr},
+    /* 30 */ {&Engine::LoadScriptCommands, "Could Not Load Script Commands."},
+    /* 31 */ {&Engine::LoadRenderStates, "Could Not Load Render States."},
+    /* 35 */ {&Engine::LoadGameScriptStep, "Could Not Load GAME Script."},
+    /* 37 */ {&Engine::CreateVolumeTexture, "Could Not Create Volume Texture."},
+    /* 38 */ {&Engine::LoadSoundListStep, "Could Not Load Sound List."},
+    /* 42 */ {&Engine::LogInitiated, nullptr},
 };
 
 // Level objects, deleted in this order by DeleteLevel, each step guarded.
@@ -37,8 +51,13 @@ const Engine::ShutdownStep Engine::kLevelSteps[] = {
 
 // Engine-wide objects, deleted in this order at shutdown, each step guarded.
 const Engine::ShutdownStep Engine::kShutdownSteps[] = {
-    {&Engine::DeleteMaterialsManager, "Error Deleting Materials Manager."},
-    {&Engine::DeleteLightManager, "Error Deleting Light Manager."},
+    /*  1 */ {&Engine::DeleteRenderStateValues, "Error Deleting Render Arrays"},
+    /*  8 */ {&Engine::DeleteHashManager, "Error Deleting Hash Manager."},
+    /* 10 */ {&Engine::DeleteInputController, "Error Deleting Input Controller"},
+    /* 11 */ {&Engine::DeleteMaterialsManager, "Error Deleting Materials Manager."},
+    /* 15 */ {&Engine::DeleteGameScript, "Error Deleting Game Script."},
+    /* 16 */ {&Engine::DeleteLightManager, "Error Deleting Light Manager."},
+    /* 22 */ {&Engine::DeleteSoundManager, "Error Unloading Sounds."},
     {nullptr, nullptr},
 };
 
@@ -98,11 +117,13 @@ void Engine::RunFrame(DWORD now) {
         FinishFrame();
         break;
     case 1:
+        GameScriptStep();
         FinishFrame();
         break;
     default:
         break;
     }
+    ScriptObject::FreeRetired();
 }
 
 void Engine::FinishFrame() {
@@ -112,12 +133,11 @@ void Engine::FinishFrame() {
     graphics->Present();
 }
 
-void Engine::GameScriptStep() {}
-
-void Engine::Init(os::HWND, os::HINSTANCE, int width, int height, bool fullScreen) {
+void Engine::Init(os::HWND, os::HINSTANCE programInstance, int width, int height, bool fullScreen) {
     screenWidth = width;
     screenHeight = height;
     fullScreenMode = fullScreen;
+    instance = programInstance;
     for (const StartupStep& step : kStartupSteps) {
         if (!(this->*step.run)()) {
             if (step.failure) LogError(step.failure);
@@ -161,6 +181,41 @@ bool Engine::BuildTextureAdjustMatrices() {
     return true;
 }
 
+bool Engine::CreateInputController() {
+    inputController = new (std::nothrow) InputController();
+    return inputController != nullptr;
+}
+
+bool Engine::InitInputController() {
+    return inputController->Init(window, instance);
+}
+
+// A missing joystick is not a failure.
+bool Engine::InitJoystick() {
+    joystickFound = inputController->InitJoystick();
+    if (!joystickFound) LogError("No JoyStick Found.");
+    return true;
+}
+
+bool Engine::CreateSoundManager() {
+    soundManager = new (std::nothrow) SoundManager();
+    return soundManager != nullptr;
+}
+
+bool Engine::LoadSoundListStep() {
+    const auto registerName = [this](const char* name, int index) {
+        hashManager->AddSoundName(name, index);
+    };
+    return LoadSoundList(*this, *soundManager, registerName, soundsFile);
+}
+
+void Engine::DeleteSoundManager() {
+    if (!soundManager) return;
+    soundManager->UnloadAll();
+    delete soundManager;
+    soundManager = nullptr;
+}
+
 bool Engine::CreateMaterialsManager() {
     materialsManager = new (std::nothrow) MaterialsManager();
     return materialsManager != nullptr;
@@ -173,6 +228,11 @@ bool Engine::CreateLightManager() {
 
 bool Engine::CreateVolumeTexture() {
     return SUCCEEDED(lightManager->CreateVolumeTexture());
+}
+
+void Engine::DeleteInputController() {
+    delete inputController;
+    inputController = nullptr;
 }
 
 void Engine::DeleteMaterialsManager() {

@@ -4,12 +4,18 @@
 
 #include "engine/FrameClock.h"
 #include "engine/Log.h"
+#include "engine/RenderStateNames.h"
 #include "platform/gfx/math.h"
 #include "platform/os/os.h"
+#include "simscript/skInterpreter.h"
 
 class Engine;
+class InputController;
+class HashManager;
 class LightManager;
 class MaterialsManager;
+class ScriptObject;
+class SoundManager;
 extern Engine* g_engine;
 
 // Content folders below the program's folder.
@@ -75,6 +81,15 @@ public:
     const float* GetGravity() const { return gravity; }
     int GetCurrentPawn() const { return currentPawn; }
     os::HWND GetWindow() const { return window; }
+
+    // The game script, registered as the interpreter global name with its first order; false,
+    // logged and the quit message posted, when it cannot be read.
+    bool LoadGameScript(const char* file, const char* name, const char* firstOrder);
+
+    // Name tables: the value arrays of the graphics state names, created zero-filled when absent.
+    void BuildRenderStateValues();
+    // Value of the name with that index in its group; 0 for an index outside the group's array.
+    DWORD GetRenderStateValue(RenderStateGroup group, int index) const;
 
     // ---- mode and frame clock --------------------------------------------------------------
     int engineMode = 0;
@@ -156,8 +171,21 @@ public:
     gfx::Matrix textureAdjustTwo{};
     gfx::Plane frustumPlanes[5] = {};
 
+    // ---- values of the graphics state names by index, one array per group -------------------
+    DWORD* renderStateTypes = nullptr;
+    DWORD* stateValues = nullptr;
+    DWORD* textureStageTypes = nullptr;
+    DWORD* samplerStateTypes = nullptr;
+
+    // ---- scripts -----------------------------------------------------------------------------
+    skInterpreter interpreter;
+    ScriptObject* gameScript = nullptr;
+
     // ---- engine-wide managers (null until created) -------------------------------------------
+    InputController* inputController = nullptr;
+    HashManager* hashManager = nullptr;
     MaterialsManager* materialsManager = nullptr;
+    SoundManager* soundManager = nullptr;
     LightManager* lightManager = nullptr;
 
 private:
@@ -166,14 +194,28 @@ private:
     bool LogResolution();
     bool LoadConfigurationStep();
     bool CreateGraphicsDevice();
+    bool CreateInputController();
+    bool CreateSoundManager();
+    bool LoadSoundListStep();
     bool CreateMaterialsManager();
     bool CreateLightManager();
     bool BuildTextureAdjustMatrices();
+    bool InitInputController();
+    bool InitJoystick();
     bool CreateVolumeTexture();
     bool LogInitiated();
+    bool CreateHashManager();
+    bool LoadScriptCommands();
+    bool LoadRenderStates();
+    bool LoadGameScriptStep();
 
+    void DeleteInputController();
+    void DeleteSoundManager();
     void DeleteMaterialsManager();
     void DeleteLightManager();
+    void DeleteRenderStateValues();
+    void DeleteHashManager();
+    void DeleteGameScript();
 
     struct StartupStep {
         bool (Engine::*run)();
@@ -193,5 +235,6 @@ private:
     Log* errorLog = nullptr;
     Log* mediaLog = nullptr;
     os::HWND window = nullptr;
+    os::HINSTANCE instance = nullptr;
     bool fullScreenMode = false;
 };
