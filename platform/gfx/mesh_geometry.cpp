@@ -26,23 +26,6 @@ void Geometry::Write3(UINT vertex, int offset, const Vector3& v) {
 
 namespace {
 
-// Row-vector products kept local so the merge does not depend on the math library's build.
-Matrix Multiply(const Matrix& a, const Matrix& b) {
-    Matrix r;
-    for (int i = 0; i < 4; ++i)
-        for (int j = 0; j < 4; ++j)
-            r.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j] + a.m[i][3] * b.m[3][j];
-    return r;
-}
-
-Vector3 TransformPoint(const Vector3& p, const Matrix& m) {
-    const float x = p.x * m._11 + p.y * m._21 + p.z * m._31 + m._41;
-    const float y = p.x * m._12 + p.y * m._22 + p.z * m._32 + m._42;
-    const float z = p.x * m._13 + p.y * m._23 + p.z * m._33 + m._43;
-    const float w = p.x * m._14 + p.y * m._24 + p.z * m._34 + m._44;
-    return w != 0.0f && w != 1.0f ? Vector3(x / w, y / w, z / w) : Vector3(x, y, z);
-}
-
 // Normals go through the inverse transpose of the linear part (its cofactors, up to scale), so
 // they stay perpendicular to surfaces under non-uniform scale; they are renormalised.
 Vector3 TransformNormal(const Vector3& n, const Matrix& m) {
@@ -74,7 +57,8 @@ struct Merger {
     }
 
     void AddFrame(const XFrame& frame, const Matrix& parent) {
-        const Matrix combined = Multiply(frame.transform, parent);
+        Matrix combined;
+        MatrixMultiply(&combined, &frame.transform, &parent);
         for (const XMesh& mesh : frame.meshes) Add(mesh, combined);
         for (const XFrame& child : frame.children) AddFrame(child, combined);
     }
@@ -97,7 +81,8 @@ struct Merger {
         std::unordered_multimap<uint32_t, std::pair<uint32_t, uint32_t>> copies;  // position -> (normal, vertex)
         out.vertices.resize(out.vertices.size() + positions * L.stride);
         for (size_t i = 0; i < positions; ++i) {
-            out.Write3(base + static_cast<UINT>(i), L.position, TransformPoint(mesh.positions[i], world));
+            Vector3 p;
+            out.Write3(base + static_cast<UINT>(i), L.position, *Vec3TransformCoord(&p, &mesh.positions[i], &world));
             if (L.texCoord >= 0 && !mesh.textureCoords.empty())
                 std::memcpy(out.vertices.data() + (base + i) * L.stride + L.texCoord, &mesh.textureCoords[i], 8);
         }
@@ -162,8 +147,7 @@ bool FromXFile(const XFile& file, Geometry& out, std::vector<XMaterial>& materia
         L.stride += 8;
     }
     Matrix identity;
-    for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 4; ++c) identity.m[r][c] = r == c ? 1.0f : 0.0f;
+    MatrixIdentity(&identity);
     for (const XMesh& mesh : file.meshes) merger.Add(mesh, identity);
     for (const XFrame& frame : file.frames) merger.AddFrame(frame, identity);
     if (out.FaceCount() == 0) {
