@@ -16,7 +16,8 @@ bool Engine::LoadGameScript(const char* file, const char* name, const char* firs
         } catch (...) {
         }
     }
-    if (!script || !script->SetOrder(firstOrder) || !script->SetName(name)) {
+    // A missing script file reads as an empty script; the game cannot run without it.
+    if (!script || !script->fileOpened() || !script->SetOrder(firstOrder) || !script->SetName(name)) {
         delete script;
         LogError("Could Not Load Script:", name);
         os::PostQuitMessage(0);

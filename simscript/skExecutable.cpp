@@ -2,6 +2,9 @@
 
 #include <iostream>
 
+#include "simscript/skCallContext.h"
+#include "simscript/skInterpreter.h"
+
 bool skExecutable::setField(const skString&, const skString&, const skValue&) { return false; }
 
 bool skExecutable::setElement(const skValue&, const skString&, const skValue&) { return false; }
@@ -10,22 +13,20 @@ bool skExecutable::getField(const skString&, const skString&, skValue&) { return
 
 bool skExecutable::getElement(const skValue&, const skString&, skValue&) { return false; }
 
-// The trace output of scripts.
-static void traceOut(const skString& text)
-{
-  std::cout << text;
-  std::cout.flush();
-}
-
 // The built-in functions. A known name called with the wrong number of arguments is not handled,
 // except "trace", which takes any number.
 bool skExecutable::callMethod(const skString& name, const skArgumentList& arguments,
-                              skValue& result, skCallContext&)
+                              skValue& result, skCallContext& context)
 {
   const unsigned count = arguments.entries();
   if (name == "trace") {
-    if (count > 0)
-      traceOut(arguments[0].asString() + "\n");
+    if (count > 0) {
+      const skString line = arguments[0].asString() + "\n";
+      if (skInterpreter* interpreter = context.getInterpreter())
+        interpreter->trace(line);
+      else
+        std::cout << line << std::flush;
+    }
     return true;
   }
   if (count == 1) {

@@ -84,15 +84,18 @@ TEST(GameScript, LongErrorTextsAreCutToTheLogLine) {
     ExpectCleanShutdown(errors);
 }
 
-TEST(GameScript, UnreadableGameScriptEndsStartUp) {
-    ProgramRun program;
-    program.Write("scripts/gamescript.s", "game { INIT [() { }]");
-    ASSERT_TRUE(RunsToItsOwnEnd(program));
-    const auto errors = program.Lines("errors.log");
-    EXPECT_TRUE(Contains(errors, "Could Not Load Script:"));
-    EXPECT_TRUE(Contains(errors, "Could Not Load GAME Script."));
-    EXPECT_FALSE(Contains(errors, "Engine Initiated Successfully."));
-    ExpectCleanShutdown(errors);
+TEST(GameScript, UnreadableOrMissingGameScriptEndsStartUp) {
+    for (const bool missing : {false, true}) {
+        ProgramRun program;
+        if (missing) program.Remove("scripts/gamescript.s");
+        else program.Write("scripts/gamescript.s", "game { INIT [() { }]");
+        ASSERT_TRUE(RunsToItsOwnEnd(program));
+        const auto errors = program.Lines("errors.log");
+        EXPECT_TRUE(Contains(errors, "Could Not Load Script:")) << missing;
+        EXPECT_TRUE(Contains(errors, "Could Not Load GAME Script.")) << missing;
+        EXPECT_FALSE(Contains(errors, "Engine Initiated Successfully.")) << missing;
+        ExpectCleanShutdown(errors);
+    }
 }
 
 TEST(GameScript, FileCommandsStayInTheProgramFolder) {

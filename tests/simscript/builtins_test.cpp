@@ -2,11 +2,12 @@
 
 #include <string>
 
+#include "simscript/skCallContext.h"
 #include "simscript/skExecutable.h"
 
 namespace {
 
-// The built-in functions never look at the call context, so any storage stands in for one here.
+// Built-ins called outside any interpreter (trace then writes to standard output).
 class Builtins : public ::testing::Test {
 protected:
   bool call(const char* name, std::initializer_list<skValue> arguments, skValue& result)
@@ -14,11 +15,11 @@ protected:
     skArgumentList list;
     for (const skValue& argument : arguments)
       list.append(argument);
-    return object.callMethod(name, list, result, *reinterpret_cast<skCallContext*>(contextStorage));
+    return object.callMethod(name, list, result, context);
   }
 
   skExecutable object;
-  alignas(std::max_align_t) unsigned char contextStorage[64] = {};
+  skCallContext context{nullptr};
 };
 
 } // namespace

@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include "engine/Engine.h"
+#include "engine/GraphicsDevice.h"
+#include "engine/LightManager.h"
+#include "engine/MaterialsManager.h"
+
+namespace {
+
+LRESULT TestWindowProc(os::HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return os::DefWindowProc(window, message, wParam, lParam);
+}
+
+// The engine's graphics device on a small window of its own.
+class LightManagerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        os::WNDCLASSEX windowClass{};
+        windowClass.lpfnWndProc = TestWindowProc;
+        windowClass.lpszClassName = "LightTest";
+        os::RegisterClassEx(&windowClass);
+        window = os::CreateWindowEx(0, "LightTest", "", os::WS_OVERLAPPEDWINDOW, os::CW_USEDEFAULT,
+                                    os::CW_USEDEFAULT, 64, 64, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+        engine.screenWidth = engine.screenHeight = 64;
+        ASSERT_TRUE(GraphicsDevice::Instance()->Create(window, false));
+    }
+    void TearDown() override {
+        GraphicsDevice::Instance()->Release();
+        os::UnregisterClass("LightTest", nullptr);
+    }
+
+    Engine engine;
+    os::HWND window = nullptr;
+};
+
+TEST_F(LightManagerTest, VolumeIsAWhiteSphereFadingToBlack) {
+    LightManager lights;
+    EXPECT_EQ(lights.GetVolumeTexture(), nullptr);
+    ASSERT_EQ(lights.CreateVolumeTexture(), S_OK);
+    gfx::VolumeTexture* volume = lights.GetVolumeTexture();
+    ASSERT_NE(volume, nullptr);
+
+    gfx::LockedBox box{};
+    ASSERT_EQ(volume->LockBox(0, &box, nullptr, 0), S_OK);
+    const auto texel = [&box](int x, int y, int z) {
+        const auto* bytes = static_cast<const unsigned char*>(box.pBits) + z * box.SlicePitch + y * box.RowPitch;
+        return reinterpret_cast<const DWORD*>(bytes)[x];
+    };
+    struct Case { int x, y, z; DWORD value; };
+    for (const Case& c : {Case{8, 8, 8, 0xFFFFFFFFu}, {16, 8, 8, 0xFF000000u}, {12, 8, 8, 0xFF7F7F7Fu},
+                          {31, 31, 31, 0xFF000000u}, {0, 8, 8, 0xFF000000u}, {8, 4, 8, 0xFF7F7F7Fu}})
+        EXPECT_EQ(texel(c.x, c.y, c.z), c.value) << c.x << "," << c.y << "," << c.z;
+    volume->UnlockBox(0);
+}
+
+TEST_F(LightManagerTest, VolumeFailsWithoutADevice) {
+    GraphicsDevice::Instance()->Release();
+    LightManager lights;
+    EXPECT_LT(lights.CreateVolumeTexture(), 0);
+    EXPECT_EQ(lights.GetVolumeTexture(), nullptr);
+}
+
+TEST(MaterialsManager, PresetsAreFilled) {
+    MaterialsManager materials;
+    EXPECT_FLOAT_EQ(materials.Get(0).Power, 32.0f);
+    EXPECT_FLOAT_EQ(materials.Get(0).Ambient.g, 1.0f);
+    EXPECT_FLOAT_EQ(materials.Get(1).Diffuse.a, 1.0f);
+    EXPECT_FLOAT_EQ(materials.Get(2).Diffuse.a, 0.0f);
+    EXPECT_FLOAT_EQ(materials.Get(2).Specular.r, 0.5f);
+    EXPECT_FLOAT_EQ(materials.Get(3).Diffuse.r, 1.0f);
+    EXPECT_FLOAT_EQ(materials.Get(3).Emissive.b, 0.5f);
+    EXPECT_FLOAT_EQ(materials.Get(99).Power, 0.0f);
+    EXPECT_FLOAT_EQ(materials.Get(-1).Power, 32.0f);  // outside the table: the first preset
+}
+
+}  // namespace
