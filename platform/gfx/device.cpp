@@ -33,6 +33,8 @@ bool PoolFits(DWORD usage, D3DPOOL pool) {
 
 }  // namespace
 
+Device::Device() = default;
+
 HRESULT Device::Init(Direct3D* direct3d, os::HWND window, const PresentParameters& parameters) {
     SDL_Window* sdlWindow = os::GetSdlWindow(window);
     if (!sdlWindow) return D3DERR_INVALIDCALL;

@@ -156,7 +156,7 @@ public:
 
 private:
     friend class Direct3D;
-    Device() = default;
+    Device();
     ~Device() override;
     HRESULT Init(Direct3D* direct3d, os::HWND window, const PresentParameters& parameters);
 

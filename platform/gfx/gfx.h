@@ -1,0 +1,36 @@
+// platform/gfx: the graphics layer in place of Direct3D 9 and D3DX, over OpenGL 3.3 core
+// (libepoxy) on the SDL window of platform/os. Front header: everything the module offers.
+//
+// Device (namespace gfx; Direct3D's names without prefix, same arguments, HRESULT results):
+//   types.h              formats, pools, usages, vertex formats, records (Light, Material,
+//                        Viewport, PresentParameters, Caps, ...) and result codes
+//   state_values.h       render, texture-stage and sampler state numbers and values (generated)
+//   unknown.h            Unknown: AddRef/Release, deleted at zero; SafeRelease
+//   direct3d.h           Direct3DCreate9 -> Direct3D: caps, format checks, CreateDevice
+//   device.h             Device: clear/scene/present on an off-screen back buffer, resources,
+//                        states with Direct3D's defaults, render targets, viewport, StretchRect,
+//                        transforms/material/lights, FVF and declaration draws, hardware cursor
+//   texture.h            BaseTexture, Texture, CubeTexture, VolumeTexture: levels, LockRect and
+//                        LockBox with pitches, surfaces of levels and faces
+//   surface.h            Surface: texture levels, back buffer, depth-stencil, plain memory
+//   buffers.h            VertexBuffer, IndexBuffer: Lock/Unlock of ranges
+//   vertex_declaration.h VertexDeclaration, FvfVertexSize, attribute locations for programs
+//   query.h              Query: occlusion counts and events
+//   formats.h            how each format is stored and which formats are substituted
+// Internal to the device: context.h (the shared OpenGL context), fixed_function.h (the built-in
+// program), gl_units.h (texture units).
+//
+// D3DX part (math, image files, texture helpers): platform/gfx/d3dx.h.
+#pragma once
+
+#include "platform/gfx/buffers.h"
+// #include "platform/gfx/d3dx.h"  // the D3DX part's front header, once it exists
+#include "platform/gfx/device.h"
+#include "platform/gfx/direct3d.h"
+#include "platform/gfx/math.h"
+#include "platform/gfx/query.h"
+#include "platform/gfx/surface.h"
+#include "platform/gfx/texture.h"
+#include "platform/gfx/types.h"
+#include "platform/gfx/unknown.h"
+#include "platform/gfx/vertex_declaration.h"
