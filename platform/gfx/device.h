@@ -26,6 +26,7 @@ class BaseTexture;
 class Context;
 class CubeTexture;
 class Direct3D;
+class DrawProgram;
 class FixedFunction;
 class IndexBuffer;
 class Query;
@@ -146,6 +147,13 @@ public:
                                    UINT primitiveCount, const void* indices,
                                    gfx::Format indexFormat, const void* vertices, UINT stride);
 
+    // ---- effect programs -----------------------------------------------------------------------
+    // While a program is set, draws run it instead of the fixed-function program (draw_program.h).
+    void SetDrawProgram(DrawProgram* program) { drawProgram_ = program; }
+    DrawProgram* GetDrawProgram() const { return drawProgram_; }
+    // The shared OpenGL context, for objects that keep OpenGL resources of their own.
+    Context* GlContext() const { return context_; }
+
     // ---- hardware cursor -----------------------------------------------------------------------
     // The cursor image from an A8R8G8B8 surface in memory (a level of a lockable texture or a
     // plain surface) of at most 256 x 256 texels, with its hot spot.
@@ -227,6 +235,7 @@ private:
 
     // fixed function
     std::unique_ptr<FixedFunction> fixedFunction_;
+    DrawProgram* drawProgram_ = nullptr;
 
     // cursor
     struct CursorDeleter {

@@ -7,6 +7,7 @@
 #include "platform/gfx/buffers.h"
 #include "platform/gfx/context.h"
 #include "platform/gfx/device.h"
+#include "platform/gfx/draw_program.h"
 #include "platform/gfx/fixed_function.h"
 #include "platform/gfx/texture.h"
 
@@ -204,7 +205,12 @@ bool Device::PrepareDraw() {
         BindVertexInputs(*layout, false, 0);
         inputsDirty_ = false;
     }
-    fixedFunction_->Apply(*layout, renderStates_.data(), stageStates_, stageTextures, viewport_);
+    if (drawProgram_) {
+        drawProgram_->Apply(*layout, viewport_);
+        fixedFunction_->ProgramChanged();
+    } else {
+        fixedFunction_->Apply(*layout, renderStates_.data(), stageStates_, stageTextures, viewport_);
+    }
     return true;
 }
 
