@@ -24,8 +24,16 @@ const Engine::StartupStep Engine::kStartupSteps[] = {
     {&Engine::LoadConfigurationStep, nullptr},
     {&Engine::CreateGraphicsDevice, "Failed To Init DirectX."},
     {&Engine::CreateMaterialsManager, "Failed To Create Materials Manager."},
+    {&Engine::CreateOverlayManager, "Failed To Create Overlay Manager."},
+    {&Engine::CreateEffectArray, "Failed To Create Effects Manager."},
     {&Engine::CreateLightManager, "Failed To Create Light Manager."},
+    {&Engine::CreateRenderTargets, nullptr},  // logs which target failed
+    {&Engine::InitGlowTargets, nullptr},
+    {&Engine::InitShadowTargets, nullptr},
     {&Engine::BuildTextureAdjustMatrices, nullptr},
+    {&Engine::LoadEffects, "Failed To Load All Effects."},
+    {&Engine::GetPrimarySurfaces, "Could Not Obtain Primary Surfaces."},
+    {&Engine::InitOverlay, "Could Not Init Overlay."},
     {&Engine::CreateVolumeTexture, "Could Not Create Volume Texture."},
     {&Engine::LogInitiated, nullptr},
 };
@@ -37,8 +45,13 @@ const Engine::ShutdownStep Engine::kLevelSteps[] = {
 
 // Engine-wide objects, deleted in this order at shutdown, each step guarded.
 const Engine::ShutdownStep Engine::kShutdownSteps[] = {
+    {&Engine::DeleteGlowTargets, "Error Deleting Glow Targets."},
+    {&Engine::DeleteShadowTargets, "Error Deleting Shadow Targets."},
     {&Engine::DeleteMaterialsManager, "Error Deleting Materials Manager."},
+    {&Engine::DeleteOverlayManager, "Error Deleting Overlay."},
     {&Engine::DeleteLightManager, "Error Deleting Light Manager."},
+    {&Engine::DeleteEffects, "Error Deleting Effect Files."},
+    {&Engine::ReleasePrimarySurfaces, "Error Releasing Primary Surfaces."},
     {nullptr, nullptr},
 };
 

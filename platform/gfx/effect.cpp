@@ -94,7 +94,11 @@ HRESULT Effect::Build(const fx::EffectSource& source, std::string* log) {
     GLint maxBindings = 0;
     glGetIntegerv(GL_MAX_UNIFORM_BUFFER_BINDINGS, &maxBindings);
     parameters_.resize(source.parameters.size());
-    DWORD units = 0;
+    // Samplers that read a device stage keep that unit; the others take the free units in order.
+    uint32_t usedUnits = 0;
+    for (const fx::ParameterSource& s : source.parameters)
+        if (s.stage >= 0) usedUnits |= 1u << s.stage;
+    DWORD nextUnit = 0;
     GLuint bindings = 0;
     for (size_t i = 0; i < source.parameters.size(); ++i) {
         const fx::ParameterSource& s = source.parameters[i];
@@ -111,11 +115,17 @@ HRESULT Effect::Build(const fx::EffectSource& source, std::string* log) {
             p.words[word] = WordOf(p.type, s.defaults[k]);
         }
         if (fx::IsSampler(s.type)) {
-            if (units == kSamplerUnits) {
-                *log = "too many samplers (at most 16)";
-                return E_FAIL;
+            if (s.stage >= 0) {
+                p.unit = static_cast<DWORD>(s.stage);
+                p.deviceStage = true;
+            } else {
+                while (nextUnit < kSamplerUnits && (usedUnits & (1u << nextUnit))) ++nextUnit;
+                if (nextUnit == kSamplerUnits) {
+                    *log = "too many samplers (at most 16)";
+                    return E_FAIL;
+                }
+                p.unit = nextUnit++;
             }
-            p.unit = units++;
             p.samplerStates = s.samplerStates;
         }
         if (p.IsArray()) {
@@ -292,7 +302,7 @@ HRESULT Effect::Begin(UINT* passes, DWORD flags) {
                     savedSamplers_.push_back({p.unit, s.state, value});
             }
             BaseTexture* texture = nullptr;
-            device_->GetTexture(p.unit, &texture);
+            if (!p.deviceStage) device_->GetTexture(p.unit, &texture);
             savedTextures_.push_back(texture);
         }
     }
@@ -307,7 +317,7 @@ HRESULT Effect::Pass(UINT pass) {
     for (const fx::StateSetting& s : data.renderStates) device_->SetRenderState(s.state, s.value);
     for (const fx::ParameterValue& p : parameters_) {
         if (!fx::IsSampler(p.type)) continue;
-        device_->SetTexture(p.unit, p.texture);
+        if (!p.deviceStage) device_->SetTexture(p.unit, p.texture);
         for (const fx::StateSetting& s : p.samplerStates)
             device_->SetSamplerState(p.unit, s.state, s.value);
     }
@@ -333,7 +343,7 @@ void Effect::RestoreStates() {
     size_t next = 0;
     for (const fx::ParameterValue& p : parameters_) {
         if (!fx::IsSampler(p.type) || next >= savedTextures_.size()) continue;
-        device_->SetTexture(p.unit, savedTextures_[next]);
+        if (!p.deviceStage) device_->SetTexture(p.unit, savedTextures_[next]);
         SafeRelease(savedTextures_[next]);
         ++next;
     }
@@ -439,7 +449,8 @@ HRESULT Effect::GetValue(D3DXHANDLE parameter, void* data, UINT bytes) const {
 
 HRESULT Effect::SetTexture(D3DXHANDLE parameter, BaseTexture* texture) {
     fx::ParameterValue* p = Find(parameter);
-    if (!p || !fx::IsSampler(p->type) || !TextureFits(p->type, texture)) return D3DERR_INVALIDCALL;
+    if (!p || !fx::IsSampler(p->type) || p->deviceStage || !TextureFits(p->type, texture))
+        return D3DERR_INVALIDCALL;
     if (texture) texture->AddRef();
     SafeRelease(p->texture);
     p->texture = texture;

@@ -61,7 +61,7 @@ public:
     HRESULT SetBool(D3DXHANDLE parameter, BOOL value);
     HRESULT SetInt(D3DXHANDLE parameter, INT value);
     // A 2D texture for a sampler2D, a cube texture for a samplerCube, a volume for a sampler3D;
-    // null unbinds.
+    // null unbinds. A sampler that reads a device stage takes no texture here.
     HRESULT SetTexture(D3DXHANDLE parameter, BaseTexture* texture);
     // Raw 32-bit values in element order (floats, or int32 for int and bool parameters).
     HRESULT SetValue(D3DXHANDLE parameter, const void* data, UINT bytes);

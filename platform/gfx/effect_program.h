@@ -37,6 +37,7 @@ struct ParameterValue {
     // Samplers.
     BaseTexture* texture = nullptr;  // holds a reference
     DWORD unit = 0;
+    bool deviceStage = false;  // reads the texture the device has on its unit
     std::vector<StateSetting> samplerStates;
 
     bool IsArray() const { return elements != 0; }

@@ -181,7 +181,8 @@ private:
 
     bool Parameter(EffectSource* out);
     bool Defaults(ParameterSource* parameter);
-    bool StateList(bool sampler, std::vector<StateSetting>* states, PassSource* pass);
+    bool StateList(bool sampler, std::vector<StateSetting>* states, PassSource* pass,
+                   int* stage = nullptr);
     bool Stage(std::vector<StageSource>* stages, bool named);
     bool Technique(EffectSource* out);
 
@@ -257,7 +258,10 @@ bool Parser::Parameter(EffectSource* out) {
         if (!Defaults(&parameter)) return false;
     }
     if (IsSampler(parameter.type) && Peek('{')) {
-        if (!StateList(true, &parameter.samplerStates, nullptr)) return false;
+        if (!StateList(true, &parameter.samplerStates, nullptr, &parameter.stage)) return false;
+        for (const ParameterSource& other : out->parameters)
+            if (parameter.stage >= 0 && other.stage == parameter.stage)
+                return Fail("stage " + std::to_string(parameter.stage) + " read by two samplers");
     }
     if (!Expect(';')) return false;
     out->parameters.push_back(std::move(parameter));
@@ -291,7 +295,8 @@ bool Parser::Defaults(ParameterSource* parameter) {
 }
 
 // name = value; ... } for a pass (states, vertex, fragment) or a sampler.
-bool Parser::StateList(bool sampler, std::vector<StateSetting>* states, PassSource* pass) {
+bool Parser::StateList(bool sampler, std::vector<StateSetting>* states, PassSource* pass,
+                       int* stage) {
     if (!Expect('{')) return false;
     while (!Accept('}')) {
         if (AtEnd()) return Fail("expected '}'");
@@ -299,6 +304,12 @@ bool Parser::StateList(bool sampler, std::vector<StateSetting>* states, PassSour
         if (!Identifier(&name) || !Expect('=')) return false;
         if (pass && (name == "vertex" || name == "fragment")) {
             if (!Identifier(name == "vertex" ? &pass->vertex : &pass->fragment)) return false;
+        } else if (stage && name == "Stage") {
+            double number = 0;
+            bool integer = false;
+            if (!Number(&number, &integer)) return false;
+            if (!integer || number < 0 || number > 15) return Fail("stage must be 0 to 15");
+            *stage = static_cast<int>(number);
         } else {
             DWORD state = 0;
             const bool found = sampler ? FindSamplerState(name, &state) : FindRenderState(name, &state);

@@ -30,6 +30,7 @@ struct ParameterSource {
     UINT elements = 0;                       // 0: not an array
     std::vector<float> defaults;             // in element order; ints and bools as numbers
     std::vector<StateSetting> samplerStates; // samplers only
+    int stage = -1;  // samplers: the device texture stage it reads, which the effect leaves alone
     int line = 0;
 };
 

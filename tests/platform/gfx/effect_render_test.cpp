@@ -27,6 +27,7 @@ uniform bool flag;
 uniform sampler2D tex2 { MinFilter = POINT; MagFilter = POINT; };
 uniform samplerCube cube;
 uniform sampler3D vol;
+uniform sampler2D staged { Stage = 3; };
 uniform mat4 matWorldViewProj;
 
 vertex Screen {
@@ -48,6 +49,7 @@ fragment Probe {
         else if (mode == 8) fragColor = texture(tex2, vec2(0.5));
         else if (mode == 9) fragColor = texture(cube, vec3(1.0, 0.2, 0.1));
         else if (mode == 10) fragColor = texture(vol, vec3(0.5));
+        else if (mode == 11) fragColor = texture(staged, vec2(0.5));
         else fragColor = vec4(0.0, 0.0, float(mode) / 255.0, 1.0);
     }
 }
@@ -206,6 +208,7 @@ TEST_F(EffectRenderTest, EverySetterReachesTheShader) {
         {"SetTexture 2D", 8, [&] { return effect->SetTexture("tex2", flat); }, 0xFF00FF00},
         {"SetTexture cube", 9, [&] { return effect->SetTexture("cube", cube); }, 0xFF0000FF},
         {"SetTexture volume", 10, [&] { return effect->SetTexture("vol", volume); }, 0xFFFF0000},
+        {"device stage", 11, [&] { return device->SetTexture(3, flat); }, 0xFF00FF00},
     };
     for (const auto& c : cases) {
         ASSERT_EQ(effect->SetInt("mode", c.mode), gfx::D3D_OK) << c.what;
@@ -213,6 +216,7 @@ TEST_F(EffectRenderTest, EverySetterReachesTheShader) {
         const uint32_t texel = DrawAndRead();
         EXPECT_TRUE(Near(texel, c.expected)) << c.what << std::hex << ": " << texel;
     }
+    device->SetTexture(3, nullptr);
     gfx::SafeRelease(effect);  // the effect's references go first
     flat->Release();
     cube->Release();
@@ -291,6 +295,7 @@ TEST_F(EffectRenderTest, ArraysAreClampedAndUnknownNamesAreQuiet) {
                                         nullptr),
               gfx::D3D_OK);
     EXPECT_LT(effect->SetTexture("tex2", cube), 0);    // a cube for a 2D sampler
+    EXPECT_LT(effect->SetTexture("staged", nullptr), 0);  // the device's stage, not the effect's
     cube->Release();
     EXPECT_LT(effect->SetTechnique("NoSuch"), 0);
     EXPECT_LT(effect->Pass(0), 0);  // not begun
@@ -375,12 +380,12 @@ TEST_F(EffectRenderTest, FilesThatDoNotBuildFailWithTheirMessage) {
         EXPECT_EQ(made, nullptr);
         EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
     }
-    // The compiler's line numbers are the file's: the changed line is line 25 of the file.
+    // The compiler's line numbers are the file's: the changed line is line 26 of the file.
     std::string errors;
     gfx::Effect* made = nullptr;
     gfx::CreateEffectFromFile(device, Write("lines.fx", compileError).c_str(), nullptr, nullptr, 0,
                               nullptr, &made, &errors);
-    EXPECT_NE(errors.find(":25("), std::string::npos) << errors;
+    EXPECT_NE(errors.find(":26("), std::string::npos) << errors;
 }
 
 }  // namespace

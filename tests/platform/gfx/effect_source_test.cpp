@@ -112,6 +112,9 @@ TEST(EffectSourceTest, MistakesGiveTheFileAndLine) {
         {"vertex V { void main() { \n\n", "bad.fx(1): GLSL block not closed"},
         {"vertex V { }\nvertex V { }\n", "bad.fx(2): stage declared twice: V"},
         {"sampler x;", "unknown word: sampler"},
+        {stages + "uniform sampler2D a { Stage = 0; };\nuniform sampler2D b { Stage = 0; };\n" + pass,
+         "bad.fx(4): stage 0 read by two samplers"},
+        {stages + "uniform sampler2D a { Stage = 16; };\n" + pass, "stage must be 0 to 15"},
         {"uniform float " + std::string(80, 'a') + ";", "name too long"},
         {"/* never closed", "no technique"},
     };
