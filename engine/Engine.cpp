@@ -6,8 +6,13 @@
 #include <new>
 
 #include "engine/GraphicsDevice.h"
+#include "engine/InputController.h"
 #include "engine/LightManager.h"
 #include "engine/MaterialsManager.h"
+#include "engine/HashManager.h"
+#include "engine/SoundLoading.h"
+#include "engine/SoundManager.h"
+#include "gameplay/ScriptObject.h"
 
 Engine* g_engine = nullptr;
 
@@ -20,22 +25,31 @@ GraphicsDevice* const graphics = GraphicsDevice::Instance();
 // The order of start-up. A step that fails logs its message, posts the quit message and ends
 // start-up; the steps after it do not run.
 const Engine::StartupStep Engine::kStartupSteps[] = {
-    {&Engine::LogResolution, nullptr},
-    {&Engine::LoadConfigurationStep, nullptr},
-    {&Engine::CreateGraphicsDevice, "Failed To Init DirectX."},
-    {&Engine::CreateMaterialsManager, "Failed To Create Materials Manager."},
-    {&Engine::CreateOverlayManager, "Failed To Create Overlay Manager."},
-    {&Engine::CreateEffectArray, "Failed To Create Effects Manager."},
-    {&Engine::CreateLightManager, "Failed To Create Light Manager."},
-    {&Engine::CreateRenderTargets, nullptr},  // logs which target failed
-    {&Engine::InitGlowTargets, nullptr},
-    {&Engine::InitShadowTargets, nullptr},
-    {&Engine::BuildTextureAdjustMatrices, nullptr},
-    {&Engine::LoadEffects, "Failed To Load All Effects."},
-    {&Engine::GetPrimarySurfaces, "Could Not Obtain Primary Surfaces."},
-    {&Engine::InitOverlay, "Could Not Init Overlay."},
-    {&Engine::CreateVolumeTexture, "Could Not Create Volume Texture."},
-    {&Engine::LogInitiated, nullptr},
+    /*  1 */ {&Engine::LogResolution, nullptr},
+    /*  2 */ {&Engine::LoadConfigurationStep, nullptr},
+    /*  3 */ {&Engine::CreateGraphicsDevice, "Failed To Init DirectX."},
+    /*  6 */ {&Engine::CreateHashManager, "Failed To Create Hash Manager."},
+    /*  7 */ {&Engine::CreateSoundManager, "Failed To Create Sound Manager."},
+    /*  9 */ {&Engine::CreateInputController, "Failed To Create Input Controller."},
+    /* 10 */ {&Engine::CreateMaterialsManager, "Failed To Create Materials Manager."},
+    /* 11 */ {&Engine::CreateOverlayManager, "Failed To Create Overlay Manager."},
+    /* 12 */ {&Engine::CreateEffectArray, "Failed To Create Effects Manager."},
+    /* 14 */ {&Engine::CreateLightManager, "Failed To Create Light Manager."},
+    /* 19 */ {&Engine::CreateRenderTargets, nullptr},  // logs which target failed
+    /* 22 */ {&Engine::InitGlowTargets, nullptr},
+    /* 23 */ {&Engine::InitShadowTargets, nullptr},
+    /* 24 */ {&Engine::BuildTextureAdjustMatrices, nullptr},
+    /* 25 */ {&Engine::LoadEffects, "Failed To Load All Effects."},
+    /* 26 */ {&Engine::GetPrimarySurfaces, "Could Not Obtain Primary Surfaces."},
+    /* 27 */ {&Engine::InitInputController, "Could Not Initiate Controllers."},
+    /* 28 */ {&Engine::InitJoystick, nullptr},
+    /* 30 */ {&Engine::LoadScriptCommands, "Could Not Load Script Commands."},
+    /* 31 */ {&Engine::LoadRenderStates, "Could Not Load Render States."},
+    /* 34 */ {&Engine::InitOverlay, "Could Not Init Overlay."},
+    /* 35 */ {&Engine::LoadGameScriptStep, "Could Not Load GAME Script."},
+    /* 37 */ {&Engine::CreateVolumeTexture, "Could Not Create Volume Texture."},
+    /* 38 */ {&Engine::LoadSoundListStep, "Could Not Load Sound List."},
+    /* 42 */ {&Engine::LogInitiated, nullptr},
 };
 
 // Level objects, deleted in this order by DeleteLevel, each step guarded.
@@ -45,12 +59,17 @@ const Engine::ShutdownStep Engine::kLevelSteps[] = {
 
 // Engine-wide objects, deleted in this order at shutdown, each step guarded.
 const Engine::ShutdownStep Engine::kShutdownSteps[] = {
-    {&Engine::DeleteGlowTargets, "Error Deleting Glow Targets."},
-    {&Engine::DeleteShadowTargets, "Error Deleting Shadow Targets."},
-    {&Engine::DeleteMaterialsManager, "Error Deleting Materials Manager."},
-    {&Engine::DeleteOverlayManager, "Error Deleting Overlay."},
-    {&Engine::DeleteLightManager, "Error Deleting Light Manager."},
-    {&Engine::DeleteEffects, "Error Deleting Effect Files."},
+    /*  1 */ {&Engine::DeleteRenderStateValues, "Error Deleting Render Arrays"},
+    /*  4 */ {&Engine::DeleteGlowTargets, "Error Deleting Glow Targets."},
+    /*  5 */ {&Engine::DeleteShadowTargets, "Error Deleting Shadow Targets."},
+    /*  8 */ {&Engine::DeleteHashManager, "Error Deleting Hash Manager."},
+    /* 10 */ {&Engine::DeleteInputController, "Error Deleting Input Controller"},
+    /* 11 */ {&Engine::DeleteMaterialsManager, "Error Deleting Materials Manager."},
+    /* 13 */ {&Engine::DeleteOverlayManager, "Error Deleting Overlay."},
+    /* 15 */ {&Engine::DeleteGameScript, "Error Deleting Game Script."},
+    /* 16 */ {&Engine::DeleteLightManager, "Error Deleting Light Manager."},
+    /* 22 */ {&Engine::DeleteSoundManager, "Error Unloading Sounds."},
+    /* 23 */ {&Engine::DeleteEffects, "Error Deleting Effect Files."},
     {&Engine::ReleasePrimarySurfaces, "Error Releasing Primary Surfaces."},
     {nullptr, nullptr},
 };
@@ -111,11 +130,13 @@ void Engine::RunFrame(DWORD now) {
         FinishFrame();
         break;
     case 1:
+        GameScriptStep();
         FinishFrame();
         break;
     default:
         break;
     }
+    ScriptObject::FreeRetired();
 }
 
 void Engine::FinishFrame() {
@@ -125,12 +146,11 @@ void Engine::FinishFrame() {
     graphics->Present();
 }
 
-void Engine::GameScriptStep() {}
-
-void Engine::Init(os::HWND, os::HINSTANCE, int width, int height, bool fullScreen) {
+void Engine::Init(os::HWND, os::HINSTANCE programInstance, int width, int height, bool fullScreen) {
     screenWidth = width;
     screenHeight = height;
     fullScreenMode = fullScreen;
+    instance = programInstance;
     for (const StartupStep& step : kStartupSteps) {
         if (!(this->*step.run)()) {
             if (step.failure) LogError(step.failure);
@@ -174,6 +194,41 @@ bool Engine::BuildTextureAdjustMatrices() {
     return true;
 }
 
+bool Engine::CreateInputController() {
+    inputController = new (std::nothrow) InputController();
+    return inputController != nullptr;
+}
+
+bool Engine::InitInputController() {
+    return inputController->Init(window, instance);
+}
+
+// A missing joystick is not a failure.
+bool Engine::InitJoystick() {
+    joystickFound = inputController->InitJoystick();
+    if (!joystickFound) LogError("No JoyStick Found.");
+    return true;
+}
+
+bool Engine::CreateSoundManager() {
+    soundManager = new (std::nothrow) SoundManager();
+    return soundManager != nullptr;
+}
+
+bool Engine::LoadSoundListStep() {
+    const auto registerName = [this](const char* name, int index) {
+        hashManager->AddSoundName(name, index);
+    };
+    return LoadSoundList(*this, *soundManager, registerName, soundsFile);
+}
+
+void Engine::DeleteSoundManager() {
+    if (!soundManager) return;
+    soundManager->UnloadAll();
+    delete soundManager;
+    soundManager = nullptr;
+}
+
 bool Engine::CreateMaterialsManager() {
     materialsManager = new (std::nothrow) MaterialsManager();
     return materialsManager != nullptr;
@@ -186,6 +241,11 @@ bool Engine::CreateLightManager() {
 
 bool Engine::CreateVolumeTexture() {
     return SUCCEEDED(lightManager->CreateVolumeTexture());
+}
+
+void Engine::DeleteInputController() {
+    delete inputController;
+    inputController = nullptr;
 }
 
 void Engine::DeleteMaterialsManager() {

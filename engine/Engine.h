@@ -5,15 +5,21 @@
 #include "engine/EffectInputs.h"
 #include "engine/FrameClock.h"
 #include "engine/Log.h"
+#include "engine/RenderStateNames.h"
 #include "platform/gfx/math.h"
 #include "platform/os/os.h"
+#include "simscript/skInterpreter.h"
 
 class Effect;
 class Engine;
+class InputController;
+class HashManager;
 class LightManager;
 class MaterialsManager;
 class OverlayManager;
 class RenderTarget;
+class ScriptObject;
+class SoundManager;
 extern Engine* g_engine;
 
 // Content folders below the program's folder.
@@ -94,6 +100,14 @@ public:
     // True when the spheres overlap or touch.
     bool SpheresTouch(float x1, float y1, float z1, float r1, float x2, float y2, float z2,
                       float r2);
+    // The game script, registered as the interpreter global name with its first order; false,
+    // logged and the quit message posted, when it cannot be read.
+    bool LoadGameScript(const char* file, const char* name, const char* firstOrder);
+
+    // Name tables: the value arrays of the graphics state names, created zero-filled when absent.
+    void BuildRenderStateValues();
+    // Value of the name with that index in its group; 0 for an index outside the group's array.
+    DWORD GetRenderStateValue(RenderStateGroup group, int index) const;
 
     // ---- mode and frame clock --------------------------------------------------------------
     int engineMode = 0;
@@ -201,9 +215,21 @@ public:
     gfx::Surface* primaryColourSurface = nullptr;
     gfx::Surface* primaryDepthSurface = nullptr;
     EffectInputs effectInputs;
+    // ---- values of the graphics state names by index, one array per group -------------------
+    DWORD* renderStateTypes = nullptr;
+    DWORD* stateValues = nullptr;
+    DWORD* textureStageTypes = nullptr;
+    DWORD* samplerStateTypes = nullptr;
+
+    // ---- scripts -----------------------------------------------------------------------------
+    skInterpreter interpreter;
+    ScriptObject* gameScript = nullptr;
 
     // ---- engine-wide managers (null until created) -------------------------------------------
+    InputController* inputController = nullptr;
+    HashManager* hashManager = nullptr;
     MaterialsManager* materialsManager = nullptr;
+    SoundManager* soundManager = nullptr;
     LightManager* lightManager = nullptr;
 
 private:
@@ -212,11 +238,20 @@ private:
     bool LogResolution();
     bool LoadConfigurationStep();
     bool CreateGraphicsDevice();
+    bool CreateInputController();
+    bool CreateSoundManager();
+    bool LoadSoundListStep();
     bool CreateMaterialsManager();
     bool CreateLightManager();
     bool BuildTextureAdjustMatrices();
+    bool InitInputController();
+    bool InitJoystick();
     bool CreateVolumeTexture();
     bool LogInitiated();
+    bool CreateHashManager();
+    bool LoadScriptCommands();
+    bool LoadRenderStates();
+    bool LoadGameScriptStep();
 
     bool CreateOverlayManager();
     bool CreateEffectArray();
@@ -230,8 +265,13 @@ private:
     void DeleteEffects();
     void ReleasePrimarySurfaces();
 
+    void DeleteInputController();
+    void DeleteSoundManager();
     void DeleteMaterialsManager();
     void DeleteLightManager();
+    void DeleteRenderStateValues();
+    void DeleteHashManager();
+    void DeleteGameScript();
 
     struct StartupStep {
         bool (Engine::*run)();
@@ -251,5 +291,6 @@ private:
     Log* errorLog = nullptr;
     Log* mediaLog = nullptr;
     os::HWND window = nullptr;
+    os::HINSTANCE instance = nullptr;
     bool fullScreenMode = false;
 };

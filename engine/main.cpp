@@ -9,6 +9,7 @@ int main(int argc, char** argv) {
         if (i > 1) commandLine += ' ';
         commandLine += argv[i];
     }
+    os::CatchTerminationSignals();
     static int instance;
     return WinMain(&instance, nullptr, commandLine.data(), 0);
 }

@@ -20,7 +20,8 @@ void skStringBuffer::ensure(unsigned needed)
   }
   if (needed + 1 <= m_capacity)
     return;
-  const unsigned capacity = m_capacity + std::max(needed - m_capacity, m_growth);
+  // At least doubling keeps a long run of appends linear.
+  const unsigned capacity = m_capacity + std::max({needed - m_capacity, m_growth, m_capacity});
   char* buffer = new char[capacity]();
   std::memcpy(buffer, m_buffer, m_length);
   delete[] m_buffer;

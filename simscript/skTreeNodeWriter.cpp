@@ -1,6 +1,8 @@
 // The text-tree writer. Data is escaped so that the reader gives back exactly the same text:
 // backslash, brackets and double quotes get a backslash, and so does a carriage return (with the
 // line feed after it), which the reader otherwise drops before a line feed.
+#include <string>
+
 #include "simscript/skStringBuffer.h"
 #include "simscript/skTextSink.h"
 #include "simscript/skTreeNode.h"
@@ -26,9 +28,8 @@ static skString escapeData(const skString& data)
 
 static void writeTabs(skTextSink& out, unsigned depth, bool indent)
 {
-  if (indent)
-    for (unsigned i = 0; i < depth; i++)
-      out.write("\t");
+  if (indent && depth > 0)
+    out.write(skString(std::string(depth, '\t').c_str()));
 }
 
 // A node with no label, no data and no children is written as an empty text, so that it is read

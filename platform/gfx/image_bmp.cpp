@@ -121,10 +121,14 @@ bool DecodeBmp(ImageBytes file, Image* image, std::string* error) {
                 else std::memcpy(&dst[x * 4], &palette.bgra[size_t(index) * 4], 4);
                 continue;
             }
-            DWORD pixel;
-            if (bitCount == 24) pixel = src[x * 3] | (src[x * 3 + 1] << 8) | (src[x * 3 + 2] << 16);
-            else if (bitCount == 16) pixel = ReadU16(&src[x * 2]);
-            else pixel = ReadU32(&src[x * 4]);
+            if (bitCount == 24) {  // always B, G, R
+                dst[x * 4 + 0] = src[x * 3];
+                dst[x * 4 + 1] = src[x * 3 + 1];
+                dst[x * 4 + 2] = src[x * 3 + 2];
+                dst[x * 4 + 3] = 255;
+                continue;
+            }
+            const DWORD pixel = bitCount == 16 ? ReadU16(&src[x * 2]) : ReadU32(&src[x * 4]);
             dst[x * 4 + 0] = blue.Extract(pixel, 0);
             dst[x * 4 + 1] = green.Extract(pixel, 0);
             dst[x * 4 + 2] = red.Extract(pixel, 0);

@@ -86,8 +86,9 @@ ChannelMask::ChannelMask(DWORD m) : mask(m) {
 
 BYTE ChannelMask::Extract(DWORD pixel, BYTE absent) const {
     if (bits == 0) return absent;
-    const DWORD value = (pixel >> shift) & ((1u << bits) - 1);
     const DWORD maximum = (1u << bits) - 1;
+    const DWORD value = (pixel >> shift) & maximum;
+    if (bits == 8) return static_cast<BYTE>(value);
     return static_cast<BYTE>((value * 255 + maximum / 2) / maximum);
 }
 

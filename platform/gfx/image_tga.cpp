@@ -61,13 +61,14 @@ bool DecodeTga(ImageBytes file, Image* image, std::string* error) {
         return Fail(error, "TGA colour map depth is not supported");
 
     size_t offset = kHeaderSize + idLength;
-    std::vector<BYTE> map;  // the colour map as B, G, R, A; indices outside it read black
+    std::vector<BYTE> map;  // the colour map as B, G, R, A; indices outside it read opaque black
     if (colorMapType == 1) {
         const size_t entryBytes = (mapDepth + 7) / 8;
         const size_t mapBytes = entryBytes * mapLength;
         if (offset > file.size() || file.size() - offset < mapBytes) return Fail(error, "TGA colour map is truncated");
         if (mapped) {
             map.assign(256 * 4, 0);
+            for (size_t i = 3; i < map.size(); i += 4) map[i] = 255;
             for (size_t i = 0; i < mapLength; ++i) {
                 const size_t index = mapFirst + i;
                 if (index < 256) ToBgra(&file[offset + i * entryBytes], mapDepth, false, alphaBits, &map[index * 4]);

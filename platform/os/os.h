@@ -103,6 +103,9 @@ BOOL TranslateMessage(const MSG* message);
 LRESULT DispatchMessage(const MSG* message);
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
+// From the start of the program, SIGINT and SIGTERM arrive as WM_CLOSE (or WM_QUIT when there is
+// no window) instead of ending the process, so the engine still shuts down and writes its logs.
+void CatchTerminationSignals();
 
 // ---- message boxes --------------------------------------------------------------------------
 constexpr UINT MB_OK = 0x0000;

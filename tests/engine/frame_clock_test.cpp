@@ -21,10 +21,10 @@ TEST(FrameClock, FirstFourFramesHaveNoAverageAndTheFifthSetsIt) {
 TEST(FrameClock, AverageIsCappedAtFiftySeconds) {
     FrameClock clock;
     clock.Tick(0);
-    clock.Tick(120000);  // a two-minute pause
-    clock.Tick(120001);
-    clock.Tick(120002);
-    clock.Tick(120003);
+    clock.Tick(300000);  // a five-minute pause: the mean of the five frames is 60 s
+    clock.Tick(300001);
+    clock.Tick(300002);
+    clock.Tick(300003);
     EXPECT_DOUBLE_EQ(clock.averageTick, 50.0);
 }
 

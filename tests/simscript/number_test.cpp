@@ -3,6 +3,12 @@
 #include <climits>
 #include <clocale>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
 
 #include "simscript/skNumber.h"
 #include "simscript/skString.h"
@@ -84,16 +90,29 @@ TEST(skNumber, FormatsIntAndFloat)
     EXPECT_STREQ(skString::fromFloat(c.value).c_str(), c.text) << c.text;
 }
 
-// A locale whose decimal separator is a comma changes neither direction.
+// A locale whose decimal separator is a comma changes neither direction. The locale is compiled
+// into a temporary folder, as the machine may have none installed.
 TEST(skNumber, IgnoresTheLocale)
 {
-  const char* chosen = nullptr;
-  for (const char* name : {"de_DE.UTF-8", "fr_FR.UTF-8", "de_DE", "fr_FR"})
-    if ((chosen = std::setlocale(LC_ALL, name)) != nullptr)
-      break;
-  if (chosen == nullptr)
-    GTEST_SKIP() << "no locale with a decimal comma is installed";
-  EXPECT_STREQ(skString::fromFloat(1.5f).c_str(), "1.500000");
-  EXPECT_EQ(skString("1.5").asFloat(), 1.5f);
-  std::setlocale(LC_ALL, "C");
+  const std::filesystem::path dir =
+      std::filesystem::temp_directory_path() / ("sk_locale_" + std::to_string(getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string build = "localedef -i de_DE -f UTF-8 " + (dir / "de_DE.UTF-8").string() +
+                            " >/dev/null 2>&1";
+  const bool built = std::system(build.c_str()) == 0;
+  setenv("LOCPATH", dir.c_str(), 1);
+  const bool chosen = built && std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+  if (chosen) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", 1.5);
+    EXPECT_STREQ(text, "1,5"); // the locale is in force
+    EXPECT_STREQ(skString::fromFloat(1.5f).c_str(), "1.500000");
+    EXPECT_EQ(skString("1.5").asFloat(), 1.5f);
+    EXPECT_EQ(skString(" 2,5").asFloat(), 2.0f);
+    std::setlocale(LC_ALL, "C");
+  }
+  unsetenv("LOCPATH");
+  std::filesystem::remove_all(dir);
+  if (!chosen)
+    GTEST_SKIP() << "no locale with a decimal comma could be made";
 }

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "simscript/skExecutable.h"
 #include "simscript/skValue.h"
@@ -196,6 +197,21 @@ TEST(skValue, ArgumentListsCopyValues)
     skArgumentList copy(args);
     EXPECT_EQ(copy.entries(), 2u);
     EXPECT_EQ(args.index(copy[1]), 0);
+  }
+  EXPECT_EQ(deletions, 1);
+}
+
+// More holders than a 16-bit count could number.
+TEST(skValue, CountsBeyondSixteenBits)
+{
+  int deletions = 0;
+  {
+    std::vector<skValue> values(70000, skValue(new Counted(deletions), true));
+    std::vector<skString> strings(70000, skString("shared"));
+    values.resize(1);
+    strings.resize(1);
+    EXPECT_EQ(deletions, 0);
+    EXPECT_STREQ(strings[0].c_str(), "shared");
   }
   EXPECT_EQ(deletions, 1);
 }

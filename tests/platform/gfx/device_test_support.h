@@ -34,7 +34,7 @@ inline gfx::PresentParameters EngineParameters(os::HWND window) {
 }
 
 class DeviceTest : public ::testing::Test {
-protected:
+public:
     void SetUp() override {
         os::WNDCLASSEX windowClass{};
         windowClass.cbSize = sizeof windowClass;

@@ -84,6 +84,7 @@ TEST_F(WindowTest, PostedMessagesComeBeforeQuit) {
 }
 
 TEST_F(WindowTest, SigtermArrivesAsDestroyAndQuit) {
+    os::CatchTerminationSignals();
     std::raise(SIGTERM);
     int exitCode = -1;
     ASSERT_TRUE(PumpUntilQuit(&exitCode));

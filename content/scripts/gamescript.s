@@ -1,0 +1,12 @@
+gamescript
+{
+	frames [0]
+	INIT [()
+	{
+		NewOrder("MAIN");
+	}]
+	MAIN [()
+	{
+		frames = frames + 1;
+	}]
+}

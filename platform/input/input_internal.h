@@ -1,0 +1,68 @@
+// The device kinds and key tables shared by the files of platform/input.
+#pragma once
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+
+#include "platform/input/input.h"
+
+namespace input {
+
+class KeyboardDevice final : public DirectInputDevice {
+public:
+    KeyboardDevice() : DirectInputDevice(c_dfDIKeyboard) {}
+
+private:
+    void StartState() override;
+    void ClearState() override;
+    void ReadState(void* data) override;
+    void OnEvent(const SDL_Event& event) override;
+
+    std::array<BYTE, 256> keys_{};  // by DIK_ code
+};
+
+class MouseDevice final : public DirectInputDevice {
+public:
+    MouseDevice() : DirectInputDevice(c_dfDIMouse) {}
+
+private:
+    void StartState() override;
+    void ClearState() override;
+    void ReadState(void* data) override;
+    void OnEvent(const SDL_Event& event) override;
+
+    // Movement gathered since the last read, kept within LONG's range.
+    int64_t x_ = 0;
+    int64_t y_ = 0;
+    int64_t wheel_ = 0;
+    std::array<BYTE, 4> buttons_{};
+};
+
+// Owns one open SDL joystick and a reference to SDL's joystick subsystem.
+class JoystickDevice final : public DirectInputDevice {
+public:
+    explicit JoystickDevice(SDL_Joystick* joystick)
+        : DirectInputDevice(c_dfDIJoystick), joystick_(joystick) {}
+    ~JoystickDevice() override;
+
+private:
+    HRESULT Connect() override;
+    void StartState() override { SDL_JoystickUpdate(); }
+    void ClearState() override {}
+    HRESULT Update() override;
+    void ReadState(void* data) override;
+    void OnEvent(const SDL_Event&) override {}
+
+    SDL_Joystick* joystick_;
+};
+
+// 0 for a scancode that has no DirectInput key or is out of range.
+BYTE DikFromScancode(int scancode);
+// 0 for a scancode that has no virtual key or is out of range.
+int VirtualKeyFromScancode(int scancode);
+// Starts (or restarts, after SDL's event loop was shut down) the watch behind GetAsyncKeyState.
+void WatchAsyncKeys();
+
+}  // namespace input

@@ -1,0 +1,77 @@
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "platform/input/input_internal.h"
+
+namespace input {
+
+const DIDATAFORMAT c_dfDIMouse{sizeof(DIMOUSESTATE)};
+
+namespace {
+
+constexpr int kWheelDelta = 120;  // one notch
+
+int64_t AddWithin(int64_t total, int64_t step) {
+    constexpr int64_t low = std::numeric_limits<LONG>::min();
+    constexpr int64_t high = std::numeric_limits<LONG>::max();
+    return std::clamp(total + step, low, high);
+}
+
+// DirectInput's order: left, right, middle, first extra; -1 for the others.
+int ButtonIndex(Uint8 sdlButton) {
+    switch (sdlButton) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    case SDL_BUTTON_X1: return 3;
+    default: return -1;
+    }
+}
+
+}  // namespace
+
+void MouseDevice::StartState() {
+    x_ = y_ = wheel_ = 0;
+    const Uint32 held = SDL_GetMouseState(nullptr, nullptr);
+    const Uint8 sdlButtons[] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE, SDL_BUTTON_X1};
+    for (Uint8 button : sdlButtons)
+        buttons_[static_cast<size_t>(ButtonIndex(button))] = (held & SDL_BUTTON(button)) ? 0x80 : 0;
+}
+
+void MouseDevice::ClearState() {
+    x_ = y_ = wheel_ = 0;
+    buttons_.fill(0);
+}
+
+void MouseDevice::ReadState(void* data) {
+    DIMOUSESTATE state{static_cast<LONG>(x_), static_cast<LONG>(y_), static_cast<LONG>(wheel_), {}};
+    std::copy(buttons_.begin(), buttons_.end(), state.rgbButtons);
+    std::memcpy(data, &state, sizeof state);
+    x_ = y_ = wheel_ = 0;
+}
+
+void MouseDevice::OnEvent(const SDL_Event& event) {
+    switch (event.type) {
+    case SDL_MOUSEMOTION:
+        x_ = AddWithin(x_, event.motion.xrel);
+        y_ = AddWithin(y_, event.motion.yrel);
+        break;
+    case SDL_MOUSEWHEEL: {
+        const int64_t notches = event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED
+                                    ? -static_cast<int64_t>(event.wheel.y)
+                                    : event.wheel.y;
+        wheel_ = AddWithin(wheel_, notches * kWheelDelta);
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP:
+        if (const int index = ButtonIndex(event.button.button); index >= 0)
+            buttons_[static_cast<size_t>(index)] = event.type == SDL_MOUSEBUTTONDOWN ? 0x80 : 0;
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace input

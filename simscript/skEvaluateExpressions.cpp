@@ -1,0 +1,424 @@
+// The evaluator's expressions, name lookup and the error-reporting forms of the object protocol.
+#include "simscript/skInterpreter.h"
+#include "simscript/skNumber.h"
+
+namespace {
+
+skExecutableInterface* objectOf(const skValue& value) {
+  return value.type() == skValue::T_Object ? value.obj() : nullptr;
+}
+
+// Two's-complement wrap-around for the int operators, without signed overflow.
+int wrap(unsigned value) { return static_cast<int>(value); }
+
+void divideByZero(skValue& out, bool asFloat) {
+  if (asFloat)
+    out = 1.0f;
+  else
+    out = 1;
+}
+
+}  // namespace
+
+void skInterpreter::evaluate(skCallFrame& frame, skExpressionNode* node, skValue& out) {
+  switch (node->typeCode()) {
+    case s_IdList:
+      evaluatePath(frame, static_cast<skNamePathNode*>(node), out);
+      return;
+    case s_String:
+    case s_Integer:
+    case s_Float:
+    case s_Character:
+      out = static_cast<skLiteralValueNode*>(node)->value();
+      return;
+    default:
+      evaluateOperator(frame, static_cast<skOperatorNode*>(node), out);
+      return;
+  }
+}
+
+// A plain name without call, index or attribute.
+static skNameNode* simpleName(skExpressionNode* node) {
+  if (node->typeCode() != s_IdList) return nullptr;
+  auto* path = static_cast<skNamePathNode*>(node);
+  if (path->numIds() != 1 || path->attribute.length() != 0) return nullptr;
+  skNameNode* name = path->idAt(0);
+  if (name->kind() != skNameNode::Plain || name->args != nullptr || name->index != nullptr) return nullptr;
+  return name;
+}
+
+const skValue& skInterpreter::operand(skCallFrame& frame, skExpressionNode* node,
+                                      std::optional<skValue>& scratch) {
+  switch (node->typeCode()) {
+    case s_String:
+    case s_Integer:
+    case s_Float:
+    case s_Character:
+      return static_cast<skLiteralValueNode*>(node)->value();
+    default:
+      break;
+  }
+  // Evaluating the other operand cannot touch this frame's locals (assignments are statements), so
+  // a local's slot can be read in place.
+  if (skNameNode* name = simpleName(node)) {
+    if (skValue* slot = findLocal(frame, name, name->id)) return *slot;
+  }
+  scratch.emplace();
+  evaluate(frame, node, *scratch);
+  return *scratch;
+}
+
+void skInterpreter::evaluateOperator(skCallFrame& frame, skOperatorNode* node, skValue& out) {
+  checkStack(frame);
+  std::optional<skValue> leftScratch;
+  const skValue& left = operand(frame, node->left, leftScratch);
+  switch (node->op) {
+    case s_Not:
+      out = !left.asBool();
+      return;
+    case s_Minus:
+      if (left.type() == skValue::T_Float)
+        out = -left.asFloat();
+      else
+        out = wrap(0u - static_cast<unsigned>(left.asInt()));
+      return;
+    case s_And:
+      if (!left.asBool()) {
+        out = false;
+        return;
+      }
+      break;
+    case s_Or:
+      if (left.asBool()) {
+        out = true;
+        return;
+      }
+      break;
+    default:
+      break;
+  }
+  std::optional<skValue> rightScratch;
+  const skValue& right = operand(frame, node->right, rightScratch);
+  switch (node->op) {
+    case s_And:
+    case s_Or:
+      out = right.asBool();
+      return;
+    case s_Equals:
+      out = left == right;
+      return;
+    case s_NotEquals:
+      out = !(left == right);
+      return;
+    case s_Concat:
+      out = skString::concat(left.asString(), right.asString());
+      return;
+    default:
+      evaluateArithmetic(frame, node->op, left, right, out);
+      return;
+  }
+}
+
+void skInterpreter::evaluateArithmetic(skCallFrame& frame, int op, const skValue& left,
+                                       const skValue& right, skValue& out) {
+  if (left.type() == skValue::T_Int && right.type() == skValue::T_Int) {
+    const int a = left.asInt();
+    const int b = right.asInt();
+    const unsigned ua = static_cast<unsigned>(a);
+    const unsigned ub = static_cast<unsigned>(b);
+    switch (op) {
+      case s_Plus: out = wrap(ua + ub); return;
+      case s_Subtract: out = wrap(ua - ub); return;
+      case s_Mult: out = wrap(ua * ub); return;
+      case s_Less: out = a < b; return;
+      case s_More: out = a > b; return;
+      case s_LessEqual: out = a <= b; return;
+      case s_MoreEqual: out = a >= b; return;
+      default: break;
+    }
+    if (b == 0) {
+      divideByZero(out, false);
+      raiseRuntimeError(frame, "Divide by zero error");
+      return;
+    }
+    // The most negative int divided by -1 wraps, as "-" does.
+    if (op == s_Divide)
+      out = b == -1 ? wrap(0u - ua) : a / b;
+    else
+      out = b == -1 ? 0 : a % b;
+    return;
+  }
+  const float a = left.asFloat();
+  const float b = right.asFloat();
+  switch (op) {
+    case s_Plus: out = a + b; return;
+    case s_Subtract: out = a - b; return;
+    case s_Mult: out = a * b; return;
+    case s_Less: out = a < b; return;
+    case s_More: out = a > b; return;
+    case s_LessEqual: out = a <= b; return;
+    case s_MoreEqual: out = a >= b; return;
+    case s_Divide:
+      if (b == 0.0f) {
+        divideByZero(out, true);
+        raiseRuntimeError(frame, "Divide by zero error");
+        return;
+      }
+      out = a / b;
+      return;
+    default: {
+      const int ia = skFloatToInt(a);
+      const int ib = skFloatToInt(b);
+      if (ib == 0) {
+        divideByZero(out, false);
+        raiseRuntimeError(frame, "Divide by zero error");
+        return;
+      }
+      out = ib == -1 ? 0 : ia % ib;
+      return;
+    }
+  }
+}
+
+void skInterpreter::evaluatePath(skCallFrame& frame, skNamePathNode* path, skValue& out) {
+  const skString& attribute = path->attribute;
+  if (path->numIds() == 1) {
+    skNameNode* element = path->idAt(0);
+    if (element->kind() == skNameNode::Plain && element->args == nullptr && element->index == nullptr &&
+        attribute.length() == 0) {
+      if (skValue* slot = findLocal(frame, element, element->id)) {
+        out = *slot;
+        return;
+      }
+    }
+    if (element->args == nullptr)
+      evaluateName(frame, element->id, element->kind(), element->index, attribute, out, element);
+    else
+      callObjectMethod(frame, selfOf(frame), element->id, element->index, attribute, element->args, out);
+    return;
+  }
+  skValue object;
+  followPath(frame, path, object);
+  skNameNode* last = path->lastId();
+  if (last->args != nullptr) {
+    callObjectMethod(frame, objectOf(object), last->id, last->index, attribute, last->args, out);
+    return;
+  }
+  skString scratch;
+  const skString& name = resolveName(frame, last, scratch);
+  if (last->index != nullptr) {
+    skValue holder;
+    if (!getFieldValue(frame, object, name, s_NoText, holder)) {
+      raiseRuntimeError(frame, skString::concat("Cannot get field ", name, "\n"));
+      return;
+    }
+    getArrayElement(frame, holder, last->index, attribute, out);
+    return;
+  }
+  if (!getFieldValue(frame, object, name, attribute, out))
+    raiseRuntimeError(frame, skString::concat("Cannot get field ", name, "\n"));
+}
+
+void skInterpreter::followPath(skCallFrame& frame, skNamePathNode* path, skValue& out) {
+  skNameNode* first = path->idAt(0);
+  if (first->args != nullptr)
+    callObjectMethod(frame, selfOf(frame), first->id, first->index, s_NoText, first->args, out);
+  else
+    evaluateName(frame, first->id, first->kind(), first->index, s_NoText, out, first);
+  const unsigned last = path->numIds() - 1;
+  for (unsigned i = 1; i < last; ++i) {
+    skNameNode* element = path->idAt(i);
+    skValue next;
+    if (element->args != nullptr) {
+      callObjectMethod(frame, objectOf(out), element->id, element->index, s_NoText, element->args, next);
+    } else {
+      skString scratch;
+      const skString& name = resolveName(frame, element, scratch);
+      const bool found = element->index != nullptr
+                             ? getFieldElement(frame, out, name, element->index, s_NoText, next)
+                             : getFieldValue(frame, out, name, s_NoText, next);
+      if (!found) raiseRuntimeError(frame, skString::concat("Cannot get field ", name, "\n"));
+    }
+    out = next;
+  }
+}
+
+void skInterpreter::callObjectMethod(skCallFrame& frame, skExecutableInterface* target,
+                                     const skString& methodName, skExpressionNode* index,
+                                     const skString& attribute, skExpressionListNode* argNodes,
+                                     skValue& result) {
+  checkStack(frame);
+  skString resolved;
+  const skString& name = methodName.at(0) == '@' ? (resolved = resolveName(frame, methodName)) : methodName;
+  if (target == nullptr) {
+    raiseRuntimeError(frame, skString::concat("Cannot call Method ", name, " on a non-object\n"));
+    return;
+  }
+  skArgumentList args;
+  if (argNodes->numExprs() > 0) args.growTo(argNodes->numExprs());
+  for (unsigned i = 0; i < argNodes->numExprs(); ++i) {
+    skValue arg;
+    evaluate(frame, argNodes->expr(i), arg);
+    args.append(arg);
+  }
+  if (m_Tracing)
+    trace(skString::concat(frame.location(), ":", skString::fromInt(frame.line() + 1), ":", name,
+                           "()\n"));
+  if (!target->callMethod(name, args, result, frame.context())) {
+    raiseRuntimeError(frame, skString::concat("Method ", name, " not found\n"));
+    return;
+  }
+  if (index != nullptr) {
+    const skValue container = result;
+    getArrayElement(frame, container, index, attribute, result);
+  } else if (attribute.length() > 0) {
+    const skValue container = result;
+    skValue field;
+    getFieldValue(frame, container, s_NoText, attribute, field);
+    result = field;
+  }
+}
+
+const skString& skInterpreter::resolveName(skCallFrame& frame, const skNameNode* name,
+                                           skString& scratch) {
+  if (name->kind() != skNameNode::Indirect) return name->id;
+  scratch = resolveName(frame, name->id);
+  return scratch;
+}
+
+skValue* skInterpreter::findLocal(skCallFrame& frame, const skNameNode* node, const skString& name) {
+  if (node == nullptr || node->kind() == skNameNode::Indirect) return frame.locals().value(name);
+  if (skValue* slot = node->cachedLocal(frame.serial())) return slot;
+  skValue* slot = frame.locals().value(name);
+  if (slot != nullptr) node->cacheLocal(frame.serial(), slot);
+  return slot;
+}
+
+// "@x" names whatever the value of x reads as.
+skString skInterpreter::resolveName(skCallFrame& frame, const skString& name) {
+  if (name.at(0) != '@') return name;
+  checkStack(frame);
+  const skString rest = name.substring(1);
+  skValue value;
+  evaluateName(frame, rest, skNameNode::kindOf(rest), nullptr, s_NoText, value);
+  return value.asString();
+}
+
+void skInterpreter::evaluateName(skCallFrame& frame, const skString& id, skNameNode::Kind kind,
+                                 skExpressionNode* index, const skString& attribute, skValue& out,
+                                 const skNameNode* node) {
+  skString resolved;
+  const skString* name = &id;
+  if (kind == skNameNode::Indirect) {
+    resolved = resolveName(frame, id);
+    name = &resolved;
+    kind = skNameNode::kindOf(resolved);
+    if (kind == skNameNode::Indirect) kind = skNameNode::Plain;
+  }
+  skExecutable* self = selfOf(frame);
+  switch (kind) {
+    case skNameNode::True:
+      out = true;
+      return;
+    case skNameNode::False:
+      out = false;
+      return;
+    case skNameNode::Null:
+      out.assignObject(&m_NullObject, false);
+      return;
+    case skNameNode::Self:
+      out.assignObject(self, false);
+      applyIndexOrAttribute(frame, out, index, attribute);
+      return;
+    default:
+      break;
+  }
+  if (skValue* local = findLocal(frame, node, *name)) {
+    out = *local;
+    applyIndexOrAttribute(frame, out, index, attribute);
+    return;
+  }
+  if (index != nullptr) {
+    skValue field;
+    if (self->getField(*name, s_NoText, field)) {
+      getArrayElement(frame, field, index, attribute, out);
+      return;
+    }
+  } else if (self->getField(*name, attribute, out)) {
+    return;
+  }
+  if (skValue* global = m_Globals.value(*name)) {
+    out = *global;
+    applyIndexOrAttribute(frame, out, index, attribute);
+    return;
+  }
+  raiseRuntimeError(frame, skString::concat("Field ", *name, " not found\n"));
+}
+
+void skInterpreter::applyIndexOrAttribute(skCallFrame& frame, skValue& value, skExpressionNode* index,
+                                          const skString& attribute) {
+  if (index != nullptr) {
+    const skValue container = value;
+    getArrayElement(frame, container, index, attribute, value);
+  } else if (attribute.length() > 0) {
+    const skValue container = value;
+    skExecutableInterface* object = container.obj();
+    if (container.type() != skValue::T_Object || object == nullptr ||
+        !object->getField(s_NoText, attribute, value))
+      raiseRuntimeError(frame, skString::concat("Cannot get attribute ", attribute, "\n"));
+  }
+}
+
+bool skInterpreter::getFieldValue(skCallFrame& frame, const skValue& object, const skString& name,
+                                  const skString& attribute, skValue& out) {
+  skExecutableInterface* target = object.obj();
+  if (object.type() != skValue::T_Object || target == nullptr) {
+    raiseRuntimeError(frame, skString::concat("Cannot get field ", name, "  from a non-object\n"));
+    return false;
+  }
+  return target->getField(name, attribute, out);
+}
+
+bool skInterpreter::setFieldValue(skCallFrame& frame, const skValue& object, const skString& name,
+                                  const skString& attribute, const skValue& value) {
+  skExecutableInterface* target = object.obj();
+  if (object.type() != skValue::T_Object || target == nullptr) {
+    raiseRuntimeError(frame, skString::concat("Cannot set field ", name, " on a non-object\n"));
+    return false;
+  }
+  return target->setField(name, attribute, value);
+}
+
+void skInterpreter::getArrayElement(skCallFrame& frame, const skValue& object, skExpressionNode* index,
+                                    const skString& attribute, skValue& out) {
+  skValue indexValue;
+  evaluate(frame, index, indexValue);
+  skExecutableInterface* target = object.obj();
+  if (object.type() != skValue::T_Object || target == nullptr) {
+    raiseRuntimeError(frame, "Cannot get an array member from a non-object\n");
+    return;
+  }
+  if (!target->getElement(indexValue, attribute, out))
+    raiseRuntimeError(frame, "Cannot get an array member\n");
+}
+
+void skInterpreter::setArrayElement(skCallFrame& frame, const skValue& object, skExpressionNode* index,
+                                    const skString& attribute, const skValue& value) {
+  skValue indexValue;
+  evaluate(frame, index, indexValue);
+  skExecutableInterface* target = object.obj();
+  if (object.type() != skValue::T_Object || target == nullptr) {
+    raiseRuntimeError(frame, "Cannot set an array member on a non-object\n");
+    return;
+  }
+  if (!target->setElement(indexValue, attribute, value))
+    raiseRuntimeError(frame, "Setting array member failed\n");
+}
+
+bool skInterpreter::getFieldElement(skCallFrame& frame, const skValue& object, const skString& name,
+                                    skExpressionNode* index, const skString& attribute, skValue& out) {
+  skValue field;
+  if (!getFieldValue(frame, object, name, s_NoText, field)) return false;
+  getArrayElement(frame, field, index, attribute, out);
+  return true;
+}

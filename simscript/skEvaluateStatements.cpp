@@ -1,0 +1,213 @@
+// The evaluator's statements.
+#include <memory>
+
+#include "simscript/skInterpreter.h"
+
+int skInterpreter::runStatements(skCallFrame& frame, skStatementListNode* stats, skValue& result) {
+  checkStack(frame);
+  int outcome = Normal;
+  const unsigned count = stats->numStats();
+  for (unsigned i = 0; i < count && outcome == Normal; ++i) {
+    skStatementNode* stat = stats->stat(i);
+    frame.setLine(stat->line());
+    if (m_StepHook != nullptr && !m_StepHook->beforeStatement(frame, stat->typeCode())) outcome = Stop;
+    if (outcome == Normal) outcome = runStatement(frame, stat, result);
+  }
+  if (m_StepHook != nullptr && !m_StepHook->afterBlock(frame)) outcome = Stop;
+  return outcome;
+}
+
+int skInterpreter::runStatement(skCallFrame& frame, skStatementNode* stat, skValue& result) {
+  switch (stat->typeCode()) {
+    case s_If:
+      return runIf(frame, static_cast<skIfStatementNode*>(stat), result);
+    case s_While:
+      return runWhile(frame, static_cast<skWhileStatementNode*>(stat), result);
+    case s_Return:
+      return runReturn(frame, static_cast<skReturnStatementNode*>(stat), result);
+    case s_Assign:
+      runAssign(frame, static_cast<skAssignStatementNode*>(stat));
+      return Normal;
+    case s_Method:
+      runCallStatement(frame, static_cast<skCallStatementNode*>(stat), result);
+      return Normal;
+    case s_Switch:
+      return runSwitch(frame, static_cast<skSwitchStatementNode*>(stat), result);
+    case s_ForEach:
+      return runForEach(frame, static_cast<skForEachStatementNode*>(stat), result);
+    case s_For:
+      return runFor(frame, static_cast<skForStatementNode*>(stat), result);
+    case s_Break:
+      return Broke;
+    default:
+      return Normal;
+  }
+}
+
+int skInterpreter::runIf(skCallFrame& frame, skIfStatementNode* node, skValue& result) {
+  skValue condition;
+  evaluate(frame, node->expr, condition);
+  if (condition.asBool()) return runStatements(frame, node->then, result);
+  if (node->otherwise != nullptr) return runStatements(frame, node->otherwise, result);
+  return Normal;
+}
+
+int skInterpreter::runWhile(skCallFrame& frame, skWhileStatementNode* node, skValue& result) {
+  int outcome = Normal;
+  while (outcome == Normal) {
+    // The body moved the frame's line on; an error in the condition belongs to the while.
+    frame.setLine(node->line());
+    skValue condition;
+    evaluate(frame, node->expr, condition);
+    if (!condition.asBool()) break;
+    outcome = runStatements(frame, node->stats, result);
+  }
+  return outcome == Broke ? Normal : outcome;
+}
+
+int skInterpreter::runSwitch(skCallFrame& frame, skSwitchStatementNode* node, skValue& result) {
+  skValue value;
+  evaluate(frame, node->expr, value);
+  for (unsigned i = 0; i < node->cases->numCases(); ++i) {
+    skCaseClauseNode* clause = node->cases->caseAt(i);
+    skValue caseValue;
+    evaluate(frame, clause->expr, caseValue);
+    if (caseValue == value) return runStatements(frame, clause->stats, result);
+  }
+  if (node->defaultStats != nullptr) return runStatements(frame, node->defaultStats, result);
+  return Normal;
+}
+
+int skInterpreter::runForEach(skCallFrame& frame, skForEachStatementNode* node, skValue& result) {
+  const skString name = resolveName(frame, node->id);
+  // The iterated value stays held until the iterator is gone, so a temporary object outlives the loop.
+  skValue collection;
+  evaluate(frame, node->expr, collection);
+  skExecutableInterface* object = collection.obj();
+  if (collection.type() != skValue::T_Object || object == nullptr) {
+    raiseRuntimeError(frame, "Cannot apply foreach to a non-executable object\n");
+    return Normal;
+  }
+  std::unique_ptr<skExecutableIterator> iterator(
+      node->qualifier.length() == 0 ? object->makeIterator() : object->makeLabelIterator(node->qualifier));
+  if (!iterator) {
+    raiseRuntimeError(frame, "Object could not create an iterator, in a foreach statement\n");
+    return Normal;
+  }
+  int outcome = Normal;
+  skValue item;
+  while (outcome == Normal && iterator->next(item)) {
+    addLocal(frame.locals(), name, item);
+    outcome = runStatements(frame, node->stats, result);
+  }
+  return outcome == Broke ? Normal : outcome;
+}
+
+int skInterpreter::runFor(skCallFrame& frame, skForStatementNode* node, skValue& result) {
+  const skString name = resolveName(frame, node->id);
+  skValue value;
+  evaluate(frame, node->start, value);
+  const int start = value.asInt();
+  evaluate(frame, node->end, value);
+  const int end = value.asInt();
+  int step = 1;
+  if (node->step != nullptr) {
+    evaluate(frame, node->step, value);
+    step = value.asInt();
+  }
+  if (start == end) return Normal;
+  if (step > 0 && start >= end) {
+    raiseRuntimeError(frame, "End value is not greater than the start value in a for statement\n");
+    return Normal;
+  }
+  if (step < 0 && end >= start) {
+    raiseRuntimeError(frame, "Start value is not greater than the end value in a for statement\n");
+    return Normal;
+  }
+  if (step == 0) {
+    raiseRuntimeError(frame, "Cannot use a zero step increment in a for statement\n");
+    return Normal;
+  }
+  // Locals are never removed while the method runs, so the loop variable's slot stays put.
+  skValue* slot = frame.locals().value(name);
+  if (slot == nullptr) {
+    slot = new skValue(start);
+    frame.locals().insertEntry(name, slot);
+  }
+  int outcome = Normal;
+  // The counter is 64-bit so that a step past INT_MAX ends the loop instead of wrapping.
+  for (long long i = start; outcome == Normal && (step > 0 ? i < end : i > end); i += step) {
+    *slot = static_cast<int>(i);
+    outcome = runStatements(frame, node->stats, result);
+  }
+  return outcome == Broke ? Normal : outcome;
+}
+
+int skInterpreter::runReturn(skCallFrame& frame, skReturnStatementNode* node, skValue& result) {
+  if (node->expr != nullptr) {
+    skValue value;
+    evaluate(frame, node->expr, value);
+    result = value;
+  }
+  return Stop;
+}
+
+void skInterpreter::runCallStatement(skCallFrame& frame, skCallStatementNode* node, skValue& result) {
+  skValue value;
+  evaluatePath(frame, node->call, value);
+  result = value;
+}
+
+void skInterpreter::runAssign(skCallFrame& frame, skAssignStatementNode* node) {
+  skValue value;
+  evaluate(frame, node->expr, value);
+  skNamePathNode* target = node->target;
+  const skString& attribute = target->attribute;
+  if (target->numIds() == 1) {
+    skNameNode* element = target->idAt(0);
+    skString scratch;
+    const skString& name = resolveName(frame, element, scratch);
+    const skNameNode::Kind kind =
+        element->kind() == skNameNode::Indirect ? skNameNode::kindOf(name) : element->kind();
+    skExecutable* self = selfOf(frame);
+    if (kind == skNameNode::Self) {
+      if (element->index != nullptr) {
+        setArrayElement(frame, skValue(self, false), element->index, attribute, value);
+        return;
+      }
+      if (self->setField(s_NoText, attribute, value)) return;
+    } else if (element->index != nullptr) {
+      skValue holder;
+      evaluateName(frame, name, skNameNode::kindOf(name), nullptr, s_NoText, holder);
+      setArrayElement(frame, holder, element->index, attribute, value);
+      return;
+    } else if (attribute.length() > 0) {
+      if (self->setField(name, attribute, value)) return;
+      raiseRuntimeError(frame, skString::concat("Setting attribute ", attribute, " on ", name, " failed\n"));
+    } else if (self->setField(name, s_NoText, value)) {
+      return;
+    }
+    if (skValue* slot = findLocal(frame, element, name)) {
+      *slot = value;
+    } else {
+      frame.locals().insertEntry(name, new skValue(value));
+    }
+    return;
+  }
+  skValue object;
+  followPath(frame, target, object);
+  skNameNode* last = target->lastId();
+  skString scratch;
+  const skString& name = resolveName(frame, last, scratch);
+  if (last->index == nullptr) {
+    // A missing field is ignored here, as scripts have always had it.
+    setFieldValue(frame, object, name, attribute, value);
+    return;
+  }
+  skValue holder;
+  if (!getFieldValue(frame, object, name, s_NoText, holder)) {
+    raiseRuntimeError(frame, skString::concat("Cannot find field ", name, "\n"));
+    return;
+  }
+  setArrayElement(frame, holder, last->index, attribute, value);
+}

@@ -1,0 +1,161 @@
+// The interpreter: global variables, compiling and running methods, and the evaluator.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "simscript/skCallContext.h"
+#include "simscript/skExecutable.h"
+#include "simscript/skParseNode.h"
+#include "simscript/skValueTable.h"
+
+class skException;
+
+// The object behind the script name "null".
+class skNullObject : public skExecutable {};
+
+// Receives trace text instead of standard output.
+class skTraceHook {
+ public:
+  virtual ~skTraceHook() = default;
+  virtual void trace(const skString& text) = 0;
+};
+
+// Debugging hooks; false from the first two stops the running method, false from onScriptError
+// suppresses the error.
+class skStepHook {
+ public:
+  virtual ~skStepHook() = default;
+  virtual bool beforeStatement(skCallFrame& frame, int statementType) = 0;
+  virtual bool afterBlock(skCallFrame& frame) = 0;
+  virtual bool onScriptError(skCallFrame* frame, const skException& error) = 0;
+  virtual void breakpoint(skCallFrame* frame) = 0;
+};
+
+using skStringList = skValueList<skString>;
+
+class skInterpreter : public skExecutable {
+ public:
+  skInterpreter();
+  ~skInterpreter() override;
+
+  void addGlobal(const skString& name, const skValue& value);
+  void removeGlobal(const skString& name);
+  bool findGlobal(const skString& name, skValue& value) const;
+  skValueTable& getGlobals() { return m_Globals; }
+  void addLocal(skValueTable& locals, const skString& name, const skValue& value);
+
+  // Compiling; a text that does not compile throws skParseException.
+  skMethodDefinitionNode* parseMethod(const skString& location, const skString& code,
+                                      skCallContext& context);
+  skExpressionNode* parseExpression(const skString& location, const skString& code,
+                                    skCallContext& context);
+  // The tree's parameters become exactly the given names.
+  skMethodDefinitionNode* compileMethod(const skString& location, const skStringList& params,
+                                        const skString& code, skCallContext& context);
+
+  // Compiles and runs a method text for an object; the tree goes to *treeOut when one is given
+  // (the caller owns it then), else it is deleted.
+  void runMethodText(const skString& location, skExecutable* object, const skStringList& params,
+                     const skString& code, const skArgumentList& args, skValue& result,
+                     skMethodDefinitionNode** treeOut, skCallContext& context);
+  void runMethodText(const skString& location, skExecutable* object, const skString& code,
+                     const skArgumentList& args, skValue& result, skCallContext& context);
+  void runParseTree(const skString& location, skExecutable* object, skMethodDefinitionNode* tree,
+                    const skArgumentList& args, skValue& result, skCallContext& context);
+  void evaluateText(const skString& location, skExecutable* object, const skString& code,
+                    skValueTable& locals, skValue& result, skCallContext& context);
+
+  void raiseRuntimeError(skCallFrame& frame, const skString& message);
+  void raiseRuntimeError(skCallFrame& frame, const char* message);
+
+  void trace(const skString& text);
+  void trace(const char* text) { trace(skString(text)); }
+  void setTraceHook(skTraceHook* hook) { m_TraceHook = hook; }
+  void setStepHook(skStepHook* hook) { m_StepHook = hook; }
+  bool tracing() const { return m_Tracing; }
+  void setTracing(bool on) { m_Tracing = on; }
+  skNullObject* nullObject() { return &m_NullObject; }
+
+  // As a script object: the field "tracing", the method "breakpoint".
+  bool setField(const skString& name, const skString& attribute, const skValue& value) override;
+  bool getField(const skString& name, const skString& attribute, skValue& value) override;
+  bool callMethod(const skString& name, const skArgumentList& args, skValue& result,
+                  skCallContext& context) override;
+  void listFields(skValueTable& table) override;
+
+  // Native stack that nested script calls and expressions may use before they are stopped with a
+  // run-time error instead of overflowing the stack.
+  static constexpr unsigned long StackBudget = 1024 * 1024;
+
+ private:
+  // Statement outcomes.
+  enum { Normal = 0, Stop = 1, Broke = 2 };
+
+  int runStatements(skCallFrame& frame, skStatementListNode* stats, skValue& result);
+  int runStatement(skCallFrame& frame, skStatementNode* stat, skValue& result);
+  int runIf(skCallFrame& frame, skIfStatementNode* node, skValue& result);
+  int runWhile(skCallFrame& frame, skWhileStatementNode* node, skValue& result);
+  int runSwitch(skCallFrame& frame, skSwitchStatementNode* node, skValue& result);
+  int runForEach(skCallFrame& frame, skForEachStatementNode* node, skValue& result);
+  int runFor(skCallFrame& frame, skForStatementNode* node, skValue& result);
+  int runReturn(skCallFrame& frame, skReturnStatementNode* node, skValue& result);
+  void runAssign(skCallFrame& frame, skAssignStatementNode* node);
+  void runCallStatement(skCallFrame& frame, skCallStatementNode* node, skValue& result);
+
+  void evaluate(skCallFrame& frame, skExpressionNode* node, skValue& out);
+  void evaluatePath(skCallFrame& frame, skNamePathNode* path, skValue& out);
+  // An operand's value; literals and locals are read in place, anything else is evaluated into
+  // scratch.
+  const skValue& operand(skCallFrame& frame, skExpressionNode* node, std::optional<skValue>& scratch);
+  void evaluateOperator(skCallFrame& frame, skOperatorNode* node, skValue& out);
+  void evaluateArithmetic(skCallFrame& frame, int op, const skValue& left, const skValue& right,
+                          skValue& out);
+  // node, when given, is the parse node of the name, which remembers where its local lives.
+  void evaluateName(skCallFrame& frame, const skString& name, skNameNode::Kind kind,
+                    skExpressionNode* index, const skString& attribute, skValue& out,
+                    const skNameNode* node = nullptr);
+  void followPath(skCallFrame& frame, skNamePathNode* path, skValue& out);
+  void callObjectMethod(skCallFrame& frame, skExecutableInterface* object, const skString& methodName,
+                        skExpressionNode* index, const skString& attribute,
+                        skExpressionListNode* argNodes, skValue& result);
+  void applyIndexOrAttribute(skCallFrame& frame, skValue& value, skExpressionNode* index,
+                             const skString& attribute);
+
+  bool getFieldValue(skCallFrame& frame, const skValue& object, const skString& name,
+                     const skString& attribute, skValue& out);
+  bool setFieldValue(skCallFrame& frame, const skValue& object, const skString& name,
+                     const skString& attribute, const skValue& value);
+  void getArrayElement(skCallFrame& frame, const skValue& object, skExpressionNode* index,
+                       const skString& attribute, skValue& out);
+  void setArrayElement(skCallFrame& frame, const skValue& object, skExpressionNode* index,
+                       const skString& attribute, const skValue& value);
+  bool getFieldElement(skCallFrame& frame, const skValue& object, const skString& name,
+                       skExpressionNode* index, const skString& attribute, skValue& out);
+
+  // The name itself, or for an "@" name what it resolves to, kept in scratch.
+  const skString& resolveName(skCallFrame& frame, const skNameNode* name, skString& scratch);
+  skString resolveName(skCallFrame& frame, const skString& name);
+  skExecutable* selfOf(skCallFrame& frame) {
+    return frame.self() != nullptr ? frame.self() : &m_NullObject;
+  }
+  void checkStack(skCallFrame& frame) {
+    const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (m_StackBase > here && m_StackBase - here > StackBudget) stackTooDeep(frame);
+  }
+  [[noreturn]] void stackTooDeep(skCallFrame& frame);
+  skValue* findLocal(skCallFrame& frame, const skNameNode* node, const skString& name);
+  void throwParseErrors(const class skParser& parser, skCallContext& context);
+
+  // An empty name or attribute that callers can pass without making a string each time.
+  static inline const skString s_NoText;
+
+  skValueTable m_Globals;
+  bool m_Tracing = false;
+  skTraceHook* m_TraceHook = nullptr;
+  skStepHook* m_StepHook = nullptr;
+  skNullObject m_NullObject;
+  // Stack address where the outermost running script began, and how many runs are nested.
+  uintptr_t m_StackBase = 0;
+  int m_Runs = 0;
+};

@@ -1,0 +1,126 @@
+#include "simscript/skParseNode.h"
+
+skCaseClauseNode::~skCaseClauseNode() {
+  delete expr;
+  delete stats;
+}
+
+void skCaseClauseNode::clear() {
+  expr = nullptr;
+  stats = nullptr;
+}
+
+skNameNode::Kind skNameNode::kindOf(const skString& id) {
+  if (id.length() > 0 && id.at(0) == '@') return skNameNode::Indirect;
+  if (id == "true") return skNameNode::True;
+  if (id == "false") return skNameNode::False;
+  if (id == "null") return skNameNode::Null;
+  if (id == "self") return skNameNode::Self;
+  return skNameNode::Plain;
+}
+
+skNameNode::skNameNode(int line, const skString& name, skExpressionListNode* arguments,
+                       skExpressionNode* indexExpr)
+    : skExpressionNode(line, s_Id), id(name), args(arguments), index(indexExpr), m_Kind(kindOf(name)) {}
+
+skNameNode::~skNameNode() {
+  delete args;
+  delete index;
+}
+
+void skNameNode::clear() {
+  args = nullptr;
+  index = nullptr;
+}
+
+skOperatorNode::~skOperatorNode() {
+  delete left;
+  delete right;
+}
+
+void skOperatorNode::clear() {
+  left = nullptr;
+  right = nullptr;
+}
+
+skIfStatementNode::~skIfStatementNode() {
+  delete expr;
+  delete then;
+  delete otherwise;
+}
+
+void skIfStatementNode::clear() {
+  expr = nullptr;
+  then = nullptr;
+  otherwise = nullptr;
+}
+
+skWhileStatementNode::~skWhileStatementNode() {
+  delete expr;
+  delete stats;
+}
+
+void skWhileStatementNode::clear() {
+  expr = nullptr;
+  stats = nullptr;
+}
+
+skReturnStatementNode::~skReturnStatementNode() { delete expr; }
+
+skAssignStatementNode::~skAssignStatementNode() {
+  delete target;
+  delete expr;
+}
+
+void skAssignStatementNode::clear() {
+  target = nullptr;
+  expr = nullptr;
+}
+
+skCallStatementNode::~skCallStatementNode() { delete call; }
+
+skSwitchStatementNode::~skSwitchStatementNode() {
+  delete expr;
+  delete cases;
+  delete defaultStats;
+}
+
+void skSwitchStatementNode::clear() {
+  expr = nullptr;
+  cases = nullptr;
+  defaultStats = nullptr;
+}
+
+skForEachStatementNode::~skForEachStatementNode() {
+  delete expr;
+  delete stats;
+}
+
+void skForEachStatementNode::clear() {
+  expr = nullptr;
+  stats = nullptr;
+}
+
+skForStatementNode::~skForStatementNode() {
+  delete start;
+  delete end;
+  delete step;
+  delete stats;
+}
+
+void skForStatementNode::clear() {
+  start = nullptr;
+  end = nullptr;
+  step = nullptr;
+  stats = nullptr;
+}
+
+skMethodDefinitionNode::~skMethodDefinitionNode() {
+  delete stats;
+  delete params;
+}
+
+void skMethodDefinitionNode::clear() {
+  stats = nullptr;
+  params = nullptr;
+}

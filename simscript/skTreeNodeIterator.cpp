@@ -1,0 +1,48 @@
+#include "simscript/skTreeNodeIterator.h"
+
+#include "simscript/skCallContext.h"
+#include "simscript/skInterpreter.h"
+#include "simscript/skTreeNode.h"
+#include "simscript/skTreeNodeObject.h"
+
+skTreeNodeIterator::skTreeNodeIterator(skTreeNodeObject* object, const skString& location)
+    : skTreeNodeIterator(object, location, skString()) {}
+
+skTreeNodeIterator::skTreeNodeIterator(skTreeNodeObject* object, const skString& location,
+                                       const skString& qualifier)
+    : m_Qualifier(qualifier), m_Node(object->getNode()), m_Location(location),
+      m_Maker(object->makeChildObject(location, object->getNode())) {
+  m_Maker->watch()->add(this);
+}
+
+skTreeNodeIterator::~skTreeNodeIterator() {
+  m_Maker->watch()->remove(this);
+  delete m_Maker;
+}
+
+bool skTreeNodeIterator::next(skValue& value) {
+  if (m_Node == nullptr) return false;
+  const unsigned count = m_Node->numChildren();
+  for (; m_Index < count; ++m_Index) {
+    skTreeNode* child = m_Node->childAt(m_Index);
+    if (m_Qualifier.length() == 0 || child->label() == m_Qualifier) {
+      ++m_Index;
+      value.assignObject(m_Maker->makeChildObject(m_Location, child), true);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool skTreeNodeIterator::callMethod(const skString& name, const skArgumentList& arguments,
+                                    skValue& result, skCallContext& context) {
+  if (name == "next") {
+    if (!next(result)) result.assignObject(context.getInterpreter()->nullObject(), false);
+    return true;
+  }
+  if (name == "reset") {
+    reset();
+    return true;
+  }
+  return skExecutable::callMethod(name, arguments, result, context);
+}

@@ -1,0 +1,33 @@
+// Enumerates the children of a tree-node object, all of them or those with one label.
+#pragma once
+
+#include "simscript/skExecutable.h"
+#include "simscript/skTreeNodeWatch.h"
+
+class skTreeNodeObject;
+
+class skTreeNodeIterator : public skExecutable, public skExecutableIterator, public skTreeNodeWatcher {
+ public:
+  skTreeNodeIterator(skTreeNodeObject* object, const skString& location);
+  skTreeNodeIterator(skTreeNodeObject* object, const skString& location, const skString& qualifier);
+  ~skTreeNodeIterator() override;
+  skTreeNodeIterator(const skTreeNodeIterator&) = delete;
+  skTreeNodeIterator& operator=(const skTreeNodeIterator&) = delete;
+
+  bool next(skValue& value) override;
+  void reset() { m_Index = 0; }
+  bool callMethod(const skString& name, const skArgumentList& arguments, skValue& result,
+                  skCallContext& context) override;
+
+ private:
+  const skTreeNode* watchedNode() const override { return m_Node; }
+  void forgetNode() override { m_Node = nullptr; }
+
+  skString m_Qualifier;
+  skTreeNode* m_Node;
+  unsigned m_Index = 0;
+  skString m_Location;
+  // A private object of the enumerated object's kind that makes the delivered objects; the
+  // enumerated object itself may be a temporary that is gone before the iterator.
+  skTreeNodeObject* m_Maker;
+};

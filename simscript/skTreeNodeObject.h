@@ -1,0 +1,71 @@
+// A text-tree node seen as a script object: labelled children are fields, children holding a
+// parameter list and a braced body are methods (parsed on first call and cached).
+#pragma once
+
+#include "simscript/skExecutable.h"
+#include "simscript/skTreeNodeWatch.h"
+
+class skMethodCache;
+class skTreeNode;
+
+class skTreeNodeObject : public skExecutable, public skTreeNodeWatcher {
+ public:
+  skTreeNodeObject(const skString& location, skTreeNode* node, bool owns);
+  ~skTreeNodeObject() override;
+  skTreeNodeObject(const skTreeNodeObject&) = delete;
+  skTreeNodeObject& operator=(const skTreeNodeObject&) = delete;
+
+  skTreeNode* getNode() const { return m_Node; }
+  const skString& getLocation() const;
+  void setAddIfMissing(bool add) { m_AddIfMissing = add; }
+  bool addIfMissing() const { return m_AddIfMissing; }
+  void setNode(const skString& location, skTreeNode* node, bool owns);
+
+  int objectKind() const override { return 1; }
+  int asInt() const override;
+  bool asBool() const override;
+  char asChar() const override;
+  skString asString() const override;
+  float asFloat() const override;
+  bool setField(const skString& name, const skString& attribute, const skValue& value) override;
+  bool setElement(const skValue& index, const skString& attribute, const skValue& value) override;
+  bool getField(const skString& name, const skString& attribute, skValue& value) override;
+  bool getElement(const skValue& index, const skString& attribute, skValue& value) override;
+  bool callMethod(const skString& name, const skArgumentList& arguments, skValue& result,
+                  skCallContext& context) override;
+  bool equals(const skExecutableInterface* other) const override;
+  skExecutableIterator* makeIterator() override;
+  skExecutableIterator* makeLabelIterator(const skString& qualifier) override;
+  skString getSourceText(const skString& location) override;
+  void listFields(skValueTable& table) override;
+
+  // Objects for children and enumerated nodes are made here, so derived classes make their own kind.
+  virtual skTreeNodeObject* makeTreeNodeObject(const skString& location, skTreeNode* node, bool owns);
+
+  // An object over a node of this tree, watching the tree with this object.
+  skTreeNodeObject* makeChildObject(const skString& location, skTreeNode* node);
+  skTreeNodeWatch* watch();
+
+ private:
+  const skTreeNode* watchedNode() const override { return m_Node; }
+  void forgetNode() override { m_Node = nullptr; }
+  void joinWatch(skTreeNodeWatch* watch);
+  void leaveWatch();
+  void releaseNode();
+  skTreeNode* childNamed(const skString& name);
+  skTreeNode* childAtIndex(const skValue& index, int& position);
+  void assign(skTreeNode* child, const skValue& value);
+  skString methodLocation(const skString& name) const;
+  // A child's location is this object's location followed by ":" name or "[" index "]"; it is
+  // joined only when asked for, since most field reads never need it.
+  skTreeNodeObject* makeFieldObject(skTreeNode* node, const skString& name, int index);
+
+  mutable skString m_Location;
+  mutable skString m_PendingName;
+  mutable int m_PendingIndex = -1;
+  skTreeNode* m_Node = nullptr;
+  bool m_Owns = false;
+  skMethodCache* m_MethodCache = nullptr;
+  bool m_AddIfMissing = false;
+  skTreeNodeWatch* m_Watch = nullptr;
+};

@@ -1,0 +1,126 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+
+namespace {
+
+bool Contains(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// Runs with a long deadline and tells whether the program ended by itself well before it.
+bool RunsToItsOwnEnd(ProgramRun& program) {
+    const auto start = std::chrono::steady_clock::now();
+    const int status = program.Run("W4", 60.0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return status == 0 && seconds < 30.0;
+}
+
+void ExpectCleanShutdown(const std::vector<std::string>& lines) {
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], std::string(21, '-'));
+    EXPECT_EQ(lines.back(), "Shutting Down Engine.");
+}
+
+TEST(GameScript, CountsFramesAndShutsTheProgramDown) {
+    ProgramRun program;
+    program.Write("scripts/gamescript.s", R"(game {
+        frames [0]
+        INIT [() { StartGame(); NewOrder("COUNT"); }]
+        COUNT [() {
+            frames = frames + 1;
+            if (frames = 5) { FileWrite("frames.txt", toInt(frames), false); ShutDown(); }
+        }]
+    })");
+    ASSERT_TRUE(RunsToItsOwnEnd(program));
+    // The frame that sets the flag and the next one both run the script.
+    EXPECT_EQ(program.Lines("frames.txt"), std::vector<std::string>{"5"});
+
+    const auto errors = program.Lines("errors.log");
+    const auto initiated = std::find(errors.begin(), errors.end(), std::string(30, '-'));
+    ASSERT_NE(initiated, errors.end());
+    EXPECT_EQ(errors.end() - initiated, 3) << "no line between start-up and shutdown";
+    ExpectCleanShutdown(errors);
+    EXPECT_TRUE(Contains(program.Lines("media.log"), (program.Folder() / "scripts" / "gamescript.s").string()));
+}
+
+TEST(GameScript, ScriptErrorsAreLoggedInThreeLinesAndEndTheProgram) {
+    struct Case {
+        const char* method;
+        std::vector<std::string> lines;  // the last one is a part of the line
+    };
+    const Case cases[] = {
+        {"INIT [() { x = 1 / 0; }]", {"Runtime Error - Order:", "INIT", "Divide by zero error"}},
+        {"INIT [() { x = ; }]", {"Parse Error - Order:", "INIT", "gamescript.s:INIT:0:"}},
+        {"INIT [() { NewOrder(); }]", {"Low Level Script Error - Order:", "GAME", "INIT"}},
+    };
+    for (const Case& c : cases) {
+        ProgramRun program;
+        program.Write("scripts/gamescript.s", std::string("game { ") + c.method + " }");
+        ASSERT_TRUE(RunsToItsOwnEnd(program)) << c.method;
+        const auto errors = program.Lines("errors.log");
+        const auto at = std::find(errors.begin(), errors.end(), c.lines[0]);
+        ASSERT_GE(errors.end() - at, 3) << c.method;
+        EXPECT_EQ(at[1], c.lines[1]) << c.method;
+        EXPECT_NE(at[2].find(c.lines[2]), std::string::npos) << at[2];
+        ExpectCleanShutdown(errors);
+    }
+}
+
+TEST(GameScript, LongErrorTextsAreCutToTheLogLine) {
+    ProgramRun program;
+    const std::string name(400, 'M');
+    program.Write("scripts/gamescript.s", "game { INIT [() { " + name + "(); }] }");
+    ASSERT_TRUE(RunsToItsOwnEnd(program));
+    const auto errors = program.Lines("errors.log");
+    EXPECT_TRUE(Contains(errors, "Runtime Error - Order:"));
+    for (const std::string& line : errors) EXPECT_LE(line.size(), 259u);
+    ExpectCleanShutdown(errors);
+}
+
+TEST(GameScript, UnreadableGameScriptEndsStartUp) {
+    ProgramRun program;
+    program.Write("scripts/gamescript.s", "game { INIT [() { }]");
+    ASSERT_TRUE(RunsToItsOwnEnd(program));
+    const auto errors = program.Lines("errors.log");
+    EXPECT_TRUE(Contains(errors, "Could Not Load Script:"));
+    EXPECT_TRUE(Contains(errors, "Could Not Load GAME Script."));
+    EXPECT_FALSE(Contains(errors, "Engine Initiated Successfully."));
+    ExpectCleanShutdown(errors);
+}
+
+TEST(GameScript, FileCommandsStayInTheProgramFolder) {
+    ProgramRun program;
+    // A file beside the program's folder, under a name of this run.
+    const std::string outside = program.Folder().filename().string().substr(11) + ".txt";
+    program.Write("../" + outside, "speed 99");
+    program.Write("scripts/gamescript.s", R"(game {
+        INIT [() {
+            FileWrite("../escaped.txt", "out", false);
+            FileWrite("/tmp/ostrel-e2e-escaped.txt", "out", false);
+            FileWrite("notes.txt", "speed", false);
+            FileWrite("notes.txt", "12", true);
+            FileWrite("copy.txt", ReadFromFile("notes.txt", "speed"), false);
+            FileWrite("outside.txt", ReadFromFile("../)" + outside + R"(", "speed"), false);
+            ShutDown();
+        }]
+    })");
+    ASSERT_TRUE(RunsToItsOwnEnd(program));
+    std::filesystem::remove(program.Folder().parent_path() / outside);
+    EXPECT_FALSE(std::filesystem::exists(program.Folder().parent_path() / "escaped.txt"));
+    EXPECT_FALSE(std::filesystem::exists("/tmp/ostrel-e2e-escaped.txt"));
+    EXPECT_EQ(program.Lines("copy.txt"), std::vector<std::string>{"12"});
+    EXPECT_EQ(program.Lines("outside.txt"), std::vector<std::string>{""});
+    const auto errors = program.Lines("errors.log");
+    EXPECT_TRUE(Contains(errors, "Script File Name Refused:"));
+    EXPECT_TRUE(Contains(errors, "../escaped.txt"));
+    ExpectCleanShutdown(errors);
+}
+
+}  // namespace

@@ -1,0 +1,112 @@
+// A real window on the offscreen video driver, and helpers that push events into SDL's queue.
+#pragma once
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "platform/input/input.h"
+#include "platform/os/os.h"
+
+namespace input_test {
+
+inline LRESULT TestWindowProc(os::HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    return os::DefWindowProc(window, message, wParam, lParam);
+}
+
+class InputWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        os::WNDCLASSEX windowClass{};
+        windowClass.cbSize = sizeof windowClass;
+        windowClass.lpfnWndProc = TestWindowProc;
+        windowClass.lpszClassName = "InputTestClass";
+        ASSERT_NE(os::RegisterClassEx(&windowClass), 0);
+        window = os::CreateWindowEx(0, "InputTestClass", "", os::WS_OVERLAPPEDWINDOW, 0, 0, 320,
+                                    240, nullptr, nullptr, nullptr, nullptr);
+        ASSERT_NE(window, nullptr);
+        ASSERT_EQ(input::DirectInputCreate(nullptr, input::DIRECTINPUT_VERSION, &directInput),
+                  input::DI_OK);
+    }
+
+    void TearDown() override {
+        // The asynchronous key state lives as long as the process: leave every key up.
+        for (SDL_Scancode scancode : std::set<SDL_Scancode>(held)) PushKey(scancode, false);
+        for (Uint8 button : {SDL_BUTTON_LEFT, SDL_BUTTON_MIDDLE, SDL_BUTTON_RIGHT, SDL_BUTTON_X1, SDL_BUTTON_X2})
+            PushButton(button, false);
+        for (int vk = 0; vk < 256; ++vk) input::GetAsyncKeyState(vk);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        directInput.reset();
+        os::UnregisterClass("InputTestClass", nullptr);
+    }
+
+    // A device made, formatted and acquired as the engine does it.
+    std::unique_ptr<input::DirectInputDevice> OpenDevice(const input::GUID& guid,
+                                                         const input::DIDATAFORMAT& format,
+                                                         DWORD level) {
+        std::unique_ptr<input::DirectInputDevice> device;
+        EXPECT_EQ(directInput->CreateDevice(guid, &device), input::DI_OK);
+        if (!device) return device;
+        EXPECT_EQ(device->SetDataFormat(&format), input::DI_OK);
+        EXPECT_EQ(device->SetCooperativeLevel(window, level), input::DI_OK);
+        EXPECT_EQ(device->Acquire(), input::DI_OK);
+        return device;
+    }
+
+    Uint32 WindowId() const { return SDL_GetWindowID(os::GetSdlWindow(window)); }
+
+    void PushFocus(bool gained) const {
+        SDL_Event event{};
+        event.type = SDL_WINDOWEVENT;
+        event.window.windowID = WindowId();
+        event.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
+        SDL_PushEvent(&event);
+    }
+
+    void PushKey(SDL_Scancode scancode, bool down) {
+        if (down) held.insert(scancode);
+        else held.erase(scancode);
+        SDL_Event event{};
+        event.type = down ? SDL_KEYDOWN : SDL_KEYUP;
+        event.key.windowID = WindowId();
+        event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
+        event.key.keysym.scancode = scancode;
+        SDL_PushEvent(&event);
+    }
+
+    void PushMotion(int dx, int dy) const {
+        SDL_Event event{};
+        event.type = SDL_MOUSEMOTION;
+        event.motion.windowID = WindowId();
+        event.motion.xrel = dx;
+        event.motion.yrel = dy;
+        SDL_PushEvent(&event);
+    }
+
+    void PushWheel(int notches, Uint32 direction = SDL_MOUSEWHEEL_NORMAL) const {
+        SDL_Event event{};
+        event.type = SDL_MOUSEWHEEL;
+        event.wheel.windowID = WindowId();
+        event.wheel.y = notches;
+        event.wheel.direction = direction;
+        SDL_PushEvent(&event);
+    }
+
+    void PushButton(Uint8 button, bool down) const {
+        SDL_Event event{};
+        event.type = down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP;
+        event.button.windowID = WindowId();
+        event.button.button = button;
+        event.button.state = down ? SDL_PRESSED : SDL_RELEASED;
+        SDL_PushEvent(&event);
+    }
+
+    os::HWND window = nullptr;
+    std::unique_ptr<input::DirectInput> directInput;
+    std::set<SDL_Scancode> held;
+};
+
+constexpr DWORD kForeground = input::DISCL_NONEXCLUSIVE | input::DISCL_FOREGROUND;
+
+}  // namespace input_test

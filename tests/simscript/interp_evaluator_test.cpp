@@ -1,0 +1,252 @@
+// Statements, operators, lookup order and run-time errors of the evaluator.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <string>
+
+#include "interp_test_support.h"
+#include "simscript/skParseException.h"
+#include "simscript/skRuntimeException.h"
+
+namespace {
+
+const char* kindName(skValue::Type type) {
+  switch (type) {
+    case skValue::T_Object: return "object";
+    case skValue::T_String: return "string";
+    case skValue::T_Int: return "int";
+    case skValue::T_Float: return "float";
+    case skValue::T_Char: return "char";
+    case skValue::T_Bool: return "bool";
+  }
+  return "?";
+}
+
+std::string describe(const skValue& value) {
+  return std::string(kindName(value.type())) + " " + value.asString().c_str();
+}
+
+struct ResultCase {
+  const char* body;
+  const char* result;  // kind and text of the method's result
+};
+
+class Results : public ::testing::TestWithParam<ResultCase> {};
+
+TEST_P(Results, Evaluate) {
+  TestScript script({{"field", "7"}});
+  EXPECT_EQ(describe(script.run(GetParam().body)), GetParam().result) << GetParam().body;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Operators, Results,
+    ::testing::Values(
+        ResultCase{"return 7 / 2;", "int 3"},
+        ResultCase{"return 7.0 / 2;", "float 3.500000"},
+        ResultCase{"return \"7\" / 2;", "float 3.500000"},
+        ResultCase{"return 7.5 % 2;", "int 1"},
+        ResultCase{"return -7 % 3;", "int -1"},
+        ResultCase{"return \"1\" + 2;", "float 3.000000"},
+        ResultCase{"return \"1\" # 2;", "string 12"},
+        ResultCase{"return 1 & 'a';", "string 1a"},
+        ResultCase{"return - \"2.5\";", "int -2"},
+        ResultCase{"return - 2.5;", "float -2.500000"},
+        ResultCase{"return \"a\" < \"b\";", "bool false"},
+        ResultCase{"return \"10\" > \"9\";", "bool true"},
+        ResultCase{"return 2147483647 + 1;", "int -2147483648"},
+        ResultCase{"return (-2147483647 - 1) / -1;", "int -2147483648"},
+        ResultCase{"return (-2147483647 - 1) % -1;", "int 0"},
+        ResultCase{"return -(-2147483647 - 1);", "int -2147483648"},
+        ResultCase{"return 3 <= 3 and 4 >= 5;", "bool false"},
+        ResultCase{"return 3 le 3 or x;", "bool true"},
+        ResultCase{"return not 0;", "bool true"},
+        ResultCase{"return \"1\" = 1;", "bool true"},
+        ResultCase{"return 1 = \"1.5\";", "bool true"},
+        ResultCase{"return \"1.5\" = 1;", "bool false"},
+        ResultCase{"return 1 != 2;", "bool true"},
+        ResultCase{"return 'a';", "char a"},
+        ResultCase{"return true;", "bool true"},
+        ResultCase{"return null;", "object "},
+        ResultCase{"return field;", "object 7"},
+        ResultCase{"return length(\"abc\") + toInt(\"4\");", "int 7"}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Statements, Results,
+    ::testing::Values(
+        ResultCase{"s = \"\"; for i = 0 to 3 { s = s # i; } return s;", "string 012"},
+        ResultCase{"s = \"\"; for i = 3 to 0 step -1 { s = s # i; } return s;", "string 321"},
+        ResultCase{"s = \"x\"; for i = 2 to 2 { s = \"ran\"; } return s;", "string x"},
+        ResultCase{"s = \"\"; for i = 0 to 6 step 2 { s = s # i; i = 100; } return s;", "string 024"},
+        ResultCase{"n = 0; for i = 2147483640 to 2147483647 step 5 { n = n + 1; } return n;", "int 2"},
+        ResultCase{"n = 0; for i = -2147483647 to -2147483647 - 1 step -2 { n = n + 1; } return n;", "int 1"},
+        ResultCase{"n = 0; while (n < 5) { n = n + 1; if (n = 3) { break; } } return n;", "int 3"},
+        ResultCase{"n = 0; while (true) { n = n + 1; switch (1) { case 1 { break; } } } return n;", "int 1"},
+        ResultCase{"switch (2) { case 1 { r = \"a\"; } case \"2\" { r = \"b\"; } default { r = \"c\"; } } return r;",
+                   "string b"},
+        ResultCase{"switch (9) { case 1 { r = \"a\"; } default { r = \"c\"; } } return r;", "string c"},
+        ResultCase{"toString(4); toString(5);", "string 5"},
+        ResultCase{"toString(5); return;", "string 5"},
+        ResultCase{"x = \"y\"; y = 42; return @x;", "int 42"},
+        ResultCase{"x = \"y\"; y = \"z\"; z = 3; return @@x;", "int 3"},
+        ResultCase{"x = \"y\"; @x = 5; return y;", "int 5"},
+        ResultCase{"field = 9; return field;", "object 9"},
+        ResultCase{"return numChildren;", "int 2"}));
+
+TEST(Evaluator, LocalsComeBeforeFieldsButAssignmentPrefersTheField) {
+  TestScript script({{"x", "field"}, {"m", "(x) { x = 1; return x; }"}});
+  skArgumentList args;
+  args.append(skValue(skString("param")));
+  EXPECT_STREQ(script.call("m", args).asString().c_str(), "param");
+  EXPECT_STREQ(script.root->dataOfChild("x").c_str(), "1");
+}
+
+TEST(Evaluator, ParametersBindInOrderAndMissingOnesStayUnset) {
+  TestScript script({{"m", "(a, b) { return a # b; }"}, {"n", "(a b) { return a; }"}});
+  skArgumentList one;
+  one.append(skValue(1));
+  try {
+    script.call("m", one);
+    FAIL();
+  } catch (const skRuntimeException& e) {
+    EXPECT_STREQ(e.getMessage().c_str(), "Field b not found\n");
+  }
+  one.append(skValue(2));
+  one.append(skValue(3));
+  EXPECT_STREQ(script.call("m", one).asString().c_str(), "12");
+  EXPECT_EQ(script.call("n", one).asInt(), 1);
+}
+
+TEST(Evaluator, ValueIsEvaluatedBeforeTheIndirectTargetIsResolved) {
+  TestScript script({{"name", "a"}, {"a", ""}, {"b", ""}, {"g", "() { name = \"b\"; return 1; }"}});
+  script.run("@name = g();");
+  EXPECT_STREQ(script.root->dataOfChild("b").c_str(), "1");
+  EXPECT_STREQ(script.root->dataOfChild("a").c_str(), "");
+}
+
+struct ErrorCase {
+  const char* body;
+  const char* text;  // the exception's text form
+};
+
+class Errors : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(Errors, Raise) {
+  TestScript script({{"field", "7"}});
+  EXPECT_EQ(script.runError(GetParam().body), GetParam().text) << GetParam().body;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Errors,
+    ::testing::Values(
+        ErrorCase{"x = 7 / 0;", "test:m1:0-Divide by zero error"},
+        ErrorCase{"x = 1;\nx = 7.0 / 0.0;", "test:m1:1-Divide by zero error"},
+        ErrorCase{"x = 7 % 0.5;", "test:m1:0-Divide by zero error"},
+        ErrorCase{"x = nothing;", "test:m1:0-Field nothing not found\n"},
+        ErrorCase{"for i = 0 to 3 step 0 { }",
+                  "test:m1:0-Cannot use a zero step increment in a for statement\n"},
+        ErrorCase{"for i = 3 to 0 { }",
+                  "test:m1:0-End value is not greater than the start value in a for statement\n"},
+        ErrorCase{"for i = 0 to 3 step -1 { }",
+                  "test:m1:0-Start value is not greater than the end value in a for statement\n"},
+        ErrorCase{"for each x in 3 { }", "test:m1:0-Cannot apply foreach to a non-executable object\n"},
+        ErrorCase{"for each x in null { }",
+                  "test:m1:0-Object could not create an iterator, in a foreach statement\n"},
+        ErrorCase{"x = 1; x.f(nothing);", "test:m1:0-Cannot call Method f on a non-object\n"},
+        ErrorCase{"nothing();", "test:m1:0-Method nothing not found\n"},
+        ErrorCase{"x = 1; y = x.f;", "test:m1:0-Cannot get field f  from a non-object\n"},
+        ErrorCase{"x = field.nothing;", "test:m1:0-Cannot get field nothing\n"},
+        ErrorCase{"x = 1; x.f = 2;", "test:m1:0-Cannot set field f on a non-object\n"},
+        ErrorCase{"x = field[5];", "test:m1:0-Cannot get an array member\n"},
+        ErrorCase{"x = 1; y = x[0];", "test:m1:0-Cannot get an array member from a non-object\n"},
+        ErrorCase{"field[5] = 1;", "test:m1:0-Setting array member failed\n"},
+        ErrorCase{"x = 1; x[0] = 1;", "test:m1:0-Cannot set an array member on a non-object\n"},
+        ErrorCase{"self.field.nothing[0] = 1;", "test:m1:0-Cannot find field nothing\n"},
+        ErrorCase{"self:nope = 1; x:y = 1;", "test:m1:0-Setting attribute y on x failed\n"},
+        ErrorCase{"x = self:y;", "test:m1:0-Cannot get attribute y\n"},
+        ErrorCase{"x = toString(1):y;", "test:m1:0-Cannot get field   from a non-object\n"},
+        ErrorCase{"x = self.toString(1):y;", "test:m1:0-Cannot get field   from a non-object\n"},
+        ErrorCase{"x = field.enumerate():y;", ""},
+        ErrorCase{"x = 1; y = x:a;", "test:m1:0-Cannot get attribute a\n"},
+        ErrorCase{"x = 0;\nwhile (x < 2) {\n  x = x + 1;\n\n}\nwhile (1 / 0) { }",
+                  "test:m1:5-Divide by zero error"},
+        ErrorCase{"n = 0;\nwhile (n < 3 and (n < 2 or 1 % 0)) {\n n = n + 1;\n}",
+                  "test:m1:1-Divide by zero error"},
+        ErrorCase{"x = 1;\n\n   y();", "test:m1:2-Method y not found\n"},
+        ErrorCase{"x = 1;\n\nif (x) {\n  z = q;\n}", "test:m1:3-Field q not found\n"},
+        ErrorCase{"f(); else { g(); } h();", "test:m1:0:Parse error near \"\"\n"},
+        ErrorCase{"x = 1;\ny = 2 3;", "test:m1:1:Parse error near \"3\"\n"}));
+
+TEST(Evaluator, RunawayRecursionIsARuntimeError) {
+  TestScript script({{"f", "(n) { return f(n + 1); }"}});
+  skArgumentList args;
+  args.append(skValue(0));
+  try {
+    script.call("f", args);
+    FAIL();
+  } catch (const skRuntimeException& e) {
+    EXPECT_STREQ(e.getMessage().c_str(), "Script nesting too deep\n");
+    EXPECT_STREQ(e.location().c_str(), "test:f");
+  }
+}
+
+TEST(Evaluator, DeepExpressionIsARuntimeErrorNotAStackOverflow) {
+  TestScript script;
+  const std::string deep = "return " + std::string(9000, '-') + "1;";
+  EXPECT_EQ(script.runError(deep), "test:m1:0-Script nesting too deep\n");
+}
+
+TEST(Evaluator, TraceLinesCountFromOne) {
+  struct Capture : skTraceHook {
+    void trace(const skString& text) override { lines += text.c_str(); }
+    std::string lines;
+  } capture;
+  TestScript script;
+  script.interpreter.setTraceHook(&capture);
+  script.run("Interpreter.tracing = true;\n\n toString(1);\n Interpreter.tracing = false; toString(2);");
+  EXPECT_EQ(capture.lines, "test:m1:3:toString()\n");
+}
+
+TEST(Evaluator, DebugBreakIsHarmlessAndUnhandled) {
+  TestScript script;
+  EXPECT_FALSE(script.interpreter.setField("debugBreak", "", skValue(true)));
+  EXPECT_EQ(script.runError("Interpreter.debugBreak = true; Interpreter.breakpoint();"), "");
+}
+
+TEST(Interpreter, GlobalsAndExceptionTexts) {
+  skInterpreter interpreter;
+  skValue value;
+  ASSERT_TRUE(interpreter.findGlobal("Interpreter", value));
+  EXPECT_EQ(value.obj(), &interpreter);
+  EXPECT_EQ(interpreter.getGlobals().entries(), 1u);
+  interpreter.addGlobal("g", skValue(1));
+  interpreter.addGlobal("g", skValue(2));
+  EXPECT_EQ(interpreter.getGlobals().entries(), 2u);
+  ASSERT_TRUE(interpreter.findGlobal("g", value));
+  EXPECT_EQ(value.asInt(), 2);
+  interpreter.removeGlobal("g");
+  interpreter.removeGlobal("absent");
+  EXPECT_EQ(interpreter.getGlobals().entries(), 1u);
+
+  EXPECT_STREQ(skRuntimeException("L", 0, "M").toString().c_str(), "L:0-M");
+  skParseErrorList errors;
+  EXPECT_STREQ(skParseException(errors).getMessage().c_str(), "");
+  errors.append(skParseError(0, "L", "a", "Parse error"));
+  errors.append(skParseError(4, "L", "", "Not a valid expression"));
+  EXPECT_STREQ(skParseException(errors).toString().c_str(),
+               "L:0:Parse error near \"a\"\nL:4:Not a valid expression near \"\"\n");
+}
+
+TEST(Interpreter, EvaluateTextUsesTheGivenLocals) {
+  skInterpreter interpreter;
+  skCallContext context(&interpreter);
+  skValueTable locals;
+  interpreter.addLocal(locals, "a", skValue(4));
+  interpreter.addLocal(locals, "b", skValue(1));
+  skValue result;
+  interpreter.evaluateText("expr", nullptr, "= a * 2 + b", locals, result, context);
+  EXPECT_EQ(result.asInt(), 9);
+  EXPECT_THROW(interpreter.evaluateText("expr", nullptr, "= a +", locals, result, context),
+               skParseException);
+}
+
+}  // namespace
