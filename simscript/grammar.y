@@ -18,7 +18,21 @@ class skParser;
 #include "simscript/skParser.h"
 
 static int skyylex(SKYYSTYPE* value, SKYYLTYPE* location, skParser* parser) {
-  return parser->lex(value, &location->first_line);
+  const int token = parser->nextToken(location->first_line);
+  const skScanner& scanner = parser->scanner();
+  switch (token) {
+    case T_Char: value->cval = scanner.charValue(); break;
+    case T_Int: value->ival = scanner.intValue(); break;
+    case T_Float: value->fval = scanner.floatValue(); break;
+    case T_Id: value->sval = parser->intern(); break;
+    case T_String: value->sval = parser->keepString(); break;
+    case T_TooLong:
+      /* The scanner's own error: recorded here, and the parse ends without a "Parse error". */
+      parser->addError("Literal too long");
+      return SKYYerror;
+    default: break;
+  }
+  return token;
 }
 static void skyyerror(SKYYLTYPE*, skParser* parser, const char*) { parser->syntaxError(); }
 

@@ -1,6 +1,7 @@
 // The evaluator's expressions, name lookup and the error-reporting forms of the object protocol.
 #include "simscript/skInterpreter.h"
 #include "simscript/skNumber.h"
+#include "simscript/skStringBuffer.h"
 
 namespace {
 
@@ -11,11 +12,61 @@ skExecutableInterface* objectOf(const skValue& value) {
 // Two's-complement wrap-around for the int operators, without signed overflow.
 int wrap(unsigned value) { return static_cast<int>(value); }
 
-void divideByZero(skValue& out, bool asFloat) {
-  if (asFloat)
-    out = 1.0f;
-  else
-    out = 1;
+}  // namespace
+
+namespace {
+
+using Number = skInterpreter::Number;
+
+Number makeInt(int i) {
+  Number n{Number::Int, {}};
+  n.i = i;
+  return n;
+}
+
+Number makeFloat(float f) {
+  Number n{Number::Float, {}};
+  n.f = f;
+  return n;
+}
+
+Number makeBool(bool b) {
+  Number n{Number::Bool, {}};
+  n.b = b;
+  return n;
+}
+
+float floatOf(Number n) {
+  switch (n.tag) {
+    case Number::Int: return static_cast<float>(n.i);
+    case Number::Float: return n.f;
+    default: return n.b ? 1.0f : 0.0f;
+  }
+}
+
+void store(Number n, skValue& out) {
+  switch (n.tag) {
+    case Number::Int: out = n.i; return;
+    case Number::Float: out = n.f; return;
+    default: out = n.b; return;
+  }
+}
+
+bool isArithmetic(int op) {
+  switch (op) {
+    case s_Plus:
+    case s_Subtract:
+    case s_Mult:
+    case s_Divide:
+    case s_Mod:
+    case s_Less:
+    case s_More:
+    case s_LessEqual:
+    case s_MoreEqual:
+      return true;
+    default:
+      return false;
+  }
 }
 
 }  // namespace
@@ -68,8 +119,35 @@ const skValue& skInterpreter::operand(skCallFrame& frame, skExpressionNode* node
   return *scratch;
 }
 
+// The texts of a chain of concatenations, in evaluation order, so that the chain is joined once.
+void skInterpreter::collectConcat(skCallFrame& frame, skExpressionNode* node, std::vector<skString>& parts) {
+  if (node->typeCode() != s_Concat) {
+    std::optional<skValue> scratch;
+    parts.push_back(operand(frame, node, scratch).asString());
+    return;
+  }
+  checkStack(frame);
+  auto* op = static_cast<skOperatorNode*>(node);
+  collectConcat(frame, op->left, parts);
+  collectConcat(frame, op->right, parts);
+}
+
 void skInterpreter::evaluateOperator(skCallFrame& frame, skOperatorNode* node, skValue& out) {
   checkStack(frame);
+  if (node->op == s_Concat) {
+    std::vector<skString> parts;
+    collectConcat(frame, node, parts);
+    unsigned length = 0;
+    for (const skString& part : parts) length += part.length();
+    skStringBuffer text(length, 16);
+    for (const skString& part : parts) text.append(part);
+    out = text.takeString();
+    return;
+  }
+  if ((node->op == s_Minus || isArithmetic(node->op)) && isNumeric(frame, node)) {
+    store(computeNumber(frame, node), out);
+    return;
+  }
   std::optional<skValue> leftScratch;
   const skValue& left = operand(frame, node->left, leftScratch);
   switch (node->op) {
@@ -110,72 +188,144 @@ void skInterpreter::evaluateOperator(skCallFrame& frame, skOperatorNode* node, s
     case s_NotEquals:
       out = !(left == right);
       return;
-    case s_Concat:
-      out = skString::concat(left.asString(), right.asString());
+    default: {
+      // Two ints stay ints; otherwise both sides are read as floats.
+      const bool ints = left.type() == skValue::T_Int && right.type() == skValue::T_Int;
+      const Number a = ints ? makeInt(left.asInt()) : makeFloat(left.asFloat());
+      const Number b = ints ? makeInt(right.asInt()) : makeFloat(right.asFloat());
+      store(arithmetic(frame, node->op, a, b), out);
       return;
-    default:
-      evaluateArithmetic(frame, node->op, left, right, out);
-      return;
+    }
   }
 }
 
-void skInterpreter::evaluateArithmetic(skCallFrame& frame, int op, const skValue& left,
-                                       const skValue& right, skValue& out) {
-  if (left.type() == skValue::T_Int && right.type() == skValue::T_Int) {
-    const int a = left.asInt();
-    const int b = right.asInt();
+
+// Two ints give int arithmetic (wrapping, truncating division, C remainder); anything else is done
+// on floats, except "%", which truncates both floats to ints.
+Number skInterpreter::arithmetic(skCallFrame& frame, int op, Number left, Number right) {
+  if (left.tag == Number::Int && right.tag == Number::Int) {
+    const int a = left.i;
+    const int b = right.i;
     const unsigned ua = static_cast<unsigned>(a);
     const unsigned ub = static_cast<unsigned>(b);
     switch (op) {
-      case s_Plus: out = wrap(ua + ub); return;
-      case s_Subtract: out = wrap(ua - ub); return;
-      case s_Mult: out = wrap(ua * ub); return;
-      case s_Less: out = a < b; return;
-      case s_More: out = a > b; return;
-      case s_LessEqual: out = a <= b; return;
-      case s_MoreEqual: out = a >= b; return;
+      case s_Plus: return makeInt(wrap(ua + ub));
+      case s_Subtract: return makeInt(wrap(ua - ub));
+      case s_Mult: return makeInt(wrap(ua * ub));
+      case s_Less: return makeBool(a < b);
+      case s_More: return makeBool(a > b);
+      case s_LessEqual: return makeBool(a <= b);
+      case s_MoreEqual: return makeBool(a >= b);
       default: break;
     }
     if (b == 0) {
-      divideByZero(out, false);
       raiseRuntimeError(frame, "Divide by zero error");
-      return;
+      return makeInt(1);
     }
     // The most negative int divided by -1 wraps, as "-" does.
-    if (op == s_Divide)
-      out = b == -1 ? wrap(0u - ua) : a / b;
-    else
-      out = b == -1 ? 0 : a % b;
-    return;
+    if (op == s_Divide) return makeInt(b == -1 ? wrap(0u - ua) : a / b);
+    return makeInt(b == -1 ? 0 : a % b);
   }
-  const float a = left.asFloat();
-  const float b = right.asFloat();
+  const float a = floatOf(left);
+  const float b = floatOf(right);
   switch (op) {
-    case s_Plus: out = a + b; return;
-    case s_Subtract: out = a - b; return;
-    case s_Mult: out = a * b; return;
-    case s_Less: out = a < b; return;
-    case s_More: out = a > b; return;
-    case s_LessEqual: out = a <= b; return;
-    case s_MoreEqual: out = a >= b; return;
+    case s_Plus: return makeFloat(a + b);
+    case s_Subtract: return makeFloat(a - b);
+    case s_Mult: return makeFloat(a * b);
+    case s_Less: return makeBool(a < b);
+    case s_More: return makeBool(a > b);
+    case s_LessEqual: return makeBool(a <= b);
+    case s_MoreEqual: return makeBool(a >= b);
     case s_Divide:
       if (b == 0.0f) {
-        divideByZero(out, true);
         raiseRuntimeError(frame, "Divide by zero error");
-        return;
+        return makeFloat(1.0f);
       }
-      out = a / b;
-      return;
+      return makeFloat(a / b);
     default: {
       const int ia = skFloatToInt(a);
       const int ib = skFloatToInt(b);
       if (ib == 0) {
-        divideByZero(out, false);
         raiseRuntimeError(frame, "Divide by zero error");
-        return;
+        return makeInt(1);
       }
-      out = ib == -1 ? 0 : ia % ib;
-      return;
+      return makeInt(ib == -1 ? 0 : ia % ib);
+    }
+  }
+}
+
+// Collects the names of an arithmetic subtree; false when some part is not a number literal, a plain
+// name or an arithmetic operator. Deep subtrees are left to the general path.
+static bool collectNumericShape(const skExpressionNode* node, std::vector<const skNameNode*>& names,
+                                int depth) {
+  if (depth > 64) return false;
+  switch (node->typeCode()) {
+    case s_Integer:
+    case s_Float:
+      return true;
+    case s_IdList: {
+      const skNameNode* name = simpleName(const_cast<skExpressionNode*>(node));
+      if (name == nullptr) return false;
+      names.push_back(name);
+      return true;
+    }
+    case s_Minus:
+      return collectNumericShape(static_cast<const skOperatorNode*>(node)->left, names, depth + 1);
+    default: {
+      if (!isArithmetic(node->typeCode())) return false;
+      auto* op = static_cast<const skOperatorNode*>(node);
+      return collectNumericShape(op->left, names, depth + 1) &&
+             collectNumericShape(op->right, names, depth + 1);
+    }
+  }
+}
+
+// True when the subtree has the numeric shape and every name in it is a local holding a number;
+// nothing is evaluated, so the general path can still take over.
+bool skInterpreter::isNumeric(skCallFrame& frame, skOperatorNode* node) {
+  if (node->numericShape < 0) {
+    std::vector<const skNameNode*> names;
+    node->numericShape = collectNumericShape(node, names, 0) ? 1 : 0;
+    node->numericNames = std::move(names);
+  }
+  if (node->numericShape == 0) return false;
+  for (const skNameNode* name : node->numericNames) {
+    const skValue* slot = findLocal(frame, name, name->id);
+    if (slot == nullptr) return false;
+    const skValue::Type type = slot->type();
+    if (type != skValue::T_Int && type != skValue::T_Float && type != skValue::T_Bool) return false;
+  }
+  return true;
+}
+
+Number skInterpreter::computeNumber(skCallFrame& frame, skExpressionNode* node) {
+  switch (node->typeCode()) {
+    case s_Integer:
+      return makeInt(static_cast<skLiteralValueNode*>(node)->intValue());
+    case s_Float:
+      return makeFloat(static_cast<skLiteralValueNode*>(node)->floatValue());
+    case s_IdList: {
+      const skNameNode* name = static_cast<skNamePathNode*>(node)->idAt(0);
+      const skValue* slot = findLocal(frame, name, name->id);
+      switch (slot->type()) {
+        case skValue::T_Int: return makeInt(slot->asInt());
+        case skValue::T_Float: return makeFloat(slot->asFloat());
+        default: return makeBool(slot->asBool());
+      }
+    }
+    case s_Minus: {
+      checkStack(frame);
+      const Number value = computeNumber(frame, static_cast<skOperatorNode*>(node)->left);
+      if (value.tag == Number::Float) return makeFloat(-value.f);
+      const int i = value.tag == Number::Int ? value.i : (value.b ? 1 : 0);
+      return makeInt(wrap(0u - static_cast<unsigned>(i)));
+    }
+    default: {
+      checkStack(frame);
+      auto* op = static_cast<skOperatorNode*>(node);
+      const Number left = computeNumber(frame, op->left);
+      const Number right = computeNumber(frame, op->right);
+      return arithmetic(frame, op->op, left, right);
     }
   }
 }

@@ -84,6 +84,16 @@ class skInterpreter : public skExecutable {
                   skCallContext& context) override;
   void listFields(skValueTable& table) override;
 
+  // A number as the evaluator's arithmetic works on it.
+  struct Number {
+    enum Tag : unsigned char { Int, Float, Bool } tag;
+    union {
+      int i;
+      float f;
+      bool b;
+    };
+  };
+
   // Native stack that nested script calls and expressions may use before they are stopped with a
   // run-time error instead of overflowing the stack.
   static constexpr unsigned long StackBudget = 1024 * 1024;
@@ -109,8 +119,13 @@ class skInterpreter : public skExecutable {
   // scratch.
   const skValue& operand(skCallFrame& frame, skExpressionNode* node, std::optional<skValue>& scratch);
   void evaluateOperator(skCallFrame& frame, skOperatorNode* node, skValue& out);
-  void evaluateArithmetic(skCallFrame& frame, int op, const skValue& left, const skValue& right,
-                          skValue& out);
+  void collectConcat(skCallFrame& frame, skExpressionNode* node, std::vector<skString>& parts);
+  // Arithmetic and comparisons on plain numbers, shared by the general path and the numeric one.
+  Number arithmetic(skCallFrame& frame, int op, Number left, Number right);
+  // Arithmetic subtrees whose leaves are numeric literals or locals holding numbers are computed
+  // without making values; isNumeric checks that, with no side effects, before computeNumber runs.
+  bool isNumeric(skCallFrame& frame, skOperatorNode* node);
+  Number computeNumber(skCallFrame& frame, skExpressionNode* node);
   // node, when given, is the parse node of the name, which remembers where its local lives.
   void evaluateName(skCallFrame& frame, const skString& name, skNameNode::Kind kind,
                     skExpressionNode* index, const skString& attribute, skValue& out,

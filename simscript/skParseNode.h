@@ -196,19 +196,21 @@ class skNamePathNode : public skExpressionNode {
 class skLiteralValueNode : public skExpressionNode {
  public:
   skLiteralValueNode(int line, const skString& s) : skExpressionNode(line, s_String), m_Value(s) {}
-  skLiteralValueNode(int line, int i) : skExpressionNode(line, s_Integer), m_Value(i) {}
-  skLiteralValueNode(int line, float f) : skExpressionNode(line, s_Float), m_Value(f) {}
+  skLiteralValueNode(int line, int i) : skExpressionNode(line, s_Integer), m_Value(i), m_Int(i) {}
+  skLiteralValueNode(int line, float f) : skExpressionNode(line, s_Float), m_Value(f), m_Float(f) {}
   skLiteralValueNode(int line, char c) : skExpressionNode(line, s_Character), m_Value(c) {}
 
   // The literal as a ready value, so that evaluating it copies nothing.
   const skValue& value() const { return m_Value; }
   skString stringValue() const { return m_Value.asString(); }
-  int intValue() const { return m_Value.asInt(); }
-  float floatValue() const { return m_Value.asFloat(); }
+  int intValue() const { return m_Int; }
+  float floatValue() const { return m_Float; }
   char charValue() const { return m_Value.asChar(); }
 
  private:
   skValue m_Value;
+  int m_Int = 0;
+  float m_Float = 0;
 };
 
 class skOperatorNode : public skExpressionNode {
@@ -221,6 +223,11 @@ class skOperatorNode : public skExpressionNode {
   skExpressionNode* left;
   skExpressionNode* right;
   unsigned char op;
+
+  // Evaluator cache: whether this subtree is arithmetic on number literals and plain names only
+  // (-1 until first evaluated), and those names.
+  mutable signed char numericShape = -1;
+  mutable std::vector<const skNameNode*> numericNames;
 };
 
 class skIfStatementNode : public skStatementNode {

@@ -1,7 +1,6 @@
 #include "simscript/skParser.h"
 
-#include "grammar.hpp"
-
+// Made by bison from grammar.y.
 int skyyparse(skParser* parser);
 
 skParser::skParser(const skString& source, const skString& location)
@@ -19,35 +18,15 @@ void skParser::addError(const skString& message) {
 
 void skParser::syntaxError() { addError("Parse error"); }
 
-int skParser::lex(SKYYSTYPE* value, int* line) {
-  int token = m_Scanner.next(*line);
-  m_LastToken = token;
-  switch (token) {
-    case T_Char:
-      value->cval = m_Scanner.charValue();
-      break;
-    case T_Int:
-      value->ival = m_Scanner.intValue();
-      break;
-    case T_Float:
-      value->fval = m_Scanner.floatValue();
-      break;
-    case T_Id:
-      value->sval = intern();
-      break;
-    case T_String: {
-      auto* s = new skString(m_Scanner.tokenText());
-      m_Strings.append(s);
-      value->sval = s;
-      break;
-    }
-    case T_TooLong:
-      addError("Literal too long");
-      return SKYYerror;
-    default:
-      break;
-  }
-  return token;
+int skParser::nextToken(int& line) {
+  m_LastToken = m_Scanner.next(line);
+  return m_LastToken;
+}
+
+skString* skParser::keepString() {
+  auto* text = new skString(m_Scanner.tokenText());
+  m_Strings.append(text);
+  return text;
 }
 
 void skParser::shareNames(const skValueList<skString>& names) {

@@ -8,8 +8,6 @@
 #include <string>
 #include <unordered_map>
 
-union SKYYSTYPE;
-
 class skParser {
  public:
   skParser(const skString& source, const skString& location);
@@ -29,8 +27,12 @@ class skParser {
   void addError(const char* message);
   void addError(const skString& message);
 
-  // Used by the grammar's actions.
-  int lex(SKYYSTYPE* value, int* line);
+  // Used by the grammar.
+  int nextToken(int& line);
+  const skScanner& scanner() const { return m_Scanner; }
+  // The current identifier's interned text, and the current string literal kept for the parse.
+  skString* intern();
+  skString* keepString();
   template <class T>
   T* keep(T* node) {
     m_Nodes.append(node);
@@ -42,7 +44,6 @@ class skParser {
 
  private:
   skSyntaxNode* parse();
-  skString* intern();
   void releaseParse(bool taken);
 
   skSyntaxNode* m_TopNode = nullptr;

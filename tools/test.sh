@@ -17,7 +17,7 @@ ctest --test-dir build-test --output-on-failure -j "$jobs" --timeout 300
 
 if ls fuzz/*.cmake >/dev/null 2>&1; then
   CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DOSTREL_FUZZ=ON -DOSTREL_TESTS=OFF
+    -DOSTREL_FUZZ=ON -DOSTREL_SANITIZE=ON -DOSTREL_TESTS=OFF
   cmake --build build-fuzz -j "$jobs"
   bash tools/fuzz-smoke.sh build-fuzz 20
 fi

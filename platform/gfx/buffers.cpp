@@ -1,6 +1,7 @@
 #include "platform/gfx/buffers.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/gfx/context.h"
 
@@ -52,6 +53,7 @@ HRESULT Buffer::Lock(UINT offset, UINT size, void** data, DWORD flags) {
     if (offset > total || size > total - offset) return D3DERR_INVALIDCALL;
     locked_ = true;
     if (!(flags & D3DLOCK_READONLY) && size > 0) {
+        ++writes_;
         if (dirtyBegin_ == dirtyEnd_) {
             dirtyBegin_ = offset;
             dirtyEnd_ = offset + size;
@@ -103,6 +105,38 @@ IndexBuffer* IndexBuffer::Create(Context* context, UINT length, DWORD usage, gfx
         (format != D3DFMT_INDEX16 && format != D3DFMT_INDEX32))
         return nullptr;
     return Keep(new IndexBuffer(context, length, usage, format, pool));
+}
+
+void IndexBuffer::Bounds(UINT first, UINT count, UINT* low, UINT* high) {
+    if (boundsWrites_ != Writes() || bounds_.size() > 1024) {
+        bounds_.clear();
+        boundsWrites_ = Writes();
+    }
+    const uint64_t key = static_cast<uint64_t>(first) << 32 | count;
+    if (auto found = bounds_.find(key); found != bounds_.end()) {
+        *low = found->second.first;
+        *high = found->second.second;
+        return;
+    }
+    UINT lo = ~0u, hi = 0;
+    const BYTE* bytes = Bytes();
+    for (UINT i = 0; i < count; ++i) {
+        UINT index;
+        if (format_ == D3DFMT_INDEX32) {
+            uint32_t wide;
+            std::memcpy(&wide, bytes + (static_cast<size_t>(first) + i) * 4, 4);
+            index = wide;
+        } else {
+            uint16_t narrow;
+            std::memcpy(&narrow, bytes + (static_cast<size_t>(first) + i) * 2, 2);
+            index = narrow;
+        }
+        lo = std::min(lo, index);
+        hi = std::max(hi, index);
+    }
+    bounds_[key] = {lo, hi};
+    *low = lo;
+    *high = hi;
 }
 
 HRESULT IndexBuffer::GetDesc(IndexBufferDesc* desc) {

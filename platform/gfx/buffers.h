@@ -4,6 +4,8 @@
 
 #include <epoxy/gl.h>
 
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/gfx/types.h"
@@ -23,6 +25,7 @@ public:
     GLuint GlName();  // after sending the bytes changed since the last use
     UINT Size() const { return static_cast<UINT>(bytes_.size()); }
     const BYTE* Bytes() const { return bytes_.data(); }
+    uint64_t Writes() const { return writes_; }  // grows with every lock for writing
     DWORD Usage() const { return usage_; }
     D3DPOOL Pool() const { return pool_; }
     bool Valid() const { return name_ != 0; }
@@ -38,6 +41,7 @@ private:
     DWORD usage_;
     D3DPOOL pool_;
     bool locked_ = false;
+    uint64_t writes_ = 0;
     UINT dirtyBegin_ = 0;  // changed byte range not yet in OpenGL
     UINT dirtyEnd_ = 0;
 };
@@ -62,11 +66,17 @@ public:
                                D3DPOOL pool);
     HRESULT GetDesc(IndexBufferDesc* desc);
     gfx::Format IndexFormat() const { return format_; }
+    // Smallest and largest index of count indices from first (which must lie inside the buffer).
+    // Kept per range until the next write, since meshes and terrain draw the same ranges every
+    // frame.
+    void Bounds(UINT first, UINT count, UINT* low, UINT* high);
 
 private:
     IndexBuffer(Context* context, UINT length, DWORD usage, gfx::Format format, D3DPOOL pool)
         : Buffer(context, length, usage, pool), format_(format) {}
     gfx::Format format_;
+    std::unordered_map<uint64_t, std::pair<UINT, UINT>> bounds_;
+    uint64_t boundsWrites_ = 0;
 };
 
 }  // namespace gfx

@@ -51,7 +51,6 @@ HRESULT Device::Init(Direct3D* direct3d, os::HWND window, const PresentParameter
 
     context_ = Context::Create(sdlWindow);
     if (!context_) return D3DERR_NOTAVAILABLE;
-    window_ = window;
     if (parameters_.BackBufferWidth == 0 || parameters_.BackBufferHeight == 0) {
         int width = 0, height = 0;
         SDL_GL_GetDrawableSize(sdlWindow, &width, &height);
@@ -159,8 +158,6 @@ HRESULT Device::GetDeviceCaps(Caps* caps) {
     *caps = caps_;
     return D3D_OK;
 }
-
-UINT Device::GetAvailableTextureMem() { return 512u * 1024u * 1024u; }
 
 HRESULT Device::BeginScene() {
     if (inScene_) return D3DERR_INVALIDCALL;

@@ -45,8 +45,6 @@ public:
     // ---- device --------------------------------------------------------------------------------
     HRESULT GetDirect3D(Direct3D** direct3d);
     HRESULT GetDeviceCaps(Caps* caps);
-    HRESULT TestCooperativeLevel() { return D3D_OK; }
-    UINT GetAvailableTextureMem();
     // Managed resources keep their bytes in memory already; nothing to drop.
     HRESULT EvictManagedResources() { return D3D_OK; }
     HRESULT BeginScene();
@@ -185,7 +183,6 @@ private:
 
     Context* context_ = nullptr;
     Direct3D* direct3d_ = nullptr;
-    os::HWND window_ = nullptr;
     PresentParameters parameters_{};
     Caps caps_{};
 

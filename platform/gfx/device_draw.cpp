@@ -91,7 +91,7 @@ HRESULT Device::GetVertexDeclaration(VertexDeclaration** declaration) {
 }
 
 HRESULT Device::SetStreamSource(UINT stream, VertexBuffer* buffer, UINT offset, UINT stride) {
-    if (stream >= kStreamCount || stride > 1024) return D3DERR_INVALIDCALL;
+    if (stream >= kStreamCount || stride > caps_.MaxStreamStride) return D3DERR_INVALIDCALL;
     Stream& s = streams_[stream];
     if (s.buffer == buffer && s.offset == offset && s.stride == stride) return D3D_OK;
     if (buffer) buffer->AddRef();
@@ -238,7 +238,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT
     if (static_cast<uint64_t>(startIndex) + p.vertices > indices_->Size() / indexSize)
         return D3DERR_INVALIDCALL;
     UINT low = 0, high = 0;
-    IndexBounds(indices_->Bytes(), wide, startIndex, p.vertices, &low, &high);
+    indices_->Bounds(startIndex, p.vertices, &low, &high);
     if (!StreamsHold(*layout, static_cast<int64_t>(baseVertex) + low,
                      static_cast<int64_t>(baseVertex) + high))
         return D3DERR_INVALIDCALL;
@@ -261,7 +261,7 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
     Primitive p{};
     const VertexLayout* layout = CurrentLayout();
     if (!PrimitiveOf(type, primitiveCount, &p) || !layout || !vertices || stride == 0 ||
-        stride > 1024)
+        stride > caps_.MaxStreamStride)
         return D3DERR_INVALIDCALL;
     for (const VertexAttribute& a : layout->attributes)
         if (a.stream == 0 && a.offset + a.bytes > stride) return D3DERR_INVALIDCALL;
@@ -285,7 +285,7 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UIN
     Primitive p{};
     const VertexLayout* layout = CurrentLayout();
     if (!PrimitiveOf(type, primitiveCount, &p) || !layout || !indices || !vertices ||
-        stride == 0 || stride > 1024 ||
+        stride == 0 || stride > caps_.MaxStreamStride ||
         (indexFormat != D3DFMT_INDEX16 && indexFormat != D3DFMT_INDEX32))
         return D3DERR_INVALIDCALL;
     for (const VertexAttribute& a : layout->attributes)

@@ -9,7 +9,8 @@ namespace gfx {
 
 namespace {
 
-// What the device offers on any OpenGL 3.3 core implementation with clip control.
+// What the device offers; the texture size limits are narrowed to the context's own when a device
+// is created.
 Caps DeviceCaps() {
     Caps caps{};
     caps.DeviceType = D3DDEVTYPE_HAL;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 namespace gfx {
 
@@ -11,7 +12,10 @@ namespace {
 
 constexpr int kMaxActiveLights = 8;
 
-constexpr const char* kVertexShader = R"(#version 330 core
+// The program is built in variants, one per combination of features and texture-stage settings,
+// each compiled with #defines that fix them (Defines below), so a draw runs only the code its
+// states need.
+constexpr const char* kVertexShader = R"(
 layout(location = 0) in vec4 inPosition;
 layout(location = 1) in vec3 inNormal;
 layout(location = 2) in vec4 inDiffuse;
@@ -23,10 +27,8 @@ layout(location = 7) in vec4 inTex3;
 
 uniform mat4 worldViewProj;
 uniform mat4 worldView;
-uniform bool pretransformed;
 uniform vec4 viewport;
 uniform int vertexFlags;
-uniform bool lighting;
 uniform vec4 ambient;
 uniform vec4 materialDiffuse;
 uniform vec4 materialAmbient;
@@ -36,7 +38,6 @@ uniform float materialPower;
 uniform ivec4 materialSources;
 uniform bool normalizeNormals;
 uniform bool localViewer;
-uniform bool specularEnable;
 uniform int lightCount;
 uniform int lightType[8];
 uniform vec4 lightDiffuse[8];
@@ -47,21 +48,19 @@ uniform vec3 lightDirection[8];
 uniform float lightRange[8];
 uniform vec3 lightAttenuation[8];
 uniform vec3 lightSpot[8];
-uniform ivec2 stageTexCoord;
 uniform bool rangeFog;
 
 out vec4 vDiffuse;
+#if SPECULAR_USED
 out vec4 vSpecular;
+#endif
 out vec2 vTex0;
+#if STAGES >= 2
 out vec2 vTex1;
+#endif
+#if FOG
 out float vFogDistance;
-
-vec4 texSet(int set) {
-    if (set == 1) return inTex1;
-    if (set == 2) return inTex2;
-    if (set == 3) return inTex3;
-    return inTex0;
-}
+#endif
 
 vec4 source(int which, vec4 material) {
     if (which == 1 && (vertexFlags & 2) != 0) return inDiffuse;
@@ -70,27 +69,29 @@ vec4 source(int which, vec4 material) {
 }
 
 void main() {
-    vTex0 = texSet(stageTexCoord.x).xy;
-    vTex1 = texSet(stageTexCoord.y).xy;
-    if (pretransformed) {
-        float w = inPosition.w > 0.0 ? 1.0 / inPosition.w : 1.0;
-        vec2 ndc = vec2((inPosition.x - viewport.x) / viewport.z * 2.0 - 1.0,
-                        1.0 - (inPosition.y - viewport.y) / viewport.w * 2.0);
-        gl_Position = vec4(ndc, inPosition.z, 1.0) * w;
-        vDiffuse = inDiffuse;
-        vSpecular = inSpecular;
-        vFogDistance = 0.0;
-        return;
-    }
+    vTex0 = S0_COORD.xy;
+#if STAGES >= 2
+    vTex1 = S1_COORD.xy;
+#endif
+#if PRETRANSFORMED
+    float w = inPosition.w > 0.0 ? 1.0 / inPosition.w : 1.0;
+    vec2 ndc = vec2((inPosition.x - viewport.x) / viewport.z * 2.0 - 1.0,
+                    1.0 - (inPosition.y - viewport.y) / viewport.w * 2.0);
+    gl_Position = vec4(ndc, inPosition.z, 1.0) * w;
+    vDiffuse = inDiffuse;
+#if SPECULAR_USED
+    vSpecular = inSpecular;
+#endif
+#else
     vec4 position = vec4(inPosition.xyz, 1.0);
     gl_Position = worldViewProj * position;
+#if LIGHTING || FOG
     vec3 viewPosition = (worldView * position).xyz;
+#endif
+#if FOG
     vFogDistance = rangeFog ? length(viewPosition) : abs(viewPosition.z);
-    if (!lighting) {
-        vDiffuse = inDiffuse;
-        vSpecular = inSpecular;
-        return;
-    }
+#endif
+#if LIGHTING
     vec4 mDiffuse = source(materialSources.x, materialDiffuse);
     vec4 mSpecular = source(materialSources.y, materialSpecular);
     vec4 mAmbient = source(materialSources.z, materialAmbient);
@@ -122,33 +123,47 @@ void main() {
         ambientSum += lightAmbient[i].rgb * attenuation;
         float lambert = max(dot(normal, toLight), 0.0);
         diffuseSum += lightDiffuse[i].rgb * lambert * attenuation;
-        if (specularEnable && lambert > 0.0) {
+#if SPECULAR
+        if (lambert > 0.0) {
             float facing = max(dot(normal, normalize(toLight + toEye)), 0.0);
             float shine = materialPower > 0.0 ? pow(facing, materialPower) : 1.0;
             specularSum += lightSpecular[i].rgb * shine * attenuation;
         }
+#endif
     }
     vec3 lit = mEmissive.rgb + mAmbient.rgb * (ambient.rgb + ambientSum) + mDiffuse.rgb * diffuseSum;
     vDiffuse = vec4(clamp(lit, 0.0, 1.0), mDiffuse.a);
+#if SPECULAR_USED
     vSpecular = vec4(clamp(mSpecular.rgb * specularSum, 0.0, 1.0), 0.0);
+#endif
+#else
+    vDiffuse = inDiffuse;
+#if SPECULAR_USED
+    vSpecular = inSpecular;
+#endif
+#endif
+#endif
 }
 )";
 
-constexpr const char* kFragmentShader = R"(#version 330 core
+constexpr const char* kFragmentShader = R"(
 in vec4 vDiffuse;
+#if SPECULAR_USED
 in vec4 vSpecular;
+#else
+const vec4 vSpecular = vec4(0.0);
+#endif
 in vec2 vTex0;
+#if STAGES >= 2
 in vec2 vTex1;
+#endif
+#if FOG
 in float vFogDistance;
+#endif
 
 uniform sampler2D texture0;
 uniform sampler2D texture1;
-uniform ivec4 stageColor[2];
-uniform ivec4 stageAlpha[2];
-uniform ivec2 stageTexture;
 uniform vec4 textureFactor;
-uniform bool specularEnable;
-uniform bool alphaTest;
 uniform int alphaFunc;
 uniform float alphaRef;
 uniform int fogMode;
@@ -186,11 +201,26 @@ vec4 combine(int op, vec4 a0, vec4 a1, vec4 a2, vec4 current, vec4 texel) {
     case 14: return mix(a2, a1, textureFactor.a);
     case 15: return a1 + a2 * (1.0 - texel.a);
     case 16: return mix(a2, a1, current.a);
+    case 18: return vec4(a1.rgb + a1.a * a2.rgb, a1.a);
+    case 19: return vec4(a1.rgb * a2.rgb + a1.a, a1.a);
+    case 20: return vec4((1.0 - a1.a) * a2.rgb + a1.rgb, a1.a);
+    case 21: return vec4((1.0 - a1.rgb) * a2.rgb + a1.a, a1.a);
     case 24: return vec4(4.0 * dot(a1.rgb - 0.5, a2.rgb - 0.5));
     case 25: return a0 + a1 * a2;
     case 26: return mix(a2, a1, a0);
     default: return a1;
     }
+}
+
+// One texture stage: its colour and alpha operations on the current colour.
+vec4 stage(ivec4 c, ivec4 a, vec4 current, vec4 texel) {
+    vec4 color = combine(c.x, argument(c.w, current, texel), argument(c.y, current, texel),
+                         argument(c.z, current, texel), current, texel);
+    float alpha = current.a;
+    if (a.x != 1)
+        alpha = combine(a.x, argument(a.w, current, texel), argument(a.y, current, texel),
+                        argument(a.z, current, texel), current, texel).a;
+    return clamp(vec4(color.rgb, alpha), 0.0, 1.0);
 }
 
 bool passes(int func, float value, float reference) {
@@ -208,37 +238,34 @@ bool passes(int func, float value, float reference) {
 
 void main() {
     vec4 current = vDiffuse;
-    for (int s = 0; s < 2; ++s) {
-        ivec4 c = stageColor[s];
-        if (c.x == 1) break;
-        vec4 texel = vec4(1.0);
-        if (stageTexture[s] != 0) texel = s == 0 ? texture(texture0, vTex0) : texture(texture1, vTex1);
-        vec4 color = combine(c.x, argument(c.w, current, texel), argument(c.y, current, texel),
-                             argument(c.z, current, texel), current, texel);
-        ivec4 a = stageAlpha[s];
-        float alpha = current.a;
-        if (a.x != 1)
-            alpha = combine(a.x, argument(a.w, current, texel), argument(a.y, current, texel),
-                            argument(a.z, current, texel), current, texel).a;
-        current = clamp(vec4(color.rgb, alpha), 0.0, 1.0);
-    }
-    if (specularEnable) current.rgb = min(current.rgb + vSpecular.rgb, vec3(1.0));
-    if (alphaTest && !passes(alphaFunc, floor(current.a * 255.0 + 0.5), alphaRef)) discard;
-    if (fogMode != 0) {
-        float d = vFogDistance;
-        float f = 1.0;
-        if (fogMode == 3) f = (fogParams.y - d) / max(fogParams.y - fogParams.x, 1e-6);
-        else if (fogMode == 1) f = exp(-fogParams.z * d);
-        else if (fogMode == 2) f = exp(-(fogParams.z * d) * (fogParams.z * d));
-        current.rgb = mix(fogColor, current.rgb, clamp(f, 0.0, 1.0));
-    }
+#if STAGES >= 1
+    current = stage(S0_COLOR, S0_ALPHA, current, S0_TEXEL);
+#endif
+#if STAGES >= 2
+    current = stage(S1_COLOR, S1_ALPHA, current, S1_TEXEL);
+#endif
+#if SPECULAR
+    current.rgb = min(current.rgb + vSpecular.rgb, vec3(1.0));
+#endif
+#if ALPHA_TEST
+    if (!passes(alphaFunc, floor(current.a * 255.0 + 0.5), alphaRef)) discard;
+#endif
+#if FOG
+    float d = vFogDistance;
+    float f = 1.0;
+    if (fogMode == 3) f = (fogParams.y - d) / max(fogParams.y - fogParams.x, 1e-6);
+    else if (fogMode == 1) f = exp(-fogParams.z * d);
+    else if (fogMode == 2) f = exp(-(fogParams.z * d) * (fogParams.z * d));
+    current.rgb = mix(fogColor, current.rgb, clamp(f, 0.0, 1.0));
+#endif
     fragColor = current;
 }
 )";
 
-GLuint Compile(GLenum kind, const char* text) {
+GLuint Compile(GLenum kind, const char* defines, const char* text) {
     GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &text, nullptr);
+    const char* parts[2] = {defines, text};
+    glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = 0;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -287,88 +314,148 @@ float AsFloat(DWORD bits) {
     return f;
 }
 
-}  // namespace
+// The #defines of the variant that the states ask for; they are the variant's key too.
+std::string Defines(const VertexLayout& layout, const DWORD* rs,
+                    const std::array<std::array<DWORD, 33>, 8>& stages, uint32_t stageTextures) {
+    const bool pretransformed = layout.pretransformed;
+    bool fog = false;
+    if (!pretransformed && rs[D3DRS_FOGENABLE]) {
+        // Fog follows the table mode, else the vertex mode; screen-space vertices have none.
+        const DWORD mode = rs[D3DRS_FOGTABLEMODE] ? rs[D3DRS_FOGTABLEMODE] : rs[D3DRS_FOGVERTEXMODE];
+        fog = mode >= D3DFOG_EXP && mode <= D3DFOG_LINEAR;
+    }
+    unsigned active = 0;
+    while (active < 2 && stages[active][D3DTSS_COLOROP] != D3DTOP_DISABLE) ++active;
+    // The specular colour is passed on only when something reads it.
+    bool specularUsed = rs[D3DRS_SPECULARENABLE] != 0;
+    for (unsigned s = 0; s < active; ++s)
+        for (DWORD arg : {D3DTSS_COLORARG0, D3DTSS_COLORARG1, D3DTSS_COLORARG2, D3DTSS_ALPHAARG0,
+                          D3DTSS_ALPHAARG1, D3DTSS_ALPHAARG2})
+            if ((stages[s][arg] & 15) == D3DTA_SPECULAR) specularUsed = true;
+    char text[768];
+    int length = std::snprintf(
+        text, sizeof(text),
+        "#version 330 core\n#define PRETRANSFORMED %d\n#define LIGHTING %d\n#define SPECULAR %d\n"
+        "#define FOG %d\n#define ALPHA_TEST %d\n#define STAGES %u\n#define SPECULAR_USED %d\n",
+        pretransformed ? 1 : 0, (!pretransformed && rs[D3DRS_LIGHTING]) ? 1 : 0,
+        rs[D3DRS_SPECULARENABLE] ? 1 : 0, fog ? 1 : 0, rs[D3DRS_ALPHATESTENABLE] ? 1 : 0, active,
+        specularUsed ? 1 : 0);
+    for (unsigned s = 0; s < 2; ++s) {
+        const auto& st = stages[s];
+        const bool used = s < active;
+        const unsigned set = std::min<DWORD>(st[D3DTSS_TEXCOORDINDEX] & 0xFFFF, 3);
+        // An unused stage is all zeros, so its settings make no variants of their own.
+        auto field = [&](DWORD state, DWORD mask) { return used ? st[state] & mask : 0u; };
+        // Operation and arguments are masked to their fields, so any number a script sets
+        // gives a valid define.
+        length += std::snprintf(
+            text + length, sizeof(text) - static_cast<size_t>(length),
+            "#define S%u_COORD inTex%u\n#define S%u_TEXEL %s\n"
+            "#define S%u_COLOR ivec4(%u, %u, %u, %u)\n#define S%u_ALPHA ivec4(%u, %u, %u, %u)\n",
+            s, used ? set : 0, s,
+            (used && (stageTextures & (1u << s))) ? (s == 0 ? "texture(texture0, vTex0)" : "texture(texture1, vTex1)")
+                                                  : "vec4(1.0)",
+            s, field(D3DTSS_COLOROP, 0x1F), field(D3DTSS_COLORARG1, 0x3F),
+            field(D3DTSS_COLORARG2, 0x3F), field(D3DTSS_COLORARG0, 0x3F), s,
+            field(D3DTSS_ALPHAOP, 0x1F), field(D3DTSS_ALPHAARG1, 0x3F),
+            field(D3DTSS_ALPHAARG2, 0x3F), field(D3DTSS_ALPHAARG0, 0x3F));
+    }
+    return std::string(text, static_cast<size_t>(std::min<int>(length, sizeof(text) - 1)));
+}
 
-std::unique_ptr<FixedFunction> FixedFunction::Create() {
-    GLuint vertex = Compile(GL_VERTEX_SHADER, kVertexShader);
-    GLuint fragment = Compile(GL_FRAGMENT_SHADER, kFragmentShader);
+GLuint Link(const std::string& key) {
+    const char* defines = key.c_str();
+    GLuint vertex = Compile(GL_VERTEX_SHADER, defines, kVertexShader);
+    GLuint fragment = Compile(GL_FRAGMENT_SHADER, defines, kFragmentShader);
     if (!vertex || !fragment) {
         if (vertex) glDeleteShader(vertex);
         if (fragment) glDeleteShader(fragment);
-        return nullptr;
+        return 0;
     }
-    std::unique_ptr<FixedFunction> ff(new FixedFunction);
-    ff->program_ = glCreateProgram();
-    glAttachShader(ff->program_, vertex);
-    glAttachShader(ff->program_, fragment);
-    glLinkProgram(ff->program_);
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vertex);
+    glAttachShader(program, fragment);
+    glLinkProgram(program);
     glDeleteShader(vertex);
     glDeleteShader(fragment);
     GLint ok = 0;
-    glGetProgramiv(ff->program_, GL_LINK_STATUS, &ok);
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
     if (!ok) {
         char log[2048] = {};
-        glGetProgramInfoLog(ff->program_, sizeof(log), nullptr, log);
+        glGetProgramInfoLog(program, sizeof(log), nullptr, log);
         std::fprintf(stderr, "fixed-function program: %s\n", log);
-        return nullptr;
+        glDeleteProgram(program);
+        return 0;
     }
+    return program;
+}
+
+}  // namespace
+
+std::unique_ptr<FixedFunction> FixedFunction::Create() {
+    std::unique_ptr<FixedFunction> ff(new FixedFunction);
     ff->world_ = ff->view_ = ff->projection_ = Identity();
     for (auto& m : ff->extraWorlds_) m = Identity();
     for (auto& m : ff->textureTransforms_) m = Identity();
-
-    Locations& at = ff->at_;
-    const FixedFunction& f = *ff;
-    at.worldViewProj = f.Location("worldViewProj");
-    at.worldView = f.Location("worldView");
-    at.pretransformed = f.Location("pretransformed");
-    at.viewport = f.Location("viewport");
-    at.vertexFlags = f.Location("vertexFlags");
-    at.lighting = f.Location("lighting");
-    at.ambient = f.Location("ambient");
-    at.materialDiffuse = f.Location("materialDiffuse");
-    at.materialAmbient = f.Location("materialAmbient");
-    at.materialSpecular = f.Location("materialSpecular");
-    at.materialEmissive = f.Location("materialEmissive");
-    at.materialPower = f.Location("materialPower");
-    at.materialSources = f.Location("materialSources");
-    at.normalizeNormals = f.Location("normalizeNormals");
-    at.localViewer = f.Location("localViewer");
-    at.specularEnable = f.Location("specularEnable");
-    at.lightCount = f.Location("lightCount");
-    at.lightType = f.Location("lightType");
-    at.lightDiffuse = f.Location("lightDiffuse");
-    at.lightSpecular = f.Location("lightSpecular");
-    at.lightAmbient = f.Location("lightAmbient");
-    at.lightPosition = f.Location("lightPosition");
-    at.lightDirection = f.Location("lightDirection");
-    at.lightRange = f.Location("lightRange");
-    at.lightAttenuation = f.Location("lightAttenuation");
-    at.lightSpot = f.Location("lightSpot");
-    at.stageColor = f.Location("stageColor");
-    at.stageAlpha = f.Location("stageAlpha");
-    at.stageTexCoord = f.Location("stageTexCoord");
-    at.stageTexture = f.Location("stageTexture");
-    at.textureFactor = f.Location("textureFactor");
-    at.alphaTest = f.Location("alphaTest");
-    at.alphaFunc = f.Location("alphaFunc");
-    at.alphaRef = f.Location("alphaRef");
-    at.fogMode = f.Location("fogMode");
-    at.fogColor = f.Location("fogColor");
-    at.fogParams = f.Location("fogParams");
-    at.rangeFog = f.Location("rangeFog");
-    glUseProgram(ff->program_);
-    glUniform1i(f.Location("texture0"), 0);
-    glUniform1i(f.Location("texture1"), 1);
-    ff->current_ = true;
+    // Every state combination compiles from the same text; the plainest one proves it does.
+    if (!ff->Find(ff->PlainKey())) return nullptr;
     return ff;
 }
 
 FixedFunction::~FixedFunction() {
-    if (program_) glDeleteProgram(program_);
+    for (auto& entry : variants_) glDeleteProgram(entry.second.program);
 }
 
-GLint FixedFunction::Location(const char* name) const {
-    return glGetUniformLocation(program_, name);
+std::string FixedFunction::PlainKey() {
+    std::array<DWORD, kRenderStateSlots> states{};
+    std::array<std::array<DWORD, 33>, 8> stages{};
+    for (auto& stage : stages) stage[D3DTSS_COLOROP] = D3DTOP_DISABLE;
+    return Defines(VertexLayout{}, states.data(), stages, 0);
+}
+
+FixedFunction::Variant* FixedFunction::Find(const std::string& key) {
+    auto found = variants_.find(key);
+    if (found != variants_.end()) return found->second.program ? &found->second : nullptr;
+    Variant& v = variants_[key];
+    v.program = Link(key);
+    if (!v.program) return nullptr;
+    auto at = [&](const char* name) { return glGetUniformLocation(v.program, name); };
+    Locations& l = v.at;
+    l.worldViewProj = at("worldViewProj");
+    l.worldView = at("worldView");
+    l.viewport = at("viewport");
+    l.vertexFlags = at("vertexFlags");
+    l.ambient = at("ambient");
+    l.materialDiffuse = at("materialDiffuse");
+    l.materialAmbient = at("materialAmbient");
+    l.materialSpecular = at("materialSpecular");
+    l.materialEmissive = at("materialEmissive");
+    l.materialPower = at("materialPower");
+    l.materialSources = at("materialSources");
+    l.normalizeNormals = at("normalizeNormals");
+    l.localViewer = at("localViewer");
+    l.lightCount = at("lightCount");
+    l.lightType = at("lightType");
+    l.lightDiffuse = at("lightDiffuse");
+    l.lightSpecular = at("lightSpecular");
+    l.lightAmbient = at("lightAmbient");
+    l.lightPosition = at("lightPosition");
+    l.lightDirection = at("lightDirection");
+    l.lightRange = at("lightRange");
+    l.lightAttenuation = at("lightAttenuation");
+    l.lightSpot = at("lightSpot");
+    l.textureFactor = at("textureFactor");
+    l.alphaFunc = at("alphaFunc");
+    l.alphaRef = at("alphaRef");
+    l.fogMode = at("fogMode");
+    l.fogColor = at("fogColor");
+    l.fogParams = at("fogParams");
+    l.rangeFog = at("rangeFog");
+    glUseProgram(v.program);
+    glUniform1i(at("texture0"), 0);
+    glUniform1i(at("texture1"), 1);
+    current_ = false;  // the caller makes its variant current again
+    return &v;
 }
 
 bool FixedFunction::SetTransform(D3DTRANSFORMSTATETYPE state, const float* matrix) {
@@ -444,16 +531,17 @@ void FixedFunction::SendTransforms() {
     const Rows worldView = Multiply(world_, view_);
     const Rows worldViewProj = Multiply(worldView, projection_);
     // Row-major rows uploaded as OpenGL columns: the shader's matrix * vector is vector x matrix.
-    glUniformMatrix4fv(at_.worldViewProj, 1, GL_FALSE, worldViewProj.data());
-    glUniformMatrix4fv(at_.worldView, 1, GL_FALSE, worldView.data());
+    glUniformMatrix4fv(active_->at.worldViewProj, 1, GL_FALSE, worldViewProj.data());
+    if (active_->at.worldView >= 0)
+        glUniformMatrix4fv(active_->at.worldView, 1, GL_FALSE, worldView.data());
 }
 
 void FixedFunction::SendLights() {
-    glUniform4fv(at_.materialDiffuse, 1, &material_.Diffuse.r);
-    glUniform4fv(at_.materialAmbient, 1, &material_.Ambient.r);
-    glUniform4fv(at_.materialSpecular, 1, &material_.Specular.r);
-    glUniform4fv(at_.materialEmissive, 1, &material_.Emissive.r);
-    glUniform1f(at_.materialPower, material_.Power);
+    glUniform4fv(active_->at.materialDiffuse, 1, &material_.Diffuse.r);
+    glUniform4fv(active_->at.materialAmbient, 1, &material_.Ambient.r);
+    glUniform4fv(active_->at.materialSpecular, 1, &material_.Specular.r);
+    glUniform4fv(active_->at.materialEmissive, 1, &material_.Emissive.r);
+    glUniform1f(active_->at.materialPower, material_.Power);
     int count = 0;
     GLint types[kMaxActiveLights] = {};
     float diffuse[kMaxActiveLights][4] = {}, specular[kMaxActiveLights][4] = {},
@@ -483,87 +571,78 @@ void FixedFunction::SendLights() {
         spot[count][2] = l.Falloff;
         ++count;
     }
-    glUniform1i(at_.lightCount, count);
+    glUniform1i(active_->at.lightCount, count);
     if (count == 0) return;
-    glUniform1iv(at_.lightType, count, types);
-    glUniform4fv(at_.lightDiffuse, count, &diffuse[0][0]);
-    glUniform4fv(at_.lightSpecular, count, &specular[0][0]);
-    glUniform4fv(at_.lightAmbient, count, &ambient[0][0]);
-    glUniform3fv(at_.lightPosition, count, &position[0][0]);
-    glUniform3fv(at_.lightDirection, count, &direction[0][0]);
-    glUniform1fv(at_.lightRange, count, range);
-    glUniform3fv(at_.lightAttenuation, count, &attenuation[0][0]);
-    glUniform3fv(at_.lightSpot, count, &spot[0][0]);
+    glUniform1iv(active_->at.lightType, count, types);
+    glUniform4fv(active_->at.lightDiffuse, count, &diffuse[0][0]);
+    glUniform4fv(active_->at.lightSpecular, count, &specular[0][0]);
+    glUniform4fv(active_->at.lightAmbient, count, &ambient[0][0]);
+    glUniform3fv(active_->at.lightPosition, count, &position[0][0]);
+    glUniform3fv(active_->at.lightDirection, count, &direction[0][0]);
+    glUniform1fv(active_->at.lightRange, count, range);
+    glUniform3fv(active_->at.lightAttenuation, count, &attenuation[0][0]);
+    glUniform3fv(active_->at.lightSpot, count, &spot[0][0]);
 }
 
-void FixedFunction::SendStates(const DWORD* rs,
-                               const std::array<std::array<DWORD, 33>, 8>& stages) {
-    glUniform1i(at_.lighting, rs[D3DRS_LIGHTING] ? 1 : 0);
+void FixedFunction::SendStates(const DWORD* rs) {
     float color[4];
     Color(rs[D3DRS_AMBIENT], color);
-    glUniform4fv(at_.ambient, 1, color);
+    glUniform4fv(active_->at.ambient, 1, color);
     const bool colorVertex = rs[D3DRS_COLORVERTEX] != 0;
     auto source = [&](DWORD state) { return colorVertex ? static_cast<GLint>(rs[state]) : 0; };
-    glUniform4i(at_.materialSources, source(D3DRS_DIFFUSEMATERIALSOURCE),
+    glUniform4i(active_->at.materialSources, source(D3DRS_DIFFUSEMATERIALSOURCE),
                 source(D3DRS_SPECULARMATERIALSOURCE), source(D3DRS_AMBIENTMATERIALSOURCE),
                 source(D3DRS_EMISSIVEMATERIALSOURCE));
-    glUniform1i(at_.normalizeNormals, rs[D3DRS_NORMALIZENORMALS] ? 1 : 0);
-    glUniform1i(at_.localViewer, rs[D3DRS_LOCALVIEWER] ? 1 : 0);
-    glUniform1i(at_.specularEnable, rs[D3DRS_SPECULARENABLE] ? 1 : 0);
-    GLint colorOps[8], alphaOps[8];
-    for (int s = 0; s < 2; ++s) {
-        const auto& st = stages[static_cast<size_t>(s)];
-        colorOps[s * 4 + 0] = static_cast<GLint>(st[D3DTSS_COLOROP]);
-        colorOps[s * 4 + 1] = static_cast<GLint>(st[D3DTSS_COLORARG1]);
-        colorOps[s * 4 + 2] = static_cast<GLint>(st[D3DTSS_COLORARG2]);
-        colorOps[s * 4 + 3] = static_cast<GLint>(st[D3DTSS_COLORARG0]);
-        alphaOps[s * 4 + 0] = static_cast<GLint>(st[D3DTSS_ALPHAOP]);
-        alphaOps[s * 4 + 1] = static_cast<GLint>(st[D3DTSS_ALPHAARG1]);
-        alphaOps[s * 4 + 2] = static_cast<GLint>(st[D3DTSS_ALPHAARG2]);
-        alphaOps[s * 4 + 3] = static_cast<GLint>(st[D3DTSS_ALPHAARG0]);
-    }
-    glUniform4iv(at_.stageColor, 2, colorOps);
-    glUniform4iv(at_.stageAlpha, 2, alphaOps);
-    auto set = [&](int s) {
-        return static_cast<GLint>(std::min<DWORD>(stages[static_cast<size_t>(s)][D3DTSS_TEXCOORDINDEX] & 0xFFFF, 3));
-    };
-    glUniform2i(at_.stageTexCoord, set(0), set(1));
+    glUniform1i(active_->at.normalizeNormals, rs[D3DRS_NORMALIZENORMALS] ? 1 : 0);
+    glUniform1i(active_->at.localViewer, rs[D3DRS_LOCALVIEWER] ? 1 : 0);
     Color(rs[D3DRS_TEXTUREFACTOR], color);
-    glUniform4fv(at_.textureFactor, 1, color);
-    glUniform1i(at_.alphaTest, rs[D3DRS_ALPHATESTENABLE] ? 1 : 0);
-    glUniform1i(at_.alphaFunc, static_cast<GLint>(rs[D3DRS_ALPHAFUNC]));
-    glUniform1f(at_.alphaRef, static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF));
+    glUniform4fv(active_->at.textureFactor, 1, color);
+    glUniform1i(active_->at.alphaFunc, static_cast<GLint>(rs[D3DRS_ALPHAFUNC]));
+    glUniform1f(active_->at.alphaRef, static_cast<float>(rs[D3DRS_ALPHAREF] & 0xFF));
     Color(rs[D3DRS_FOGCOLOR], color);
-    glUniform3fv(at_.fogColor, 1, color);
-    glUniform3f(at_.fogParams, AsFloat(rs[D3DRS_FOGSTART]), AsFloat(rs[D3DRS_FOGEND]),
+    glUniform3fv(active_->at.fogColor, 1, color);
+    glUniform3f(active_->at.fogParams, AsFloat(rs[D3DRS_FOGSTART]), AsFloat(rs[D3DRS_FOGEND]),
                 AsFloat(rs[D3DRS_FOGDENSITY]));
-    glUniform1i(at_.rangeFog, rs[D3DRS_RANGEFOGENABLE] ? 1 : 0);
+    glUniform1i(active_->at.rangeFog, rs[D3DRS_RANGEFOGENABLE] ? 1 : 0);
+    glUniform1i(active_->at.fogMode, static_cast<GLint>(
+        rs[D3DRS_FOGTABLEMODE] ? rs[D3DRS_FOGTABLEMODE] : rs[D3DRS_FOGVERTEXMODE]));
 }
 
 void FixedFunction::Apply(const VertexLayout& layout, const DWORD* renderStates,
                           const std::array<std::array<DWORD, 33>, 8>& stageStates,
                           uint32_t stageTextures, const Viewport& viewport) {
-    if (!current_) {
-        glUseProgram(program_);
-        current_ = true;
-    }
     const int layoutFlags = (layout.hasNormal ? 1 : 0) | (layout.hasDiffuse ? 2 : 0) |
                             (layout.hasSpecular ? 4 : 0) | (layout.pretransformed ? 8 : 0);
-    if (statesDirty_ || layoutFlags != lastLayoutFlags_) {
-        // Fog follows the table mode, else the vertex mode; screen-space vertices have no fog.
-        DWORD fog = 0;
-        if (renderStates[D3DRS_FOGENABLE] && !layout.pretransformed)
-            fog = renderStates[D3DRS_FOGTABLEMODE] ? renderStates[D3DRS_FOGTABLEMODE]
-                                                    : renderStates[D3DRS_FOGVERTEXMODE];
-        glUniform1i(at_.fogMode, static_cast<GLint>(fog <= 3 ? fog : 0));
+    if (statesDirty_ || layoutFlags != lastLayoutFlags_ || stageTextures != lastStageTextures_ ||
+        !active_) {
+        std::string key = Defines(layout, renderStates, stageStates, stageTextures);
+        if (key != activeKey_ || !active_) {
+            Variant* variant = Find(key);
+            if (!variant) {
+                key = PlainKey();
+                variant = Find(key);
+            }
+            if (!variant) return;
+            // Uniforms belong to each program: the new one gets everything.
+            active_ = variant;
+            activeKey_ = std::move(key);
+            current_ = false;
+            transformsDirty_ = lightsDirty_ = statesDirty_ = viewportDirty_ = true;
+            lastLayoutFlags_ = -1;
+        }
+        lastStageTextures_ = stageTextures;
     }
+    if (!current_) {
+        glUseProgram(active_->program);
+        current_ = true;
+    }
+    const Locations& at = active_->at;
     if (layoutFlags != lastLayoutFlags_) {
-        glUniform1i(at_.vertexFlags, layoutFlags & 7);
-        glUniform1i(at_.pretransformed, layout.pretransformed ? 1 : 0);
+        glUniform1i(at.vertexFlags, layoutFlags & 7);
         lastLayoutFlags_ = layoutFlags;
     }
     if (statesDirty_) {
-        SendStates(renderStates, stageStates);
+        SendStates(renderStates);
         statesDirty_ = false;
     }
     if (transformsDirty_) {
@@ -571,17 +650,13 @@ void FixedFunction::Apply(const VertexLayout& layout, const DWORD* renderStates,
         transformsDirty_ = false;
     }
     if (lightsDirty_) {
-        SendLights();
+        if (active_->at.lightCount >= 0) SendLights();
         lightsDirty_ = false;
     }
     if (viewportDirty_) {
-        glUniform4f(at_.viewport, static_cast<float>(viewport.X), static_cast<float>(viewport.Y),
+        glUniform4f(at.viewport, static_cast<float>(viewport.X), static_cast<float>(viewport.Y),
                     static_cast<float>(viewport.Width), static_cast<float>(viewport.Height));
         viewportDirty_ = false;
-    }
-    if (stageTextures != lastStageTextures_) {
-        glUniform2i(at_.stageTexture, (stageTextures & 1) ? 1 : 0, (stageTextures & 2) ? 1 : 0);
-        lastStageTextures_ = stageTextures;
     }
 }
 

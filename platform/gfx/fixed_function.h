@@ -9,6 +9,8 @@
 
 #include <array>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/gfx/types.h"
@@ -47,19 +49,37 @@ public:
     void ProgramChanged() { current_ = false; }
 
 private:
-    FixedFunction() = default;
+    struct Locations {
+        GLint worldViewProj, worldView, viewport, vertexFlags;
+        GLint ambient, materialDiffuse, materialAmbient, materialSpecular, materialEmissive,
+            materialPower, materialSources, normalizeNormals, localViewer, lightCount;
+        GLint lightType, lightDiffuse, lightSpecular, lightAmbient, lightPosition,
+            lightDirection, lightRange, lightAttenuation, lightSpot;
+        GLint textureFactor;
+        GLint alphaFunc, alphaRef;
+        GLint fogMode, fogColor, fogParams, rangeFog;
+    };
+    // One compiled combination of features (see VariantKey in the source).
+    struct Variant {
+        GLuint program = 0;
+        Locations at{};
+    };
     struct LightSlot {
         Light light{};
         bool set = false;
         bool enabled = false;
     };
-    GLint Location(const char* name) const;
+    FixedFunction() = default;
+    static constexpr size_t kRenderStateSlots = 256;
+    static std::string PlainKey();  // no lighting, no stages: the variant that always compiles
+    Variant* Find(const std::string& key);  // compiles a variant on first use; null on failure
     void SendTransforms();
     void SendLights();
-    void SendStates(const DWORD* renderStates,
-                    const std::array<std::array<DWORD, 33>, 8>& stageStates);
+    void SendStates(const DWORD* renderStates);
 
-    GLuint program_ = 0;
+    std::unordered_map<std::string, Variant> variants_;
+    Variant* active_ = nullptr;
+    std::string activeKey_;
     bool current_ = false;
     std::array<float, 16> world_{}, view_{}, projection_{};
     std::array<std::array<float, 16>, 3> extraWorlds_{};
@@ -72,18 +92,6 @@ private:
     bool viewportDirty_ = true;
     int lastLayoutFlags_ = -1;
     uint32_t lastStageTextures_ = ~0u;
-
-    struct Locations {
-        GLint worldViewProj, worldView, pretransformed, viewport, vertexFlags;
-        GLint lighting, ambient, materialDiffuse, materialAmbient, materialSpecular,
-            materialEmissive, materialPower, materialSources, colorVertex, normalizeNormals,
-            localViewer, specularEnable, lightCount;
-        GLint lightType, lightDiffuse, lightSpecular, lightAmbient, lightPosition,
-            lightDirection, lightRange, lightAttenuation, lightSpot;
-        GLint stageColor, stageAlpha, stageTexCoord, stageTexture, textureFactor;
-        GLint alphaTest, alphaFunc, alphaRef;
-        GLint fogMode, fogColor, fogParams, rangeFog;
-    } at_{};
 };
 
 }  // namespace gfx

@@ -17,16 +17,19 @@
 //   vertex_declaration.h VertexDeclaration, FvfVertexSize, attribute locations for programs
 //   query.h              Query: occlusion counts and events
 //   formats.h            how each format is stored and which formats are substituted
+//   draw_program.h       DrawProgram: a program (an effect's pass) that runs the draws in place
+//                        of the built-in one while set with Device::SetDrawProgram
 // Internal to the device: context.h (the shared OpenGL context), fixed_function.h (the built-in
 // program), gl_units.h (texture units).
 //
-// D3DX part (math, image files, texture helpers): platform/gfx/d3dx.h.
+// D3DX part (math, image files, texture helpers): platform/gfx/d3dx.h. Notes: docs/platform-gfx.md.
 #pragma once
 
 #include "platform/gfx/buffers.h"
-// #include "platform/gfx/d3dx.h"  // the D3DX part's front header, once it exists
+#include "platform/gfx/d3dx.h"
 #include "platform/gfx/device.h"
 #include "platform/gfx/direct3d.h"
+#include "platform/gfx/draw_program.h"
 #include "platform/gfx/math.h"
 #include "platform/gfx/query.h"
 #include "platform/gfx/surface.h"

@@ -43,7 +43,6 @@ public:
     // Texels of a surface in memory: the bytes and the row pitch.
     BYTE* Bytes() { return bytes_.data(); }
     UINT Pitch() const;
-    BaseTexture* Container() const { return texture_; }
 
 private:
     enum class Kind { TextureLevel, Texture, Renderbuffer, Plain };

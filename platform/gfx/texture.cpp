@@ -102,11 +102,6 @@ BaseTexture::Image* BaseTexture::FindImage(UINT face, UINT level) {
     return &images_[face * levels_ + level];
 }
 
-const BYTE* BaseTexture::ImageBytes(UINT face, UINT level) const {
-    if (face >= faces_ || level >= levels_ || images_.empty()) return nullptr;
-    return images_[face * levels_ + level].bytes.data();
-}
-
 HRESULT BaseTexture::LockImage(UINT face, UINT level, const Box* box, DWORD flags,
                                LockedBox* out) {
     if (!out) return D3DERR_INVALIDCALL;

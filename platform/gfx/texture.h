@@ -37,9 +37,6 @@ public:
     // Locks a rectangle (null: the whole level) of one face's level; the box form serves volumes.
     HRESULT LockImage(UINT face, UINT level, const Box* box, DWORD flags, LockedBox* out);
     HRESULT UnlockImage(UINT face, UINT level);
-    // The texels of one level in memory, for a reader that has the texture locked or is the
-    // main thread; null when the texture is not lockable.
-    const BYTE* ImageBytes(UINT face, UINT level) const;
 
 protected:
     // Creates the OpenGL texture with every level; Valid() tells whether that worked.

@@ -57,6 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"return (-2147483647 - 1) / -1;", "int -2147483648"},
         ResultCase{"return (-2147483647 - 1) % -1;", "int 0"},
         ResultCase{"return -(-2147483647 - 1);", "int -2147483648"},
+        ResultCase{"return 1e30 % 7;", "int 1"},
+        ResultCase{"return -1e30 % 7;", "int -2"},
         ResultCase{"return 3 <= 3 and 4 >= 5;", "bool false"},
         ResultCase{"return 3 le 3 or x;", "bool true"},
         ResultCase{"return not 0;", "bool true"},
@@ -191,8 +193,12 @@ TEST(Evaluator, RunawayRecursionIsARuntimeError) {
 
 TEST(Evaluator, DeepExpressionIsARuntimeErrorNotAStackOverflow) {
   TestScript script;
-  const std::string deep = "return " + std::string(9000, '-') + "1;";
-  EXPECT_EQ(script.runError(deep), "test:m1:0-Script nesting too deep\n");
+  std::string deep = "return ";
+  for (int i = 0; i < 9000; ++i) deep += "not ";
+  EXPECT_EQ(script.runError(deep + "1;"), "test:m1:0-Script nesting too deep\n");
+  // Deep arithmetic either computes or stops the same way, never overflows.
+  const std::string error = script.runError("return " + std::string(9000, '-') + "1;");
+  EXPECT_TRUE(error.empty() || error == "test:m2:0-Script nesting too deep\n") << error;
 }
 
 TEST(Evaluator, TraceLinesCountFromOne) {

@@ -1,6 +1,9 @@
 // Draw paths on the real device: vertex formats, primitive types, indexed and memory draws, the
 // 44-byte declaration, culling, depth, textures, blending and alpha test, lighting, fog.
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "device_test_support.h"
 
@@ -342,9 +345,174 @@ TEST_F(DrawTest, DrawsOutsideTheirBuffersFail) {
               gfx::D3DERR_INVALIDCALL);  // past the index buffer
     EXPECT_EQ(device->DrawIndexedPrimitive(gfx::D3DPT_TRIANGLELIST, -1, 0, 4, 0, 1),
               gfx::D3DERR_INVALIDCALL);
+    // Rewritten indices are checked anew.
+    ib->Lock(4, 2, &bytes, 0);
+    *static_cast<uint16_t*>(bytes) = 3;
+    ib->Unlock();
+    EXPECT_EQ(device->DrawIndexedPrimitive(gfx::D3DPT_TRIANGLELIST, 0, 0, 4, 0, 1), gfx::D3D_OK);
+    EXPECT_EQ(device->DrawIndexedPrimitive(gfx::D3DPT_TRIANGLELIST, 1, 0, 4, 0, 1),
+              gfx::D3DERR_INVALIDCALL);  // base vertex 1 + index 3 is past the buffer
     EXPECT_EQ(device->SetFVF(0x1), gfx::D3DERR_INVALIDCALL);  // no position
     ib->Release();
     vb->Release();
+}
+
+}  // namespace
+
+namespace {
+
+struct SpecularVertex {  // 0x1C4: XYZRHW | DIFFUSE | SPECULAR | TEX1
+    float x, y, z, rhw;
+    uint32_t diffuse, specular;
+    float u, v;
+};
+
+// Diffuse (0.5, 0.25, 0.125, 1) and a texel (1, 0.5, 0, alpha 0.25) through the stage settings of
+// each row; the expected colour is the operation worked by hand (tolerance 2 per channel).
+TEST_F(DrawTest, TextureStagesCombineAsTheirOperationsSay) {
+    struct Setting {
+        DWORD stage, type, value;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Setting> settings;
+        uint32_t expected;
+    };
+    const DWORD kTexture = gfx::D3DTA_TEXTURE, kDiffuse = gfx::D3DTA_DIFFUSE;
+    const Case cases[] = {
+        {"default: modulate, alpha from the texture", {}, 0x40802000},
+        {"select current", {{0, gfx::D3DTSS_COLOROP, gfx::D3DTOP_SELECTARG2}}, 0x40804020},
+        {"add, clamped",
+         {{0, gfx::D3DTSS_COLOROP, gfx::D3DTOP_ADD}, {0, gfx::D3DTSS_COLORARG2, kDiffuse}},
+         0x40FFBF20},
+        {"blend by texture alpha",
+         {{0, gfx::D3DTSS_COLOROP, gfx::D3DTOP_BLENDTEXTUREALPHA}, {0, gfx::D3DTSS_COLORARG2, kDiffuse}},
+         0x409F5018},
+        {"complemented texture, diffuse alpha",
+         {{0, gfx::D3DTSS_COLOROP, gfx::D3DTOP_SELECTARG1},
+          {0, gfx::D3DTSS_COLORARG1, kTexture | gfx::D3DTA_COMPLEMENT},
+          {0, gfx::D3DTSS_ALPHAARG1, kDiffuse}},
+         0xFF0080FF},
+        {"stage 1 selects the texture factor",
+         {{1, gfx::D3DTSS_COLOROP, gfx::D3DTOP_SELECTARG1}, {1, gfx::D3DTSS_COLORARG1, gfx::D3DTA_TFACTOR}},
+         0x400000FF},
+        {"specular added after the stages",
+         {{0, gfx::D3DTSS_COLOROP, gfx::D3DTOP_SELECTARG2}}, 0x40804060},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();  // a fresh device with the default states
+        gfx::Texture* texture = nullptr;
+        ASSERT_EQ(device->CreateTexture(1, 1, 1, 0, gfx::D3DFMT_A8R8G8B8, gfx::D3DPOOL_MANAGED,
+                                        &texture, nullptr),
+                  gfx::D3D_OK);
+        gfx::LockedRect locked{};
+        texture->LockRect(0, &locked, nullptr, 0);
+        *static_cast<uint32_t*>(locked.pBits) = 0x40FF8000;
+        texture->UnlockRect(0);
+        device->SetTexture(0, texture);
+        device->SetRenderState(gfx::D3DRS_CULLMODE, gfx::D3DCULL_NONE);
+        device->SetRenderState(gfx::D3DRS_TEXTUREFACTOR, 0xFF0000FF);
+        const bool specular = std::string(c.name).find("specular") != std::string::npos;
+        device->SetRenderState(gfx::D3DRS_SPECULARENABLE, specular ? TRUE : FALSE);
+        for (const Setting& s : c.settings) device->SetTextureStageState(s.stage, s.type, s.value);
+        const uint32_t d = 0xFF804020, sp = 0xFF000040;
+        const SpecularVertex quad[] = {{0, 0, 0, 1, d, sp, 0, 0}, {64, 0, 0, 1, d, sp, 1, 0},
+                                       {0, 48, 0, 1, d, sp, 0, 1}, {64, 48, 0, 1, d, sp, 1, 1}};
+        device->SetFVF(0x1C4);
+        ASSERT_EQ(device->DrawPrimitiveUP(gfx::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(SpecularVertex)),
+                  gfx::D3D_OK);
+        const uint32_t color = Texel(ReadTarget(), 30, 20);
+        for (int shift : {0, 8, 16, 24})
+            EXPECT_NEAR(static_cast<int>((color >> shift) & 0xFF),
+                        static_cast<int>((c.expected >> shift) & 0xFF), 2)
+                << std::hex << color << " shift " << std::dec << shift;
+        device->SetTexture(0, nullptr);
+        texture->Release();
+    }
+}
+
+TEST_F(DrawTest, ScissorAndStencilLimitDrawing) {
+    const ScreenVertex quad[] = {{0, 0, 0.5f, 1, kRed, 0, 0}, {64, 0, 0.5f, 1, kRed, 0, 0},
+                                 {0, 48, 0.5f, 1, kRed, 0, 0}, {64, 48, 0.5f, 1, kRed, 0, 0}};
+    device->SetFVF(0x144);
+    device->SetRenderState(gfx::D3DRS_CULLMODE, gfx::D3DCULL_NONE);
+    const RECT scissor{0, 0, 16, 16};
+    device->SetScissorRect(&scissor);
+    device->SetRenderState(gfx::D3DRS_SCISSORTESTENABLE, TRUE);
+    // Writes stencil 1 where the scissor lets the quad through.
+    device->SetRenderState(gfx::D3DRS_STENCILENABLE, TRUE);
+    device->SetRenderState(gfx::D3DRS_STENCILFUNC, gfx::D3DCMP_ALWAYS);
+    device->SetRenderState(gfx::D3DRS_STENCILREF, 1);
+    device->SetRenderState(gfx::D3DRS_STENCILPASS, gfx::D3DSTENCILOP_REPLACE);
+    device->DrawPrimitiveUP(gfx::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ScreenVertex));
+    std::vector<uint32_t> out = ReadTarget();
+    EXPECT_EQ(Texel(out, 5, 5), kRed);
+    EXPECT_EQ(Texel(out, 20, 5), kBlack);
+    // Everywhere, but only where the stencil holds 1.
+    device->SetRenderState(gfx::D3DRS_SCISSORTESTENABLE, FALSE);
+    device->SetRenderState(gfx::D3DRS_STENCILFUNC, gfx::D3DCMP_EQUAL);
+    device->SetRenderState(gfx::D3DRS_STENCILPASS, gfx::D3DSTENCILOP_KEEP);
+    device->SetRenderState(gfx::D3DRS_ZFUNC, gfx::D3DCMP_ALWAYS);
+    ScreenVertex green[4];
+    std::copy(std::begin(quad), std::end(quad), green);
+    for (ScreenVertex& v : green) v.color = kGreen;
+    device->DrawPrimitiveUP(gfx::D3DPT_TRIANGLESTRIP, 2, green, sizeof(ScreenVertex));
+    out = ReadTarget();
+    EXPECT_EQ(Texel(out, 5, 5), kGreen);
+    EXPECT_EQ(Texel(out, 20, 5), kBlack);
+}
+
+}  // namespace
+
+namespace {
+
+// A point light half a unit in front of a quad whose corners are all sqrt(3) from it: each
+// corner gets cos = 1/sqrt(3) times attenuation 1/d = 1/sqrt(3), a third of the light; out of
+// range, nothing. A spot light aimed away lights nothing either.
+TEST_F(DrawTest, PointAndSpotLightsAttenuateAndReach) {
+    struct Case {
+        const char* name;
+        gfx::D3DLIGHTTYPE type;
+        float range;
+        gfx::Vector direction;
+        int red;
+    } cases[] = {
+        {"point in range", gfx::D3DLIGHT_POINT, 10.0f, {0, 0, 1}, 85},
+        {"point out of range", gfx::D3DLIGHT_POINT, 1.0f, {0, 0, 1}, 0},
+        {"spot aimed away", gfx::D3DLIGHT_SPOT, 10.0f, {0, 0, -1}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TearDown();
+        SetUp();
+        gfx::Material material{};
+        material.Diffuse = {1, 0, 0, 1};
+        device->SetMaterial(&material);
+        gfx::Light light{};
+        light.Type = c.type;
+        light.Diffuse = {1, 1, 1, 1};
+        light.Position = {0, 0, -0.5f};
+        light.Direction = c.direction;
+        light.Range = c.range;
+        light.Attenuation1 = 1.0f;
+        light.Theta = 0.5f;
+        light.Phi = 1.0f;
+        light.Falloff = 1.0f;
+        ASSERT_EQ(device->SetLight(3, &light), gfx::D3D_OK);
+        ASSERT_EQ(device->LightEnable(3, TRUE), gfx::D3D_OK);
+        BOOL enabled = FALSE;
+        device->GetLightEnable(3, &enabled);
+        EXPECT_EQ(enabled, TRUE);
+        const LitVertex quad[] = {{-1, 1, 0.5f, 0, 0, -1, 0, 0}, {1, 1, 0.5f, 0, 0, -1, 0, 0},
+                                  {-1, -1, 0.5f, 0, 0, -1, 0, 0}, {1, -1, 0.5f, 0, 0, -1, 0, 0}};
+        device->SetRenderState(gfx::D3DRS_CULLMODE, gfx::D3DCULL_NONE);
+        device->SetFVF(0x112);
+        device->DrawPrimitiveUP(gfx::D3DPT_TRIANGLESTRIP, 2, quad, sizeof(LitVertex));
+        const uint32_t color = Texel(ReadTarget(), 32, 24);
+        EXPECT_NEAR(static_cast<int>((color >> 16) & 0xFF), c.red, 2);
+    }
 }
 
 }  // namespace

@@ -97,6 +97,31 @@ TEST_F(ResourceTest, FormatsSampleAsDirect3DDefines) {
     }
 }
 
+// Block-compressed levels lock as rows of 4 x 4 blocks.
+TEST_F(ResourceTest, Dxt1BlocksLockByBlockRows) {
+    gfx::Texture* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(8, 4, 1, 0, gfx::D3DFMT_DXT1, gfx::D3DPOOL_MANAGED, &texture,
+                                    nullptr),
+              gfx::D3D_OK);
+    gfx::LockedRect locked{};
+    ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), gfx::D3D_OK);
+    EXPECT_EQ(locked.Pitch, 16);  // two blocks of 8 bytes
+    // Left block: colour 0 red for every texel; right block: colour 0 blue.
+    const uint8_t blocks[16] = {0x00, 0xF8, 0x00, 0x00, 0, 0, 0, 0,
+                                0x1F, 0x00, 0x00, 0x00, 0, 0, 0, 0};
+    std::memcpy(locked.pBits, blocks, sizeof(blocks));
+    texture->UnlockRect(0);
+    const RECT unaligned{2, 0, 4, 4};
+    EXPECT_EQ(texture->LockRect(0, &locked, &unaligned, 0), gfx::D3DERR_INVALIDCALL);
+    device->SetTexture(0, texture);
+    Quad(0, 0, 64, 48);
+    const std::vector<uint32_t> out = ReadTarget();
+    EXPECT_EQ(Texel(out, 10, 20), kRed);
+    EXPECT_EQ(Texel(out, 50, 20), kBlue);
+    device->SetTexture(0, nullptr);
+    texture->Release();
+}
+
 TEST_F(ResourceTest, LocksHonourPitchesRectanglesAndLevels) {
     gfx::Texture* texture = nullptr;
     ASSERT_EQ(device->CreateTexture(8, 4, 0, 0, gfx::D3DFMT_A8R8G8B8, gfx::D3DPOOL_MANAGED,
