@@ -1,0 +1,12 @@
+# Collision tree against a brute-force loop; X-file loading against Assimp (a benchmark peer only).
+add_executable(bench_meshes_collision meshes/collision_bench.cpp)
+target_link_libraries(bench_meshes_collision PRIVATE platform_collision benchmark::benchmark)
+ostrel_warnings(bench_meshes_collision)
+find_package(assimp QUIET)
+if(assimp_FOUND)
+  add_executable(bench_meshes_xfile meshes/xfile_load_bench.cpp)
+  target_link_libraries(bench_meshes_xfile PRIVATE platform_gfx assimp::assimp benchmark::benchmark)
+  ostrel_warnings(bench_meshes_xfile)
+else()
+  message(STATUS "libassimp-dev not found: the X-file load benchmark is not built")
+endif()
