@@ -14,6 +14,28 @@
 
 namespace fs = std::filesystem;
 
+namespace {
+
+// The program catches SIGTERM from the start of main; a signal before that would kill it without
+// logs, so the run's clock starts once the process reports SIGTERM as caught (or has ended).
+void WaitUntilSignalsAreCaught(pid_t pid) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    const std::string statusFile = "/proc/" + std::to_string(pid) + "/status";
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream status(statusFile);
+        if (!status) return;
+        for (std::string line; std::getline(status, line);) {
+            if (line.rfind("State:", 0) == 0 && line.find('Z') != std::string::npos) return;
+            if (line.rfind("SigCgt:", 0) != 0) continue;
+            const unsigned long long caught = std::stoull(line.substr(7), nullptr, 16);
+            if (caught & (1ull << (SIGTERM - 1))) return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+
+}  // namespace
+
 ProgramRun::ProgramRun() {
     std::string pattern = (fs::temp_directory_path() / "ostrel-e2e-XXXXXX").string();
     folder = mkdtemp(pattern.data());
@@ -48,6 +70,7 @@ int ProgramRun::Run(const std::string& word, double runSeconds) {
         _exit(127);
     }
     using Clock = std::chrono::steady_clock;
+    WaitUntilSignalsAreCaught(pid);
     const auto start = Clock::now();
     const auto elapsed = [&start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
     int status = 0;
