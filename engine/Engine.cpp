@@ -28,14 +28,18 @@ const Engine::StartupStep Engine::kStartupSteps[] = {
     /*  1 */ {&Engine::LogResolution, nullptr},
     /*  2 */ {&Engine::LoadConfigurationStep, nullptr},
     /*  3 */ {&Engine::CreateGraphicsDevice, "Failed To Init DirectX."},
+    /*  4 */ {&Engine::CreateFonts, "Failed To Load Fonts."},
+    /*  5 */ {&Engine::CreateTextQueue, "Failed To Create FontQue."},
     /*  6 */ {&Engine::CreateHashManager, "Failed To Create Hash Manager."},
     /*  7 */ {&Engine::CreateSoundManager, "Failed To Create Sound Manager."},
+    /*  8 */ {&Engine::CreateCamera, "Failed To Create Camera."},
     /*  9 */ {&Engine::CreateInputController, "Failed To Create Input Controller."},
     /* 10 */ {&Engine::CreateMaterialsManager, "Failed To Create Materials Manager."},
     /* 14 */ {&Engine::CreateLightManager, "Failed To Create Light Manager."},
     /* 24 */ {&Engine::BuildTextureAdjustMatrices, nullptr},
     /* 27 */ {&Engine::InitInputController, "Could Not Initiate Controllers."},
     /* 28 */ {&Engine::InitJoystick, nullptr},
+    /* 29 */ {&Engine::InitCamera, "Could Not Init Camera."},
     /* 30 */ {&Engine::LoadScriptCommands, "Could Not Load Script Commands."},
     /* 31 */ {&Engine::LoadRenderStates, "Could Not Load Render States."},
     /* 35 */ {&Engine::LoadGameScriptStep, "Could Not Load GAME Script."},
@@ -52,7 +56,10 @@ const Engine::ShutdownStep Engine::kLevelSteps[] = {
 // Engine-wide objects, deleted in this order at shutdown, each step guarded.
 const Engine::ShutdownStep Engine::kShutdownSteps[] = {
     /*  1 */ {&Engine::DeleteRenderStateValues, "Error Deleting Render Arrays"},
+    /*  2 */ {&Engine::DeleteFonts, "Error Deleting Fonts."},
+    /*  7 */ {&Engine::DeleteTextQueue, "Error Deleting Font Que."},
     /*  8 */ {&Engine::DeleteHashManager, "Error Deleting Hash Manager."},
+    /*  9 */ {&Engine::DeleteCamera, "Error Deleting Camera."},
     /* 10 */ {&Engine::DeleteInputController, "Error Deleting Input Controller"},
     /* 11 */ {&Engine::DeleteMaterialsManager, "Error Deleting Materials Manager."},
     /* 15 */ {&Engine::DeleteGameScript, "Error Deleting Game Script."},
@@ -129,6 +136,7 @@ void Engine::RunFrame(DWORD now) {
 void Engine::FinishFrame() {
     graphics->Clear();
     graphics->BeginScene();
+    FlushTextQueue();
     graphics->EndScene();
     graphics->Present();
 }
