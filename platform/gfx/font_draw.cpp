@@ -1,6 +1,7 @@
 // Laying out and drawing text: one quad per visible glyph, cut to the rectangle on the CPU, all
 // drawn in one call with the device's states saved around it.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -135,14 +136,15 @@ private:
 };
 
 // Appends the part of a glyph's quad inside the clip rectangle (or all of it when clip is null).
-void AddQuad(const GlyphAtlas& atlas, const Glyph& glyph, int x, int y, const RECT* clip, D3DCOLOR color,
-             std::vector<TextVertex>* vertices) {
-    int left = x, top = y, right = x + glyph.width, bottom = y + glyph.height;
+// Positions are 64-bit so that text placed near the ends of int cannot overflow.
+void AddQuad(const GlyphAtlas& atlas, const Glyph& glyph, long long x, long long y, const RECT* clip,
+             D3DCOLOR color, std::vector<TextVertex>* vertices) {
+    long long left = x, top = y, right = x + glyph.width, bottom = y + glyph.height;
     if (clip) {
-        left = std::max<int>(left, clip->left);
-        top = std::max<int>(top, clip->top);
-        right = std::min<int>(right, clip->right);
-        bottom = std::min<int>(bottom, clip->bottom);
+        left = std::max<long long>(left, clip->left);
+        top = std::max<long long>(top, clip->top);
+        right = std::min<long long>(right, clip->right);
+        bottom = std::min<long long>(bottom, clip->bottom);
     }
     if (left >= right || top >= bottom) return;
     const float width = static_cast<float>(atlas.textureWidth), height = static_cast<float>(atlas.textureHeight);
@@ -172,7 +174,8 @@ INT Font::DrawText(Sprite* sprite, const char* text, INT count, RECT* rect, DWOR
     const bool measureOnly = (format & DT_CALCRECT) != 0;
     const RECT* clip = (format & DT_NOCLIP) ? nullptr : rect;
     std::vector<TextVertex> vertices;
-    int lines = 1, widest = 0, penX = 0;
+    int lines = 1;
+    long long widest = 0, penX = 0;
     for (size_t i = 0; i < length; ++i) {
         const auto code = static_cast<unsigned char>(text[i]);
         if (code == '\n') {
@@ -182,7 +185,7 @@ INT Font::DrawText(Sprite* sprite, const char* text, INT count, RECT* rect, DWOR
         }
         const Glyph& glyph = atlas.glyphs[code];
         if (!measureOnly && glyph.width > 0) {
-            const int baseline = rect->top + (lines - 1) * atlas.lineHeight + atlas.ascent;
+            const long long baseline = static_cast<long long>(rect->top) + (lines - 1) * atlas.lineHeight + atlas.ascent;
             AddQuad(atlas, glyph, rect->left + penX + glyph.left, baseline - glyph.top, clip, color, &vertices);
         }
         penX += glyph.advance;
@@ -190,8 +193,8 @@ INT Font::DrawText(Sprite* sprite, const char* text, INT count, RECT* rect, DWOR
     }
     const int height = lines * atlas.lineHeight;
     if (measureOnly) {
-        rect->right = rect->left + widest;
-        rect->bottom = rect->top + height;
+        rect->right = static_cast<LONG>(std::min<long long>(rect->left + widest, INT32_MAX));
+        rect->bottom = static_cast<LONG>(std::min<long long>(static_cast<long long>(rect->top) + height, INT32_MAX));
         return height;
     }
     if (!vertices.empty()) {
