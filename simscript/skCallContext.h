@@ -28,7 +28,7 @@ class skCallFrame {
   skCallFrame(const skString& location, skExecutable* self, skValueTable& locals,
               skCallContext& context)
       : m_Location(location), m_Context(context), m_Self(self), m_Locals(locals),
-        m_Parent(context.m_TopFrame) {
+        m_Parent(context.m_TopFrame), m_Serial(++s_Serials) {
     context.m_TopFrame = this;
   }
   ~skCallFrame() { m_Context.m_TopFrame = m_Parent; }
@@ -42,6 +42,8 @@ class skCallFrame {
   skExecutable* self() const { return m_Self; }
   skValueTable& locals() const { return m_Locals; }
   skCallFrame* parent() const { return m_Parent; }
+  // Unique for every frame of the process, so that a name can remember its local's slot per frame.
+  unsigned long long serial() const { return m_Serial; }
 
  private:
   skString m_Location;
@@ -50,4 +52,6 @@ class skCallFrame {
   skExecutable* m_Self;
   skValueTable& m_Locals;
   skCallFrame* m_Parent;
+  unsigned long long m_Serial;
+  static inline unsigned long long s_Serials = 0;
 };

@@ -4,6 +4,10 @@
 
 namespace {
 
+skExecutableInterface* objectOf(const skValue& value) {
+  return value.type() == skValue::T_Object ? value.obj() : nullptr;
+}
+
 // Two's-complement wrap-around for the int operators, without signed overflow.
 int wrap(unsigned value) { return static_cast<int>(value); }
 
@@ -17,21 +21,15 @@ void divideByZero(skValue& out, bool asFloat) {
 }  // namespace
 
 void skInterpreter::evaluate(skCallFrame& frame, skExpressionNode* node, skValue& out) {
-  switch (node->type()) {
+  switch (node->typeCode()) {
     case s_IdList:
       evaluatePath(frame, static_cast<skNamePathNode*>(node), out);
       return;
     case s_String:
-      out = static_cast<skLiteralValueNode*>(node)->stringValue();
-      return;
     case s_Integer:
-      out = static_cast<skLiteralValueNode*>(node)->intValue();
-      return;
     case s_Float:
-      out = static_cast<skLiteralValueNode*>(node)->floatValue();
-      return;
     case s_Character:
-      out = static_cast<skLiteralValueNode*>(node)->charValue();
+      out = static_cast<skLiteralValueNode*>(node)->value();
       return;
     default:
       evaluateOperator(frame, static_cast<skOperatorNode*>(node), out);
@@ -39,10 +37,41 @@ void skInterpreter::evaluate(skCallFrame& frame, skExpressionNode* node, skValue
   }
 }
 
+// A plain name without call, index or attribute.
+static skNameNode* simpleName(skExpressionNode* node) {
+  if (node->typeCode() != s_IdList) return nullptr;
+  auto* path = static_cast<skNamePathNode*>(node);
+  if (path->numIds() != 1 || path->attribute.length() != 0) return nullptr;
+  skNameNode* name = path->idAt(0);
+  if (name->kind() != skNameNode::Plain || name->args != nullptr || name->index != nullptr) return nullptr;
+  return name;
+}
+
+const skValue& skInterpreter::operand(skCallFrame& frame, skExpressionNode* node,
+                                      std::optional<skValue>& scratch) {
+  switch (node->typeCode()) {
+    case s_String:
+    case s_Integer:
+    case s_Float:
+    case s_Character:
+      return static_cast<skLiteralValueNode*>(node)->value();
+    default:
+      break;
+  }
+  // Evaluating the other operand cannot touch this frame's locals (assignments are statements), so
+  // a local's slot can be read in place.
+  if (skNameNode* name = simpleName(node)) {
+    if (skValue* slot = findLocal(frame, name, name->id)) return *slot;
+  }
+  scratch.emplace();
+  evaluate(frame, node, *scratch);
+  return *scratch;
+}
+
 void skInterpreter::evaluateOperator(skCallFrame& frame, skOperatorNode* node, skValue& out) {
   checkStack(frame);
-  skValue left;
-  evaluate(frame, node->left, left);
+  std::optional<skValue> leftScratch;
+  const skValue& left = operand(frame, node->left, leftScratch);
   switch (node->op) {
     case s_Not:
       out = !left.asBool();
@@ -68,8 +97,8 @@ void skInterpreter::evaluateOperator(skCallFrame& frame, skOperatorNode* node, s
     default:
       break;
   }
-  skValue right;
-  evaluate(frame, node->right, right);
+  std::optional<skValue> rightScratch;
+  const skValue& right = operand(frame, node->right, rightScratch);
   switch (node->op) {
     case s_And:
     case s_Or:
@@ -155,24 +184,31 @@ void skInterpreter::evaluatePath(skCallFrame& frame, skNamePathNode* path, skVal
   const skString& attribute = path->attribute;
   if (path->numIds() == 1) {
     skNameNode* element = path->idAt(0);
+    if (element->kind() == skNameNode::Plain && element->args == nullptr && element->index == nullptr &&
+        attribute.length() == 0) {
+      if (skValue* slot = findLocal(frame, element, element->id)) {
+        out = *slot;
+        return;
+      }
+    }
     if (element->args == nullptr)
-      evaluateName(frame, element->id, element->kind(), element->index, attribute, out);
+      evaluateName(frame, element->id, element->kind(), element->index, attribute, out, element);
     else
-      callObjectMethod(frame, skValue(selfOf(frame), false), element->id, element->index, attribute,
-                       element->args, out);
+      callObjectMethod(frame, selfOf(frame), element->id, element->index, attribute, element->args, out);
     return;
   }
   skValue object;
   followPath(frame, path, object);
   skNameNode* last = path->lastId();
   if (last->args != nullptr) {
-    callObjectMethod(frame, object, last->id, last->index, attribute, last->args, out);
+    callObjectMethod(frame, objectOf(object), last->id, last->index, attribute, last->args, out);
     return;
   }
-  const skString name = resolveName(frame, last);
+  skString scratch;
+  const skString& name = resolveName(frame, last, scratch);
   if (last->index != nullptr) {
     skValue holder;
-    if (!getFieldValue(frame, object, name, skString(), holder)) {
+    if (!getFieldValue(frame, object, name, s_NoText, holder)) {
       raiseRuntimeError(frame, skString::concat("Cannot get field ", name, "\n"));
       return;
     }
@@ -186,39 +222,40 @@ void skInterpreter::evaluatePath(skCallFrame& frame, skNamePathNode* path, skVal
 void skInterpreter::followPath(skCallFrame& frame, skNamePathNode* path, skValue& out) {
   skNameNode* first = path->idAt(0);
   if (first->args != nullptr)
-    callObjectMethod(frame, skValue(selfOf(frame), false), first->id, first->index, skString(),
-                     first->args, out);
+    callObjectMethod(frame, selfOf(frame), first->id, first->index, s_NoText, first->args, out);
   else
-    evaluateName(frame, first->id, first->kind(), first->index, skString(), out);
+    evaluateName(frame, first->id, first->kind(), first->index, s_NoText, out, first);
   const unsigned last = path->numIds() - 1;
   for (unsigned i = 1; i < last; ++i) {
     skNameNode* element = path->idAt(i);
     skValue next;
     if (element->args != nullptr) {
-      callObjectMethod(frame, out, element->id, element->index, skString(), element->args, next);
+      callObjectMethod(frame, objectOf(out), element->id, element->index, s_NoText, element->args, next);
     } else {
-      const skString name = resolveName(frame, element);
+      skString scratch;
+      const skString& name = resolveName(frame, element, scratch);
       const bool found = element->index != nullptr
-                             ? getFieldElement(frame, out, name, element->index, skString(), next)
-                             : getFieldValue(frame, out, name, skString(), next);
+                             ? getFieldElement(frame, out, name, element->index, s_NoText, next)
+                             : getFieldValue(frame, out, name, s_NoText, next);
       if (!found) raiseRuntimeError(frame, skString::concat("Cannot get field ", name, "\n"));
     }
     out = next;
   }
 }
 
-void skInterpreter::callObjectMethod(skCallFrame& frame, const skValue& object,
+void skInterpreter::callObjectMethod(skCallFrame& frame, skExecutableInterface* target,
                                      const skString& methodName, skExpressionNode* index,
                                      const skString& attribute, skExpressionListNode* argNodes,
                                      skValue& result) {
   checkStack(frame);
-  const skString name = resolveName(frame, methodName);
-  skExecutableInterface* target = object.obj();
-  if (object.type() != skValue::T_Object || target == nullptr) {
+  skString resolved;
+  const skString& name = methodName.at(0) == '@' ? (resolved = resolveName(frame, methodName)) : methodName;
+  if (target == nullptr) {
     raiseRuntimeError(frame, skString::concat("Cannot call Method ", name, " on a non-object\n"));
     return;
   }
   skArgumentList args;
+  if (argNodes->numExprs() > 0) args.growTo(argNodes->numExprs());
   for (unsigned i = 0; i < argNodes->numExprs(); ++i) {
     skValue arg;
     evaluate(frame, argNodes->expr(i), arg);
@@ -237,13 +274,24 @@ void skInterpreter::callObjectMethod(skCallFrame& frame, const skValue& object,
   } else if (attribute.length() > 0) {
     const skValue container = result;
     skValue field;
-    getFieldValue(frame, container, skString(), attribute, field);
+    getFieldValue(frame, container, s_NoText, attribute, field);
     result = field;
   }
 }
 
-skString skInterpreter::resolveName(skCallFrame& frame, const skNameNode* name) {
-  return name->kind() == skNameNode::Indirect ? resolveName(frame, name->id) : name->id;
+const skString& skInterpreter::resolveName(skCallFrame& frame, const skNameNode* name,
+                                           skString& scratch) {
+  if (name->kind() != skNameNode::Indirect) return name->id;
+  scratch = resolveName(frame, name->id);
+  return scratch;
+}
+
+skValue* skInterpreter::findLocal(skCallFrame& frame, const skNameNode* node, const skString& name) {
+  if (node == nullptr || node->kind() == skNameNode::Indirect) return frame.locals().value(name);
+  if (skValue* slot = node->cachedLocal(frame.serial())) return slot;
+  skValue* slot = frame.locals().value(name);
+  if (slot != nullptr) node->cacheLocal(frame.serial(), slot);
+  return slot;
 }
 
 // "@x" names whatever the value of x reads as.
@@ -252,12 +300,13 @@ skString skInterpreter::resolveName(skCallFrame& frame, const skString& name) {
   checkStack(frame);
   const skString rest = name.substring(1);
   skValue value;
-  evaluateName(frame, rest, skNameNode::kindOf(rest), nullptr, skString(), value);
+  evaluateName(frame, rest, skNameNode::kindOf(rest), nullptr, s_NoText, value);
   return value.asString();
 }
 
 void skInterpreter::evaluateName(skCallFrame& frame, const skString& id, skNameNode::Kind kind,
-                                 skExpressionNode* index, const skString& attribute, skValue& out) {
+                                 skExpressionNode* index, const skString& attribute, skValue& out,
+                                 const skNameNode* node) {
   skString resolved;
   const skString* name = &id;
   if (kind == skNameNode::Indirect) {
@@ -284,14 +333,14 @@ void skInterpreter::evaluateName(skCallFrame& frame, const skString& id, skNameN
     default:
       break;
   }
-  if (skValue* local = frame.locals().value(*name)) {
+  if (skValue* local = findLocal(frame, node, *name)) {
     out = *local;
     applyIndexOrAttribute(frame, out, index, attribute);
     return;
   }
   if (index != nullptr) {
     skValue field;
-    if (self->getField(*name, skString(), field)) {
+    if (self->getField(*name, s_NoText, field)) {
       getArrayElement(frame, field, index, attribute, out);
       return;
     }
@@ -315,7 +364,7 @@ void skInterpreter::applyIndexOrAttribute(skCallFrame& frame, skValue& value, sk
     const skValue container = value;
     skExecutableInterface* object = container.obj();
     if (container.type() != skValue::T_Object || object == nullptr ||
-        !object->getField(skString(), attribute, value))
+        !object->getField(s_NoText, attribute, value))
       raiseRuntimeError(frame, skString::concat("Cannot get attribute ", attribute, "\n"));
   }
 }
@@ -369,7 +418,7 @@ void skInterpreter::setArrayElement(skCallFrame& frame, const skValue& object, s
 bool skInterpreter::getFieldElement(skCallFrame& frame, const skValue& object, const skString& name,
                                     skExpressionNode* index, const skString& attribute, skValue& out) {
   skValue field;
-  if (!getFieldValue(frame, object, name, skString(), field)) return false;
+  if (!getFieldValue(frame, object, name, s_NoText, field)) return false;
   getArrayElement(frame, field, index, attribute, out);
   return true;
 }

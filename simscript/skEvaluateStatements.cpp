@@ -10,7 +10,7 @@ int skInterpreter::runStatements(skCallFrame& frame, skStatementListNode* stats,
   for (unsigned i = 0; i < count && outcome == Normal; ++i) {
     skStatementNode* stat = stats->stat(i);
     frame.setLine(stat->line());
-    if (m_StepHook != nullptr && !m_StepHook->beforeStatement(frame, stat->type())) outcome = Stop;
+    if (m_StepHook != nullptr && !m_StepHook->beforeStatement(frame, stat->typeCode())) outcome = Stop;
     if (outcome == Normal) outcome = runStatement(frame, stat, result);
   }
   if (m_StepHook != nullptr && !m_StepHook->afterBlock(frame)) outcome = Stop;
@@ -18,7 +18,7 @@ int skInterpreter::runStatements(skCallFrame& frame, skStatementListNode* stats,
 }
 
 int skInterpreter::runStatement(skCallFrame& frame, skStatementNode* stat, skValue& result) {
-  switch (stat->type()) {
+  switch (stat->typeCode()) {
     case s_If:
       return runIf(frame, static_cast<skIfStatementNode*>(stat), result);
     case s_While:
@@ -165,7 +165,8 @@ void skInterpreter::runAssign(skCallFrame& frame, skAssignStatementNode* node) {
   const skString& attribute = target->attribute;
   if (target->numIds() == 1) {
     skNameNode* element = target->idAt(0);
-    const skString name = resolveName(frame, element);
+    skString scratch;
+    const skString& name = resolveName(frame, element, scratch);
     const skNameNode::Kind kind =
         element->kind() == skNameNode::Indirect ? skNameNode::kindOf(name) : element->kind();
     skExecutable* self = selfOf(frame);
@@ -174,32 +175,37 @@ void skInterpreter::runAssign(skCallFrame& frame, skAssignStatementNode* node) {
         setArrayElement(frame, skValue(self, false), element->index, attribute, value);
         return;
       }
-      if (self->setField(skString(), attribute, value)) return;
+      if (self->setField(s_NoText, attribute, value)) return;
     } else if (element->index != nullptr) {
       skValue holder;
-      evaluateName(frame, name, skNameNode::kindOf(name), nullptr, skString(), holder);
+      evaluateName(frame, name, skNameNode::kindOf(name), nullptr, s_NoText, holder);
       setArrayElement(frame, holder, element->index, attribute, value);
       return;
     } else if (attribute.length() > 0) {
       if (self->setField(name, attribute, value)) return;
       raiseRuntimeError(frame, skString::concat("Setting attribute ", attribute, " on ", name, " failed\n"));
-    } else if (self->setField(name, skString(), value)) {
+    } else if (self->setField(name, s_NoText, value)) {
       return;
     }
-    addLocal(frame.locals(), name, value);
+    if (skValue* slot = findLocal(frame, element, name)) {
+      *slot = value;
+    } else {
+      frame.locals().insertEntry(name, new skValue(value));
+    }
     return;
   }
   skValue object;
   followPath(frame, target, object);
   skNameNode* last = target->lastId();
-  const skString name = resolveName(frame, last);
+  skString scratch;
+  const skString& name = resolveName(frame, last, scratch);
   if (last->index == nullptr) {
     // A missing field is ignored here, as scripts have always had it.
     setFieldValue(frame, object, name, attribute, value);
     return;
   }
   skValue holder;
-  if (!getFieldValue(frame, object, name, skString(), holder)) {
+  if (!getFieldValue(frame, object, name, s_NoText, holder)) {
     raiseRuntimeError(frame, skString::concat("Cannot find field ", name, "\n"));
     return;
   }

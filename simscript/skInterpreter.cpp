@@ -13,8 +13,8 @@ namespace {
 // measure how deep they are.
 class RunScope {
  public:
-  RunScope(const char*& base, int& runs) : m_Runs(runs) {
-    if (runs++ == 0) base = static_cast<const char*>(__builtin_frame_address(0));
+  RunScope(uintptr_t& base, int& runs) : m_Runs(runs) {
+    if (runs++ == 0) base = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
   }
   ~RunScope() { --m_Runs; }
   RunScope(const RunScope&) = delete;
@@ -73,8 +73,13 @@ skExpressionNode* skInterpreter::parseExpression(const skString& location, const
 skMethodDefinitionNode* skInterpreter::compileMethod(const skString& location,
                                                      const skStringList& params,
                                                      const skString& code, skCallContext& context) {
-  skMethodDefinitionNode* tree = parseMethod(location, code, context);
-  if (tree == nullptr) return nullptr;
+  skParser parser(code, location);
+  parser.shareNames(params);
+  skMethodDefinitionNode* tree = parser.parseMethod();
+  if (tree == nullptr) {
+    throwParseErrors(parser, context);
+    return nullptr;
+  }
   delete tree->params;
   tree->params = new skNamePathNode(0);
   for (unsigned i = 0; i < params.entries(); ++i)
@@ -137,9 +142,7 @@ void skInterpreter::raiseRuntimeError(skCallFrame& frame, const char* message) {
   raiseRuntimeError(frame, skString(message));
 }
 
-void skInterpreter::checkStack(skCallFrame& frame) {
-  const char* here = static_cast<const char*>(__builtin_frame_address(0));
-  if (m_StackBase == nullptr || static_cast<unsigned long>(m_StackBase - here) <= StackBudget) return;
+void skInterpreter::stackTooDeep(skCallFrame& frame) {
   // This error cannot be waved through: going on would overflow the stack.
   skRuntimeException error(frame.location(), frame.line(), "Script nesting too deep\n");
   if (m_StepHook != nullptr) m_StepHook->onScriptError(&frame, error);

@@ -1,6 +1,9 @@
 // The interpreter: global variables, compiling and running methods, and the evaluator.
 #pragma once
 
+#include <cstdint>
+#include <optional>
+
 #include "simscript/skCallContext.h"
 #include "simscript/skExecutable.h"
 #include "simscript/skParseNode.h"
@@ -102,13 +105,18 @@ class skInterpreter : public skExecutable {
 
   void evaluate(skCallFrame& frame, skExpressionNode* node, skValue& out);
   void evaluatePath(skCallFrame& frame, skNamePathNode* path, skValue& out);
+  // An operand's value; literals and locals are read in place, anything else is evaluated into
+  // scratch.
+  const skValue& operand(skCallFrame& frame, skExpressionNode* node, std::optional<skValue>& scratch);
   void evaluateOperator(skCallFrame& frame, skOperatorNode* node, skValue& out);
   void evaluateArithmetic(skCallFrame& frame, int op, const skValue& left, const skValue& right,
                           skValue& out);
+  // node, when given, is the parse node of the name, which remembers where its local lives.
   void evaluateName(skCallFrame& frame, const skString& name, skNameNode::Kind kind,
-                    skExpressionNode* index, const skString& attribute, skValue& out);
+                    skExpressionNode* index, const skString& attribute, skValue& out,
+                    const skNameNode* node = nullptr);
   void followPath(skCallFrame& frame, skNamePathNode* path, skValue& out);
-  void callObjectMethod(skCallFrame& frame, const skValue& object, const skString& methodName,
+  void callObjectMethod(skCallFrame& frame, skExecutableInterface* object, const skString& methodName,
                         skExpressionNode* index, const skString& attribute,
                         skExpressionListNode* argNodes, skValue& result);
   void applyIndexOrAttribute(skCallFrame& frame, skValue& value, skExpressionNode* index,
@@ -125,13 +133,22 @@ class skInterpreter : public skExecutable {
   bool getFieldElement(skCallFrame& frame, const skValue& object, const skString& name,
                        skExpressionNode* index, const skString& attribute, skValue& out);
 
-  skString resolveName(skCallFrame& frame, const skNameNode* name);
+  // The name itself, or for an "@" name what it resolves to, kept in scratch.
+  const skString& resolveName(skCallFrame& frame, const skNameNode* name, skString& scratch);
   skString resolveName(skCallFrame& frame, const skString& name);
   skExecutable* selfOf(skCallFrame& frame) {
     return frame.self() != nullptr ? frame.self() : &m_NullObject;
   }
-  void checkStack(skCallFrame& frame);
+  void checkStack(skCallFrame& frame) {
+    const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
+    if (m_StackBase > here && m_StackBase - here > StackBudget) stackTooDeep(frame);
+  }
+  [[noreturn]] void stackTooDeep(skCallFrame& frame);
+  skValue* findLocal(skCallFrame& frame, const skNameNode* node, const skString& name);
   void throwParseErrors(const class skParser& parser, skCallContext& context);
+
+  // An empty name or attribute that callers can pass without making a string each time.
+  static inline const skString s_NoText;
 
   skValueTable m_Globals;
   bool m_Tracing = false;
@@ -139,6 +156,6 @@ class skInterpreter : public skExecutable {
   skStepHook* m_StepHook = nullptr;
   skNullObject m_NullObject;
   // Stack address where the outermost running script began, and how many runs are nested.
-  const char* m_StackBase = nullptr;
+  uintptr_t m_StackBase = 0;
   int m_Runs = 0;
 };

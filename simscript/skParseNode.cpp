@@ -21,7 +21,7 @@ skNameNode::Kind skNameNode::kindOf(const skString& id) {
 
 skNameNode::skNameNode(int line, const skString& name, skExpressionListNode* arguments,
                        skExpressionNode* indexExpr)
-    : skExpressionNode(line), id(name), args(arguments), index(indexExpr), m_Kind(kindOf(name)) {}
+    : skExpressionNode(line, s_Id), id(name), args(arguments), index(indexExpr), m_Kind(kindOf(name)) {}
 
 skNameNode::~skNameNode() {
   delete args;

@@ -3,8 +3,10 @@
 // of its flat node list exactly once.
 #pragma once
 
-#include "simscript/skPointerList.h"
+#include <vector>
+
 #include "simscript/skString.h"
+#include "simscript/skValue.h"
 
 // Type codes; the evaluator dispatches on them.
 enum skNodeType : unsigned char {
@@ -47,10 +49,12 @@ enum skNodeType : unsigned char {
 
 class skSyntaxNode {
  public:
-  explicit skSyntaxNode(int line) : m_Line(line) {}
+  explicit skSyntaxNode(int line, unsigned char type = s_None) : m_Line(line), m_Type(type) {}
   virtual ~skSyntaxNode() = default;
-  virtual int type() const { return s_None; }
+  virtual int type() const { return m_Type; }
   virtual void clear() {}
+  // The type without a virtual call, for the evaluator's dispatch.
+  int typeCode() const { return m_Type; }
   int line() const { return m_Line; }
   void setLine(int line) { m_Line = line; }
 
@@ -59,6 +63,7 @@ class skSyntaxNode {
 
  private:
   int m_Line;
+  unsigned char m_Type;
 };
 
 class skExpressionNode : public skSyntaxNode {
@@ -72,6 +77,28 @@ class skStatementNode : public skSyntaxNode {
   using skSyntaxNode::skSyntaxNode;
 };
 
+// The children a node holds in order; deleted with the list unless clear() detached them first.
+// Indexing is unchecked: the evaluator walks lists by their own counts.
+template <class T>
+class skNodeList {
+ public:
+  skNodeList() = default;
+  ~skNodeList() {
+    for (T* item : m_Items) delete item;
+  }
+  skNodeList(const skNodeList&) = delete;
+  skNodeList& operator=(const skNodeList&) = delete;
+
+  void append(T* item) { m_Items.push_back(item); }
+  void prepend(T* item) { m_Items.insert(m_Items.begin(), item); }
+  void clear() { m_Items.clear(); }
+  unsigned entries() const { return static_cast<unsigned>(m_Items.size()); }
+  T* operator[](unsigned i) const { return m_Items[i]; }
+
+ private:
+  std::vector<T*> m_Items;
+};
+
 class skStatementListNode : public skSyntaxNode {
  public:
   using skSyntaxNode::skSyntaxNode;
@@ -81,7 +108,7 @@ class skStatementListNode : public skSyntaxNode {
   skStatementNode* stat(unsigned i) const { return m_Statements[i]; }
 
  private:
-  skOwningList<skStatementNode> m_Statements;
+  skNodeList<skStatementNode> m_Statements;
 };
 
 class skExpressionListNode : public skSyntaxNode {
@@ -93,15 +120,14 @@ class skExpressionListNode : public skSyntaxNode {
   skExpressionNode* expr(unsigned i) const { return m_Exprs[i]; }
 
  private:
-  skOwningList<skExpressionNode> m_Exprs;
+  skNodeList<skExpressionNode> m_Exprs;
 };
 
 class skCaseClauseNode : public skSyntaxNode {
  public:
   skCaseClauseNode(int line, skExpressionNode* expr, skStatementListNode* stats)
-      : skSyntaxNode(line), expr(expr), stats(stats) {}
+      : skSyntaxNode(line, s_Case), expr(expr), stats(stats) {}
   ~skCaseClauseNode() override;
-  int type() const override { return s_Case; }
   void clear() override;
 
   skExpressionNode* expr;
@@ -117,7 +143,7 @@ class skCaseClauseListNode : public skSyntaxNode {
   skCaseClauseNode* caseAt(unsigned i) const { return m_Cases[i]; }
 
  private:
-  skOwningList<skCaseClauseNode> m_Cases;
+  skNodeList<skCaseClauseNode> m_Cases;
 };
 
 // One element of a dotted path: a name, optionally called and optionally indexed.
@@ -128,10 +154,17 @@ class skNameNode : public skExpressionNode {
 
   skNameNode(int line, const skString& id, skExpressionListNode* args, skExpressionNode* index);
   ~skNameNode() override;
-  int type() const override { return s_Id; }
   void clear() override;
   Kind kind() const { return m_Kind; }
   static Kind kindOf(const skString& name);
+
+  // The slot of this name's local variable in the frame that last found it: locals stay put
+  // while their frame lives.
+  skValue* cachedLocal(unsigned long long frame) const { return m_CacheFrame == frame ? m_CacheSlot : nullptr; }
+  void cacheLocal(unsigned long long frame, skValue* slot) const {
+    m_CacheFrame = frame;
+    m_CacheSlot = slot;
+  }
 
   skString id;
   skExpressionListNode* args;
@@ -139,12 +172,13 @@ class skNameNode : public skExpressionNode {
 
  private:
   Kind m_Kind;
+  mutable unsigned long long m_CacheFrame = 0;
+  mutable skValue* m_CacheSlot = nullptr;
 };
 
 class skNamePathNode : public skExpressionNode {
  public:
-  using skExpressionNode::skExpressionNode;
-  int type() const override { return s_IdList; }
+  explicit skNamePathNode(int line) : skExpressionNode(line, s_IdList) {}
   void clear() override { m_Ids.clear(); }
   void addId(skNameNode* id) { m_Ids.append(id); }
   void prependId(skNameNode* id) { m_Ids.prepend(id); }
@@ -156,38 +190,32 @@ class skNamePathNode : public skExpressionNode {
   skString attribute;
 
  private:
-  skOwningList<skNameNode> m_Ids;
+  skNodeList<skNameNode> m_Ids;
 };
 
 class skLiteralValueNode : public skExpressionNode {
  public:
-  skLiteralValueNode(int line, const skString& s) : skExpressionNode(line), m_Kind(s_String), m_String(s) {}
-  skLiteralValueNode(int line, int i) : skExpressionNode(line), m_Kind(s_Integer), m_Int(i) {}
-  skLiteralValueNode(int line, float f) : skExpressionNode(line), m_Kind(s_Float), m_Float(f) {}
-  skLiteralValueNode(int line, char c) : skExpressionNode(line), m_Kind(s_Character), m_Char(c) {}
-  int type() const override { return m_Kind; }
+  skLiteralValueNode(int line, const skString& s) : skExpressionNode(line, s_String), m_Value(s) {}
+  skLiteralValueNode(int line, int i) : skExpressionNode(line, s_Integer), m_Value(i) {}
+  skLiteralValueNode(int line, float f) : skExpressionNode(line, s_Float), m_Value(f) {}
+  skLiteralValueNode(int line, char c) : skExpressionNode(line, s_Character), m_Value(c) {}
 
-  const skString& stringValue() const { return m_String; }
-  int intValue() const { return m_Int; }
-  float floatValue() const { return m_Float; }
-  char charValue() const { return m_Char; }
+  // The literal as a ready value, so that evaluating it copies nothing.
+  const skValue& value() const { return m_Value; }
+  skString stringValue() const { return m_Value.asString(); }
+  int intValue() const { return m_Value.asInt(); }
+  float floatValue() const { return m_Value.asFloat(); }
+  char charValue() const { return m_Value.asChar(); }
 
  private:
-  unsigned char m_Kind;
-  skString m_String;
-  union {
-    int m_Int;
-    float m_Float;
-    char m_Char;
-  };
+  skValue m_Value;
 };
 
 class skOperatorNode : public skExpressionNode {
  public:
   skOperatorNode(int line, unsigned char op, skExpressionNode* left, skExpressionNode* right)
-      : skExpressionNode(line), left(left), right(right), op(op) {}
+      : skExpressionNode(line, op), left(left), right(right), op(op) {}
   ~skOperatorNode() override;
-  int type() const override { return op; }
   void clear() override;
 
   skExpressionNode* left;
@@ -199,9 +227,8 @@ class skIfStatementNode : public skStatementNode {
  public:
   skIfStatementNode(int line, skExpressionNode* expr, skStatementListNode* then,
                     skStatementListNode* otherwise)
-      : skStatementNode(line), expr(expr), then(then), otherwise(otherwise) {}
+      : skStatementNode(line, s_If), expr(expr), then(then), otherwise(otherwise) {}
   ~skIfStatementNode() override;
-  int type() const override { return s_If; }
   void clear() override;
 
   skExpressionNode* expr;
@@ -212,9 +239,8 @@ class skIfStatementNode : public skStatementNode {
 class skWhileStatementNode : public skStatementNode {
  public:
   skWhileStatementNode(int line, skExpressionNode* expr, skStatementListNode* stats)
-      : skStatementNode(line), expr(expr), stats(stats) {}
+      : skStatementNode(line, s_While), expr(expr), stats(stats) {}
   ~skWhileStatementNode() override;
-  int type() const override { return s_While; }
   void clear() override;
 
   skExpressionNode* expr;
@@ -223,9 +249,8 @@ class skWhileStatementNode : public skStatementNode {
 
 class skReturnStatementNode : public skStatementNode {
  public:
-  skReturnStatementNode(int line, skExpressionNode* expr) : skStatementNode(line), expr(expr) {}
+  skReturnStatementNode(int line, skExpressionNode* expr) : skStatementNode(line, s_Return), expr(expr) {}
   ~skReturnStatementNode() override;
-  int type() const override { return s_Return; }
   void clear() override { expr = nullptr; }
 
   skExpressionNode* expr;
@@ -234,9 +259,8 @@ class skReturnStatementNode : public skStatementNode {
 class skAssignStatementNode : public skStatementNode {
  public:
   skAssignStatementNode(int line, skNamePathNode* target, skExpressionNode* expr)
-      : skStatementNode(line), target(target), expr(expr) {}
+      : skStatementNode(line, s_Assign), target(target), expr(expr) {}
   ~skAssignStatementNode() override;
-  int type() const override { return s_Assign; }
   void clear() override;
 
   skNamePathNode* target;
@@ -245,9 +269,8 @@ class skAssignStatementNode : public skStatementNode {
 
 class skCallStatementNode : public skStatementNode {
  public:
-  skCallStatementNode(int line, skNamePathNode* call) : skStatementNode(line), call(call) {}
+  skCallStatementNode(int line, skNamePathNode* call) : skStatementNode(line, s_Method), call(call) {}
   ~skCallStatementNode() override;
-  int type() const override { return s_Method; }
   void clear() override { call = nullptr; }
 
   skNamePathNode* call;
@@ -257,9 +280,8 @@ class skSwitchStatementNode : public skStatementNode {
  public:
   skSwitchStatementNode(int line, skExpressionNode* expr, skCaseClauseListNode* cases,
                         skStatementListNode* defaultStats)
-      : skStatementNode(line), expr(expr), cases(cases), defaultStats(defaultStats) {}
+      : skStatementNode(line, s_Switch), expr(expr), cases(cases), defaultStats(defaultStats) {}
   ~skSwitchStatementNode() override;
-  int type() const override { return s_Switch; }
   void clear() override;
 
   skExpressionNode* expr;
@@ -271,9 +293,8 @@ class skForEachStatementNode : public skStatementNode {
  public:
   skForEachStatementNode(int line, const skString& id, const skString& qualifier,
                          skExpressionNode* expr, skStatementListNode* stats)
-      : skStatementNode(line), id(id), qualifier(qualifier), expr(expr), stats(stats) {}
+      : skStatementNode(line, s_ForEach), id(id), qualifier(qualifier), expr(expr), stats(stats) {}
   ~skForEachStatementNode() override;
-  int type() const override { return s_ForEach; }
   void clear() override;
 
   skString id;
@@ -286,9 +307,8 @@ class skForStatementNode : public skStatementNode {
  public:
   skForStatementNode(int line, const skString& id, skExpressionNode* start, skExpressionNode* end,
                      skExpressionNode* step, skStatementListNode* stats)
-      : skStatementNode(line), id(id), start(start), end(end), step(step), stats(stats) {}
+      : skStatementNode(line, s_For), id(id), start(start), end(end), step(step), stats(stats) {}
   ~skForStatementNode() override;
-  int type() const override { return s_For; }
   void clear() override;
 
   skString id;
@@ -301,17 +321,17 @@ class skForStatementNode : public skStatementNode {
 class skMethodDefinitionNode : public skSyntaxNode {
  public:
   skMethodDefinitionNode(int line, skStatementListNode* stats, skNamePathNode* params)
-      : skSyntaxNode(line), stats(stats), params(params) {}
+      : skSyntaxNode(line, s_MethodDef), stats(stats), params(params) {}
   ~skMethodDefinitionNode() override;
-  int type() const override { return s_MethodDef; }
   void clear() override;
 
   skStatementListNode* stats;
   skNamePathNode* params;
+  // Where the method runs as, kept with a cached tree so that calls need not rebuild it.
+  skString location;
 };
 
 class skBreakStatementNode : public skStatementNode {
  public:
-  using skStatementNode::skStatementNode;
-  int type() const override { return s_Break; }
+  explicit skBreakStatementNode(int line) : skStatementNode(line, s_Break) {}
 };

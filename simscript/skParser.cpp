@@ -50,6 +50,10 @@ int skParser::lex(SKYYSTYPE* value, int* line) {
   return token;
 }
 
+void skParser::shareNames(const skValueList<skString>& names) {
+  for (unsigned i = 0; i < names.entries(); ++i) m_Identifiers.emplace(names[i].c_str(), names[i]);
+}
+
 skString* skParser::intern() {
   auto found = m_Identifiers.find(m_Scanner.tokenText());
   if (found != m_Identifiers.end()) return &found->second;
@@ -70,10 +74,12 @@ void skParser::releaseParse(bool taken) {
     m_Nodes.clear();
   } else {
     for (unsigned i = 0; i < m_Nodes.entries(); ++i) m_Nodes[i]->clear();
-    m_Nodes.clearAndDestroy();
+    for (unsigned i = 0; i < m_Nodes.entries(); ++i) delete m_Nodes[i];
+    m_Nodes.clear();
   }
   m_TopNode = nullptr;
-  m_Strings.clearAndDestroy();
+  for (unsigned i = 0; i < m_Strings.entries(); ++i) delete m_Strings[i];
+  m_Strings.clear();
   m_Identifiers.clear();
 }
 

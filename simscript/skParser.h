@@ -19,6 +19,9 @@ class skParser {
 
   // The tree of a method text, or null; the caller owns the tree.
   skMethodDefinitionNode* parseMethod();
+  // Makes the body's uses of these names share their text with the given strings, so that the
+  // locals they key are found by identity.
+  void shareNames(const skValueList<skString>& names);
   // The tree of an expression text ("=" followed by the expression), or null.
   skExpressionNode* parseExpression();
 
@@ -43,8 +46,8 @@ class skParser {
   void releaseParse(bool taken);
 
   skSyntaxNode* m_TopNode = nullptr;
-  skOwningList<skSyntaxNode> m_Nodes;
-  skOwningList<skString> m_Strings;
+  skNodeList<skSyntaxNode> m_Nodes;
+  skNodeList<skString> m_Strings;
   // Each identifier is made once per parse, so that equal names share one text.
   std::unordered_map<std::string, skString> m_Identifiers;
   skParseErrorList m_Errors;

@@ -9,13 +9,27 @@
 #include "simscript/skValueTable.h"
 
 skTreeNodeObject::skTreeNodeObject(const skString& location, skTreeNode* node, bool owns)
-    : m_Location(location), m_Node(node), m_Owns(owns), m_Watch(skTreeNodeWatch::create()) {
-  m_Watch->add(this);
-}
+    : m_Location(location), m_Node(node), m_Owns(owns) {}
 
 skTreeNodeObject::~skTreeNodeObject() {
   releaseNode();
   leaveWatch();
+}
+
+skTreeNodeWatch* skTreeNodeObject::watch() {
+  if (m_Watch == nullptr) m_Watch = skTreeNodeWatch::create();
+  return m_Watch;
+}
+
+const skString& skTreeNodeObject::getLocation() const {
+  if (m_PendingName.length() > 0) {
+    m_Location = skString::concat(m_Location, ":", m_PendingName);
+    m_PendingName = skString();
+  } else if (m_PendingIndex >= 0) {
+    m_Location = skString::concat(m_Location, "[", skString::fromInt(m_PendingIndex), "]");
+    m_PendingIndex = -1;
+  }
+  return m_Location;
 }
 
 void skTreeNodeObject::joinWatch(skTreeNodeWatch* watch) {
@@ -26,6 +40,7 @@ void skTreeNodeObject::joinWatch(skTreeNodeWatch* watch) {
 }
 
 void skTreeNodeObject::leaveWatch() {
+  if (m_Watch == nullptr) return;
   m_Watch->remove(this);
   m_Watch->release();
   m_Watch = nullptr;
@@ -35,7 +50,7 @@ void skTreeNodeObject::leaveWatch() {
 void skTreeNodeObject::releaseNode() {
   if (m_Owns && m_Node != nullptr) {
     skTreeNode* node = m_Node;
-    m_Watch->forgetAll();
+    if (m_Watch != nullptr) m_Watch->forgetAll();
     delete node;
   }
   m_Node = nullptr;
@@ -46,6 +61,8 @@ void skTreeNodeObject::releaseNode() {
 void skTreeNodeObject::setNode(const skString& location, skTreeNode* node, bool owns) {
   releaseNode();
   m_Location = location;
+  m_PendingName = skString();
+  m_PendingIndex = -1;
   m_Node = node;
   m_Owns = owns;
 }
@@ -59,7 +76,14 @@ skTreeNodeObject* skTreeNodeObject::makeTreeNodeObject(const skString& location,
 
 skTreeNodeObject* skTreeNodeObject::makeChildObject(const skString& location, skTreeNode* node) {
   skTreeNodeObject* object = makeTreeNodeObject(location, node, false);
-  object->joinWatch(m_Watch);
+  object->joinWatch(watch());
+  return object;
+}
+
+skTreeNodeObject* skTreeNodeObject::makeFieldObject(skTreeNode* node, const skString& name, int index) {
+  skTreeNodeObject* object = makeChildObject(getLocation(), node);
+  object->m_PendingName = name;
+  object->m_PendingIndex = index;
   return object;
 }
 
@@ -100,7 +124,7 @@ void skTreeNodeObject::assign(skTreeNode* child, const skValue& value) {
   if (value.type() == skValue::T_Object && object != nullptr && object->objectKind() == 1) {
     if (const auto* source = dynamic_cast<const skTreeNodeObject*>(object)) {
       const skTreeNode* sourceNode = source->m_Node;
-      m_Watch->forgetDescendants(child);
+      if (m_Watch != nullptr) m_Watch->forgetDescendants(child);
       if (sourceNode != nullptr) {
         child->copyItems(*sourceNode);
       } else {
@@ -129,17 +153,17 @@ bool skTreeNodeObject::setElement(const skValue& index, const skString&, const s
 }
 
 bool skTreeNodeObject::getField(const skString& name, const skString& attribute, skValue& value) {
-  if (name == "numChildren") {
+  if (name.length() == 11 && name == "numChildren") {
     value = static_cast<int>(m_Node != nullptr ? m_Node->numChildren() : 0);
     return true;
   }
-  if (name == "label") {
+  if (name.length() == 5 && name == "label") {
     value = m_Node != nullptr ? m_Node->label() : skString();
     return true;
   }
   skTreeNode* child = childNamed(name);
   if (child == nullptr) return skExecutable::getField(name, attribute, value);
-  value.assignObject(makeChildObject(skString::concat(m_Location, ":", name), child), true);
+  value.assignObject(makeFieldObject(child, name, -1), true);
   return true;
 }
 
@@ -147,22 +171,20 @@ bool skTreeNodeObject::getElement(const skValue& index, const skString& attribut
   int position = 0;
   skTreeNode* child = childAtIndex(index, position);
   if (child == nullptr) return skExecutable::getElement(index, attribute, value);
-  const skString location =
-      skString::concat(m_Location, "[", skString::fromInt(position), "]");
-  value.assignObject(makeChildObject(location, child), true);
+  value.assignObject(makeFieldObject(child, skString(), position), true);
   return true;
 }
 
 skString skTreeNodeObject::methodLocation(const skString& name) const {
-  return skString::concat(m_Location, ":", name);
+  return skString::concat(getLocation(), ":", name);
 }
 
 bool skTreeNodeObject::callMethod(const skString& name, const skArgumentList& arguments,
                                   skValue& result, skCallContext& context) {
-  if (name == "enumerate" && arguments.entries() < 2) {
+  if (arguments.entries() < 2 && name.length() == 9 && name == "enumerate") {
     skTreeNodeIterator* iterator =
-        arguments.entries() == 0 ? new skTreeNodeIterator(this, m_Location)
-                                 : new skTreeNodeIterator(this, m_Location, arguments[0].asString());
+        arguments.entries() == 0 ? new skTreeNodeIterator(this, getLocation())
+                                 : new skTreeNodeIterator(this, getLocation(), arguments[0].asString());
     result.assignObject(iterator, true);
     return true;
   }
@@ -170,7 +192,7 @@ bool skTreeNodeObject::callMethod(const skString& name, const skArgumentList& ar
   skInterpreter* interpreter = context.getInterpreter();
   if (m_MethodCache != nullptr) {
     if (skMethodDefinitionNode* tree = m_MethodCache->value(name)) {
-      interpreter->runParseTree(methodLocation(name), this, tree, arguments, result, context);
+      interpreter->runParseTree(tree->location, this, tree, arguments, result, context);
       return true;
     }
   }
@@ -196,6 +218,7 @@ bool skTreeNodeObject::callMethod(const skString& name, const skArgumentList& ar
   // that fails takes it out again.
   skMethodDefinitionNode* tree = interpreter->compileMethod(location, params, body, context);
   if (tree == nullptr) return true;
+  tree->location = location;
   if (m_MethodCache == nullptr) m_MethodCache = new skMethodCache;
   m_MethodCache->insertEntry(name, tree);
   try {
@@ -215,10 +238,10 @@ bool skTreeNodeObject::equals(const skExecutableInterface* other) const {
   return other != nullptr && asString() == other->asString();
 }
 
-skExecutableIterator* skTreeNodeObject::makeIterator() { return new skTreeNodeIterator(this, m_Location); }
+skExecutableIterator* skTreeNodeObject::makeIterator() { return new skTreeNodeIterator(this, getLocation()); }
 
 skExecutableIterator* skTreeNodeObject::makeLabelIterator(const skString& qualifier) {
-  return new skTreeNodeIterator(this, m_Location, qualifier);
+  return new skTreeNodeIterator(this, getLocation(), qualifier);
 }
 
 skString skTreeNodeObject::getSourceText(const skString& location) {

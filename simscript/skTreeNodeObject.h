@@ -16,7 +16,7 @@ class skTreeNodeObject : public skExecutable, public skTreeNodeWatcher {
   skTreeNodeObject& operator=(const skTreeNodeObject&) = delete;
 
   skTreeNode* getNode() const { return m_Node; }
-  const skString& getLocation() const { return m_Location; }
+  const skString& getLocation() const;
   void setAddIfMissing(bool add) { m_AddIfMissing = add; }
   bool addIfMissing() const { return m_AddIfMissing; }
   void setNode(const skString& location, skTreeNode* node, bool owns);
@@ -44,7 +44,7 @@ class skTreeNodeObject : public skExecutable, public skTreeNodeWatcher {
 
   // An object over a node of this tree, watching the tree with this object.
   skTreeNodeObject* makeChildObject(const skString& location, skTreeNode* node);
-  skTreeNodeWatch* watch() const { return m_Watch; }
+  skTreeNodeWatch* watch();
 
  private:
   const skTreeNode* watchedNode() const override { return m_Node; }
@@ -56,8 +56,13 @@ class skTreeNodeObject : public skExecutable, public skTreeNodeWatcher {
   skTreeNode* childAtIndex(const skValue& index, int& position);
   void assign(skTreeNode* child, const skValue& value);
   skString methodLocation(const skString& name) const;
+  // A child's location is this object's location followed by ":" name or "[" index "]"; it is
+  // joined only when asked for, since most field reads never need it.
+  skTreeNodeObject* makeFieldObject(skTreeNode* node, const skString& name, int index);
 
-  skString m_Location;
+  mutable skString m_Location;
+  mutable skString m_PendingName;
+  mutable int m_PendingIndex = -1;
   skTreeNode* m_Node = nullptr;
   bool m_Owns = false;
   skMethodCache* m_MethodCache = nullptr;

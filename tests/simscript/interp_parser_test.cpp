@@ -195,6 +195,15 @@ TEST(Parser, ExpressionRejectsMethodAndReportsLines) {
                "Not a valid method definition");
 }
 
+TEST(Parser, OverlongLiteralIsOneCompileError) {
+  const std::string text = "x = 1;\ny = \"" + std::string(5000, 'x') + "\"; z = 2;";
+  skParser parser(text.c_str(), "loc");
+  EXPECT_EQ(std::unique_ptr<skMethodDefinitionNode>(parser.parseMethod()), nullptr);
+  ASSERT_EQ(parser.errors().entries(), 1u);
+  EXPECT_STREQ(parser.errors()[0].message().c_str(), "Literal too long");
+  EXPECT_EQ(parser.errors()[0].line(), 1);
+}
+
 TEST(Parser, NodeLinesAreTheFirstTokensLine) {
   skParser parser("\n\nx =\n 1;\nif (a)\n{ f(); }", "loc");
   std::unique_ptr<skMethodDefinitionNode> tree(parser.parseMethod());

@@ -1,0 +1,9 @@
+local total = 0
+for round = 0, 2000 - 1 do
+  local s = ""
+  for i = 0, 200 - 1 do
+    s = s .. i .. ","
+  end
+  total = total + #s
+end
+print(total)

@@ -1,0 +1,204 @@
+// Tree-node objects: methods in children, the method cache, fields, indices, enumeration, field
+// assignment, and script files.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "interp_test_support.h"
+#include "simscript/skBoundsException.h"
+#include "simscript/skParseException.h"
+#include "simscript/skRuntimeException.h"
+#include "simscript/skScriptFileObject.h"
+#include "simscript/skTreeNodeReaderException.h"
+
+namespace {
+
+struct MethodCase {
+  const char* data;
+  bool isMethod;
+  const char* result;  // a # b # c of the parameters given 1, 2, 3, or the built-in fallback
+};
+
+class MethodDetection : public ::testing::TestWithParam<MethodCase> {};
+
+TEST_P(MethodDetection, SplitsParametersOnCommasAndWhiteSpace) {
+  TestScript script({{"f", GetParam().data}});
+  skArgumentList args;
+  args.append(skValue(1));
+  args.append(skValue(2));
+  args.append(skValue(3));
+  skValue result;
+  const bool handled = script.object->callMethod("f", args, result, script.context);
+  EXPECT_EQ(handled, GetParam().isMethod);
+  EXPECT_STREQ(result.asString().c_str(), GetParam().result);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MethodDetection,
+    ::testing::Values(MethodCase{"(a, b) { return a # b; }", true, "12"},
+                      MethodCase{"(a,b) { return a # b; }", true, "12"},
+                      MethodCase{"(a b) { return a # b; }", true, "12"},
+                      MethodCase{"(a\tb\r\n c) { return a # b # c; }", true, "123"},
+                      MethodCase{"() { return \"none\"; }", true, "none"},
+                      MethodCase{"( ) {\n\n  return 5;\n}", true, "5"},
+                      MethodCase{"just text", false, ""},
+                      MethodCase{"{ x } (a)", false, ""},
+                      MethodCase{"(a { }", false, ""}));
+
+TEST(TreeNodeObject, MethodIsParsedOnceAndCached) {
+  TestScript script({{"f", "() { return 1; }"}});
+  EXPECT_EQ(script.call("f").asInt(), 1);
+  script.setChild("f", "() { return 2; }");
+  EXPECT_EQ(script.call("f").asInt(), 1);
+  // A method that fails is not cached: the next call sees the new text.
+  TestScript failing({{"g", "() { x = nothing; }"}});
+  EXPECT_THROW(failing.call("g"), skRuntimeException);
+  failing.setChild("g", "() { return 3; }");
+  EXPECT_EQ(failing.call("g").asInt(), 3);
+  failing.setChild("h", "() { x = ; }");
+  EXPECT_THROW(failing.call("h"), skParseException);
+}
+
+TEST(TreeNodeObject, RecursiveMethodRuns) {
+  TestScript script({{"fib", "(n) { if (n < 2) { return n; } return fib(n - 1) + fib(n - 2); }"}});
+  skArgumentList args;
+  args.append(skValue(15));
+  EXPECT_EQ(script.call("fib", args).asInt(), 610);
+}
+
+TEST(TreeNodeObject, FieldsIndicesAndLocations) {
+  TestScript script({{"x", "1"}, {"y", "2"}, {"z", "3"}});
+  EXPECT_EQ(script.run("return numChildren;").asInt(), 4);
+  EXPECT_STREQ(script.run("return label;").asString().c_str(), "test");
+  auto* holder = new skTreeNode(skString("obj"));
+  auto* method = new skTreeNode(skString("f"));
+  method->setData("() { return nothing; }");
+  holder->addChild(method);
+  script.root->addChild(holder);
+  for (const char* call : {"return self.obj.f();", "return self[5].f();"}) {
+    try {
+      script.run(call);
+      ADD_FAILURE() << call;
+    } catch (const skRuntimeException& e) {
+      EXPECT_STREQ(e.location().c_str(), std::string(call).find('[') == std::string::npos ? "test:obj:f" : "test[5]:f");
+    }
+  }
+  // A negative index names no child instead of throwing the list's bounds error.
+  EXPECT_EQ(script.runError("v = self[-1];"), "test:m5:0-Cannot get an array member\n");
+  EXPECT_STREQ(script.run("return self[1];").asString().c_str(), "2");
+}
+
+TEST(TreeNodeObject, EnumerateNextAndReset) {
+  TestScript script({{"list", ""}});
+  skTreeNode* list = script.root->findChild("list");
+  for (const char* label : {"a", "b", "a"}) {
+    auto* child = new skTreeNode(skString(label));
+    child->setData(label);
+    list->addChild(child);
+  }
+  EXPECT_STREQ(script.run("it = list.enumerate(\"a\"); s = \"\"; v = it.next(); while (v != null) "
+                          "{ s = s # v; v = it.next(); } it.reset(); return s # it.next();")
+                   .asString()
+                   .c_str(),
+               "aaa");
+  EXPECT_STREQ(script.run("s = \"\"; for each c in self.list { s = s # c; } for each a c in list "
+                          "{ s = s # c.label; } return s;")
+                   .asString()
+                   .c_str(),
+               "abaaa");
+  // The enumerated object is a temporary here; the iterator keeps working after it is gone.
+  EXPECT_STREQ(script.run("it = self.list.enumerate(); it.next(); return it.next();").asString().c_str(), "b");
+  EXPECT_TRUE(script.run("it = list.enumerate(); it.next(); it.next(); it.next(); return it.next() = null;")
+                  .asBool());
+}
+
+TEST(TreeNodeObject, FieldAssignment) {
+  TestScript script({{"x", "old"}, {"src", "data"}, {"missing", ""}});
+  auto* src = script.root->findChild("src");
+  auto* inner = new skTreeNode(skString("k"));
+  inner->setData("v");
+  src->addChild(inner);
+  script.run("x = \"new\";");
+  EXPECT_STREQ(script.root->dataOfChild("x").c_str(), "new");
+  script.run("self.x = src;");
+  EXPECT_STREQ(script.root->dataOfChild("x").c_str(), "new");
+  EXPECT_STREQ(script.root->findChild("x")->dataOfChild("k").c_str(), "v");
+  // A missing field is silently ignored.
+  EXPECT_EQ(script.runError("self.nothing = 1;"), "");
+  // From itself and from a descendant.
+  script.run("self.x = self.x;");
+  EXPECT_STREQ(script.root->findChild("x")->dataOfChild("k").c_str(), "v");
+  script.run("self.src = self.src.k;");
+  EXPECT_EQ(script.root->findChild("src")->numChildren(), 0u);
+}
+
+TEST(TreeNodeObject, ChildObjectsForgetNodesAnAssignmentDeleted) {
+  TestScript script({{"x", ""}, {"empty", ""}});
+  auto* deep = new skTreeNode(skString("deep"));
+  deep->setData("d");
+  script.root->findChild("x")->addChild(deep);
+  EXPECT_EQ(script.runError("c = x.deep; self.x = empty; v = c.anything;"),
+            "test:m1:0-Cannot get field anything\n");
+  EXPECT_EQ(script.run("c = self; self.x = empty; return c.numChildren;").asInt(), 4);
+}
+
+TEST(TreeNodeObject, ChildObjectOutlivingItsOwnerIsEmpty) {
+  skValue kept;
+  {
+    TestScript script({{"x", "1"}});
+    kept = script.run("return x;");
+  }
+  EXPECT_EQ(kept.type(), skValue::T_Object);
+  EXPECT_STREQ(kept.asString().c_str(), "");
+  skValue out;
+  EXPECT_FALSE(kept.obj()->getField("a", "", out));
+}
+
+TEST(TreeNodeObject, EqualityComparesShapeAndLabels) {
+  TestScript script({{"a", "1"}, {"b", "2"}, {"c", "1"}});
+  // Leaves without children are equal whatever their data.
+  EXPECT_TRUE(script.run("return a = b;").asBool());
+  EXPECT_TRUE(script.run("return a = \"1\";").asBool());
+  EXPECT_FALSE(script.run("return self = a;").asBool());
+}
+
+TEST(ScriptFileObject, ReadsFilesAndReportsSyntaxErrors) {
+  const auto dir = std::filesystem::temp_directory_path() / ("interp_script_" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string good = (dir / "good.s").string();
+  std::ofstream(good) << "script {\n  a [5]\n  f [(x) {\n    return x + a;\n  }]\n}\n";
+  const std::string bad = (dir / "bad.s").string();
+  std::ofstream(bad) << "script { a [1] ";
+
+  skInterpreter interpreter;
+  skCallContext context(&interpreter);
+  skScriptFileObject script(good.c_str(), context);
+  skArgumentList args;
+  args.append(skValue(2));
+  skValue result;
+  ASSERT_TRUE(script.callMethod("f", args, result, context));
+  EXPECT_EQ(result.asInt(), 7);
+  EXPECT_STREQ(script.getLocation().c_str(), good.c_str());
+
+  skScriptFileObject missing((dir / "none.s").string().c_str(), context);
+  EXPECT_EQ(missing.getNode()->numChildren(), 0u);
+  EXPECT_THROW(skScriptFileObject(bad.c_str(), context), skTreeNodeReaderException);
+  std::filesystem::remove_all(dir);
+}
+
+TEST(ScriptFileObject, RuntimeErrorCarriesTheMethodsLocationAndLine) {
+  TestScript script({{"f", "(x) {\n  a = 1;\n  b = a / 0;\n}"}});
+  try {
+    script.call("f");
+    FAIL();
+  } catch (const skRuntimeException& e) {
+    EXPECT_STREQ(e.toString().c_str(), "test:f:1-Divide by zero error");
+  }
+}
+
+}  // namespace
