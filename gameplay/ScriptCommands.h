@@ -49,4 +49,6 @@ std::span<const CommandGroup> GetCommandGroups();
 int GetScriptCommandId(const skString& method);
 
 // The group handlers.
+bool RunInputCommand(ScriptCommandCall& call);
 bool RunOrderCommand(ScriptCommandCall& call);
+bool RunSoundCommand(ScriptCommandCall& call);

@@ -1,0 +1,87 @@
+// The input and sound commands in the real program, with the demo's key bindings and sounds.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+
+namespace {
+
+void ExpectNoScriptError(const std::vector<std::string>& errors) {
+    for (const std::string& line : errors) {
+        EXPECT_EQ(line.find("Error - Order:"), std::string::npos) << line;
+        EXPECT_EQ(line.find("not found"), std::string::npos) << line;
+    }
+}
+
+void ExpectCleanShutdown(const std::vector<std::string>& lines) {
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], std::string(21, '-'));
+    EXPECT_EQ(lines.back(), "Shutting Down Engine.");
+}
+
+TEST(InputAndSound, ScriptCommandsRunInTheProgram) {
+    ProgramRun program;
+    program.Write("scripts/gamescript.s", R"(game {
+        INIT [() {
+            FillDIKeyBuffer();
+            GetMouseData();
+            FileWrite("input.txt", GetControlOptions(), false);
+            FileWrite("input.txt", GetDIKey(), true);
+            FileWrite("input.txt", KeyIsDown(), true);
+            FileWrite("input.txt", CheckDIKey(118), true);
+            FileWrite("input.txt", CheckDIKey(5000), true);
+            FileWrite("input.txt", IsKeyDown(-3), true);
+            FileWrite("input.txt", FireKeyDown(), true);
+            FileWrite("input.txt", ESCAPEKeyDown(), true);
+            FileWrite("input.txt", WhichMouseButton(), true);
+            FileWrite("input.txt", GetJoyStickData(), true);
+            FileWrite("input.txt", GetJoyButton(), true);
+            FileWrite("input.txt", IsJButtonDown(40), true);
+
+            FileWrite("sound.txt", GetSoundNum("wind"), false);
+            LoopSound(GetSoundNum("wind"));
+            FileWrite("sound.txt", SoundPlaying("wind"), true);
+            PlaySound("shot");
+            FileWrite("sound.txt", NumSoundPlaying(1), true);
+            StopSound("shot");
+            StopSoundNum(5);
+            FileWrite("sound.txt", NumSoundPlaying(1), true);
+            FileWrite("sound.txt", NumSoundPlaying(5), true);
+            PlaySoundNum(999);
+            PlaySound("nothing");
+            Play3DSound(2, 99.9);
+            FileWrite("sound.txt", NumSoundPlaying(2), true);
+            SetVolume(1.5);
+            FileWrite("sound.txt", GetVolume(), true);
+            FileWrite("sound.txt", GetSoundNum("nothing"), true);
+            ShutDown();
+        }]
+    })");
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(program.Run("W4", 60.0), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "ended by itself";
+
+    // Headless: keyboard and mouse, no controller, nothing down.
+    const std::vector<std::string> input = {"2",     "-1",    "-1", "false", "false", "false",
+                                            "false", "false", "-1", "false", "-1",    "false"};
+    EXPECT_EQ(program.Lines("input.txt"), input);
+    const std::vector<std::string> sound = {"5", "true", "true", "false", "false", "true", "1.000000", "-1"};
+    EXPECT_EQ(program.Lines("sound.txt"), sound);
+
+    const auto errors = program.Lines("errors.log");
+    ExpectNoScriptError(errors);
+    ExpectCleanShutdown(errors);
+}
+
+TEST(InputAndSound, DemoGameScriptRunsWithoutScriptErrors) {
+    ProgramRun program;
+    EXPECT_EQ(program.Run("W4", 3.0), 0);
+    const auto errors = program.Lines("errors.log");
+    ExpectNoScriptError(errors);
+    ExpectCleanShutdown(errors);
+}
+
+}  // namespace
