@@ -9,6 +9,7 @@
 #include "engine/InputController.h"
 #include "engine/LightManager.h"
 #include "engine/MaterialsManager.h"
+#include "engine/MenuManager.h"
 #include "engine/HashManager.h"
 #include "engine/SoundLoading.h"
 #include "engine/SoundManager.h"
@@ -38,6 +39,7 @@ const Engine::StartupStep Engine::kStartupSteps[] = {
     /* 11 */ {&Engine::CreateOverlayManager, "Failed To Create Overlay Manager."},
     /* 12 */ {&Engine::CreateEffectArray, "Failed To Create Effects Manager."},
     /* 14 */ {&Engine::CreateLightManager, "Failed To Create Light Manager."},
+    /* 15 */ {&Engine::CreateMenuManager, "Failed To Create Menu Manager."},
     /* 19 */ {&Engine::CreateRenderTargets, nullptr},  // logs which target failed
     /* 22 */ {&Engine::InitGlowTargets, nullptr},
     /* 23 */ {&Engine::InitShadowTargets, nullptr},
@@ -51,6 +53,7 @@ const Engine::StartupStep Engine::kStartupSteps[] = {
     /* 31 */ {&Engine::LoadRenderStates, "Could Not Load Render States."},
     /* 34 */ {&Engine::InitOverlay, "Could Not Init Overlay."},
     /* 35 */ {&Engine::LoadGameScriptStep, "Could Not Load GAME Script."},
+    /* 36 */ {&Engine::LoadMenuStep, "Could Not Load MENU Script."},
     /* 37 */ {&Engine::CreateVolumeTexture, "Could Not Create Volume Texture."},
     /* 38 */ {&Engine::LoadSoundListStep, "Could Not Load Sound List."},
     /* 42 */ {&Engine::LogInitiated, nullptr},
@@ -75,6 +78,7 @@ const Engine::ShutdownStep Engine::kShutdownSteps[] = {
     /* 13 */ {&Engine::DeleteOverlayManager, "Error Deleting Overlay."},
     /* 15 */ {&Engine::DeleteGameScript, "Error Deleting Game Script."},
     /* 16 */ {&Engine::DeleteLightManager, "Error Deleting Light Manager."},
+    /* 21 */ {&Engine::DeleteMenuManager, "Error Deleting Menu."},
     /* 22 */ {&Engine::DeleteSoundManager, "Error Unloading Sounds."},
     /* 23 */ {&Engine::DeleteEffects, "Error Deleting Effect Files."},
     {&Engine::ReleasePrimarySurfaces, "Error Releasing Primary Surfaces."},
@@ -134,10 +138,12 @@ void Engine::RunFrame(DWORD now) {
     if (quit) os::PostQuitMessage(0);
     switch (engineMode) {
     case 0:
+        if (menuManager) menuManager->RunMenuScript();
         FinishFrame();
         break;
     case 1:
         GameScriptStep();
+        if (menuManager) menuManager->RunMenuScript();
         FinishFrame();
         break;
     default:
@@ -149,6 +155,7 @@ void Engine::RunFrame(DWORD now) {
 void Engine::FinishFrame() {
     graphics->Clear();
     graphics->BeginScene();
+    if (menuManager) menuManager->Render();
     FlushTextQueue();
     graphics->EndScene();
     graphics->Present();

@@ -258,6 +258,8 @@ private:
     bool CreateTextQueue();
     bool CreateCamera();
     bool InitCamera();
+    bool CreateMenuManager();
+    bool LoadMenuStep();
     bool CreateInputController();
     bool CreateSoundManager();
     bool LoadSoundListStep();
@@ -276,6 +278,7 @@ private:
     void DeleteFonts();
     void DeleteTextQueue();
     void DeleteCamera();
+    void DeleteMenuManager();
     bool CreateOverlayManager();
     bool CreateEffectArray();
     bool CreateRenderTargets();

@@ -3,6 +3,7 @@
 // generic family its name suggests, and without fontconfig the DejaVu face is used.
 #include <fontconfig/fontconfig.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <strings.h>
 #include <sys/stat.h>
@@ -37,8 +38,18 @@ bool IsFile(const char* path) {
 
 bool WantsBold(const FontDesc& desc) { return desc.Weight >= FW_SEMIBOLD; }
 
+// fontconfig's configuration lives from the first font to the end of the program.
+bool StartFontconfig() {
+    static const bool started = [] {
+        if (!FcInit()) return false;
+        std::atexit(FcFini);
+        return true;
+    }();
+    return started;
+}
+
 bool MatchWithFontconfig(const FontDesc& desc, const char* faceName, ResolvedFace* face) {
-    if (!FcInit()) return false;
+    if (!StartFontconfig()) return false;
     FcPattern* pattern = FcPatternCreate();
     if (!pattern) return false;
     if (faceName[0]) FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(faceName));
