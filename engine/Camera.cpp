@@ -28,6 +28,7 @@ HRESULT Camera::SetProjection() {
     const int height = g_engine ? g_engine->screenHeight : 0;
     const float aspect = width > 0 && height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
     gfx::MatrixPerspectiveFovLH(&projection, fieldOfView, aspect, nearPlane, farPlane);
+    if (g_engine) g_engine->effectInputs.projection = projection;
     gfx::Device* device = Device();
     return device ? device->SetTransform(gfx::D3DTS_PROJECTION, &projection) : gfx::D3DERR_INVALIDCALL;
 }
@@ -56,6 +57,10 @@ void Camera::Update(int mode, CameraSubject& subject, double averageTick) {
         break;
     }
     gfx::MatrixMultiply(&viewProjection, &view, &projection);
+    if (g_engine) {
+        g_engine->effectInputs.view = view;
+        g_engine->effectInputs.eye = eye;
+    }
     if (gfx::Device* device = Device()) device->SetTransform(gfx::D3DTS_VIEW, &view);
 }
 

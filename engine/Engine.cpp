@@ -10,6 +10,7 @@
 #include "engine/LightManager.h"
 #include "engine/MaterialsManager.h"
 #include "engine/MenuManager.h"
+#include "engine/OverlayManager.h"
 #include "engine/HashManager.h"
 #include "engine/SoundLoading.h"
 #include "engine/SoundManager.h"
@@ -155,6 +156,11 @@ void Engine::RunFrame(DWORD now) {
 void Engine::FinishFrame() {
     graphics->Clear();
     graphics->BeginScene();
+    // One "DrawOverlay" shows its image for one frame.
+    if (overlayFlag) {
+        if (overlayManager) overlayManager->Render(false);
+        overlayFlag = false;
+    }
     if (menuManager) menuManager->Render();
     FlushTextQueue();
     graphics->EndScene();

@@ -1,5 +1,6 @@
 #include "engine/MenuManager.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/Effect.h"
@@ -46,8 +47,11 @@ MenuManager::~MenuManager() {
 
 bool MenuManager::LoadMenu(const char* name) {
     const char* path = g_engine->ContentPath(folder::kScripts, name);
+    // The script reader takes a missing file for an empty script; a menu needs its file.
+    FILE* file = path ? os::OpenFile(path, "r") : nullptr;
+    if (file) std::fclose(file);
     try {
-        if (path) menuScript = new ScriptObject(path);
+        if (file) menuScript = new ScriptObject(path);
     } catch (const skException&) {
     } catch (const skBoundsException&) {
     } catch (...) {

@@ -5,14 +5,14 @@
 #include <string>
 
 #include "engine/Font.h"
-#include "tests/engine/engine_device.h"
+#include "tests/engine/engine_display.h"
 
 namespace {
 
-class TextQueueTest : public EngineDeviceTest {
+class TextQueueTest : public EngineDisplayTest {
 protected:
     void SetUp() override {
-        EngineDeviceTest::SetUp();
+        EngineDisplayTest::SetUp();
         engine.fonts = new Font[static_cast<size_t>(engine.maxFonts)];
         engine.textQueue = new QueuedText[kTextQueueSize];
     }
@@ -22,7 +22,7 @@ protected:
         engine.fonts = nullptr;
         engine.textQueue = nullptr;
         engine.fontCount = engine.textQueueCount = 0;
-        EngineDeviceTest::TearDown();
+        EngineDisplayTest::TearDown();
     }
 
     // One frame's drawing of the queue on a black back buffer.

@@ -9,7 +9,7 @@
 #include "engine/GraphicsDevice.h"
 #include "platform/os/os.h"
 
-class EngineDeviceTest : public ::testing::Test {
+class EngineDisplayTest : public ::testing::Test {
 protected:
     static constexpr int kWidth = 160;
     static constexpr int kHeight = 120;
@@ -21,9 +21,9 @@ protected:
         os::WNDCLASSEX windowClass{};
         windowClass.cbSize = sizeof windowClass;
         windowClass.lpfnWndProc = [](os::HWND w, UINT m, WPARAM wp, LPARAM lp) { return os::DefWindowProc(w, m, wp, lp); };
-        windowClass.lpszClassName = "EngineDeviceTest";
+        windowClass.lpszClassName = "EngineDisplayTest";
         ASSERT_NE(os::RegisterClassEx(&windowClass), 0);
-        window = os::CreateWindowEx(0, "EngineDeviceTest", "", os::WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight,
+        window = os::CreateWindowEx(0, "EngineDisplayTest", "", os::WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight,
                                     nullptr, nullptr, nullptr, nullptr);
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(graphics->Create(window, false));
@@ -31,7 +31,7 @@ protected:
 
     void TearDown() override {
         graphics->Release();
-        os::UnregisterClass("EngineDeviceTest", nullptr);
+        os::UnregisterClass("EngineDisplayTest", nullptr);
     }
 
     gfx::Device* Device() const { return graphics->GetDevice(); }
