@@ -142,6 +142,7 @@ gfx::Texture* MenuManager::GetImage(int index) const {
 void MenuManager::RemoveImage(int index) {
     if (index < 0 || index >= imageCount) return;
     gfx::SafeRelease(images[index]);
+    PublishImages();
 }
 
 void MenuManager::ReleaseImages() {
@@ -152,8 +153,9 @@ void MenuManager::ReleaseImages() {
 
 // The overlay pass shows menu images too.
 void MenuManager::PublishImages() {
+    for (int i = 0; i < kMenuImageCapacity; ++i) publishedImages[i] = images[i];
     if (!g_engine) return;
-    g_engine->effectInputs.menuImages = reinterpret_cast<gfx::BaseTexture* const*>(images);
+    g_engine->effectInputs.menuImages = publishedImages;
     g_engine->effectInputs.menuImageCount = imageCount;
 }
 

@@ -95,6 +95,7 @@ private:
     int drawCount = 0;
     ScriptObject* menuScript = nullptr;
     gfx::Texture* images[kMenuImageCapacity] = {};
+    gfx::BaseTexture* publishedImages[kMenuImageCapacity] = {};  // the same, as the overlay reads them
     gfx::VertexBuffer* quad = nullptr;
     int imageCount = 0;
     int menuEffectIndex = -1;

@@ -156,6 +156,8 @@ TEST_F(MenuManagerTest, RemovedImagesDrawNothingAndRemoveTwiceSafely) {
     menu->RemoveImage(57);
     menu->RemoveImage(-1);
     EXPECT_EQ(menu->GetImage(0), nullptr);
+    ASSERT_EQ(engine.effectInputs.menuImageCount, 1);
+    EXPECT_EQ(engine.effectInputs.menuImages[0], nullptr) << "the overlay sees the emptied slot";
     menu->DrawImage(0, 0.0f, 20, 20, 10, 10, 0.0f, false);
     menu->DrawImage(-1, 0.0f, 20, 20, 10, 10, 0.0f, false);
     menu->DrawImage(12, 0.0f, 20, 20, 10, 10, 0.0f, false);
