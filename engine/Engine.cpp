@@ -9,6 +9,8 @@
 #include "engine/InputController.h"
 #include "engine/LightManager.h"
 #include "engine/MaterialsManager.h"
+#include "engine/MenuManager.h"
+#include "engine/OverlayManager.h"
 #include "engine/HashManager.h"
 #include "engine/SoundLoading.h"
 #include "engine/SoundManager.h"
@@ -28,13 +30,17 @@ const Engine::StartupStep Engine::kStartupSteps[] = {
     /*  1 */ {&Engine::LogResolution, nullptr},
     /*  2 */ {&Engine::LoadConfigurationStep, nullptr},
     /*  3 */ {&Engine::CreateGraphicsDevice, "Failed To Init DirectX."},
+    /*  4 */ {&Engine::CreateFonts, "Failed To Load Fonts."},
+    /*  5 */ {&Engine::CreateTextQueue, "Failed To Create FontQue."},
     /*  6 */ {&Engine::CreateHashManager, "Failed To Create Hash Manager."},
     /*  7 */ {&Engine::CreateSoundManager, "Failed To Create Sound Manager."},
+    /*  8 */ {&Engine::CreateCamera, "Failed To Create Camera."},
     /*  9 */ {&Engine::CreateInputController, "Failed To Create Input Controller."},
     /* 10 */ {&Engine::CreateMaterialsManager, "Failed To Create Materials Manager."},
     /* 11 */ {&Engine::CreateOverlayManager, "Failed To Create Overlay Manager."},
     /* 12 */ {&Engine::CreateEffectArray, "Failed To Create Effects Manager."},
     /* 14 */ {&Engine::CreateLightManager, "Failed To Create Light Manager."},
+    /* 15 */ {&Engine::CreateMenuManager, "Failed To Create Menu Manager."},
     /* 19 */ {&Engine::CreateRenderTargets, nullptr},  // logs which target failed
     /* 22 */ {&Engine::InitGlowTargets, nullptr},
     /* 23 */ {&Engine::InitShadowTargets, nullptr},
@@ -43,10 +49,12 @@ const Engine::StartupStep Engine::kStartupSteps[] = {
     /* 26 */ {&Engine::GetPrimarySurfaces, "Could Not Obtain Primary Surfaces."},
     /* 27 */ {&Engine::InitInputController, "Could Not Initiate Controllers."},
     /* 28 */ {&Engine::InitJoystick, nullptr},
+    /* 29 */ {&Engine::InitCamera, "Could Not Init Camera."},
     /* 30 */ {&Engine::LoadScriptCommands, "Could Not Load Script Commands."},
     /* 31 */ {&Engine::LoadRenderStates, "Could Not Load Render States."},
     /* 34 */ {&Engine::InitOverlay, "Could Not Init Overlay."},
     /* 35 */ {&Engine::LoadGameScriptStep, "Could Not Load GAME Script."},
+    /* 36 */ {&Engine::LoadMenuStep, "Could Not Load MENU Script."},
     /* 37 */ {&Engine::CreateVolumeTexture, "Could Not Create Volume Texture."},
     /* 38 */ {&Engine::LoadSoundListStep, "Could Not Load Sound List."},
     /* 42 */ {&Engine::LogInitiated, nullptr},
@@ -60,14 +68,18 @@ const Engine::ShutdownStep Engine::kLevelSteps[] = {
 // Engine-wide objects, deleted in this order at shutdown, each step guarded.
 const Engine::ShutdownStep Engine::kShutdownSteps[] = {
     /*  1 */ {&Engine::DeleteRenderStateValues, "Error Deleting Render Arrays"},
+    /*  2 */ {&Engine::DeleteFonts, "Error Deleting Fonts."},
     /*  4 */ {&Engine::DeleteGlowTargets, "Error Deleting Glow Targets."},
     /*  5 */ {&Engine::DeleteShadowTargets, "Error Deleting Shadow Targets."},
+    /*  7 */ {&Engine::DeleteTextQueue, "Error Deleting Font Que."},
     /*  8 */ {&Engine::DeleteHashManager, "Error Deleting Hash Manager."},
+    /*  9 */ {&Engine::DeleteCamera, "Error Deleting Camera."},
     /* 10 */ {&Engine::DeleteInputController, "Error Deleting Input Controller"},
     /* 11 */ {&Engine::DeleteMaterialsManager, "Error Deleting Materials Manager."},
     /* 13 */ {&Engine::DeleteOverlayManager, "Error Deleting Overlay."},
     /* 15 */ {&Engine::DeleteGameScript, "Error Deleting Game Script."},
     /* 16 */ {&Engine::DeleteLightManager, "Error Deleting Light Manager."},
+    /* 21 */ {&Engine::DeleteMenuManager, "Error Deleting Menu."},
     /* 22 */ {&Engine::DeleteSoundManager, "Error Unloading Sounds."},
     /* 23 */ {&Engine::DeleteEffects, "Error Deleting Effect Files."},
     {&Engine::ReleasePrimarySurfaces, "Error Releasing Primary Surfaces."},
@@ -127,10 +139,12 @@ void Engine::RunFrame(DWORD now) {
     if (quit) os::PostQuitMessage(0);
     switch (engineMode) {
     case 0:
+        if (menuManager) menuManager->RunMenuScript();
         FinishFrame();
         break;
     case 1:
         GameScriptStep();
+        if (menuManager) menuManager->RunMenuScript();
         FinishFrame();
         break;
     default:
@@ -142,6 +156,13 @@ void Engine::RunFrame(DWORD now) {
 void Engine::FinishFrame() {
     graphics->Clear();
     graphics->BeginScene();
+    // One "DrawOverlay" shows its image for one frame.
+    if (overlayFlag) {
+        if (overlayManager) overlayManager->Render(false);
+        overlayFlag = false;
+    }
+    if (menuManager) menuManager->Render();
+    FlushTextQueue();
     graphics->EndScene();
     graphics->Present();
 }

@@ -10,16 +10,20 @@
 #include "platform/os/os.h"
 #include "simscript/skInterpreter.h"
 
+class Camera;
 class Effect;
 class Engine;
+class Font;
 class InputController;
 class HashManager;
 class LightManager;
 class MaterialsManager;
+class MenuManager;
 class OverlayManager;
 class RenderTarget;
 class ScriptObject;
 class SoundManager;
+struct QueuedText;
 extern Engine* g_engine;
 
 // Content folders below the program's folder.
@@ -104,6 +108,13 @@ public:
     // logged and the quit message posted, when it cannot be read.
     bool LoadGameScript(const char* file, const char* name, const char* firstOrder);
 
+    // Fonts and queued text: a font made for the engine's array (its index, or -1 when the array
+    // is full or the font cannot be made); a text drawn once, by this frame's FlushTextQueue.
+    int AddFont(int height, int width, int weight, int mipLevels, bool italic, const char* faceName);
+    void QueueText(int font, const char* text, int x, int y, int red, int green, int blue, int alpha);
+    int GetFontCount() const { return fontCount; }
+    void FlushTextQueue();
+
     // Name tables: the value arrays of the graphics state names, created zero-filled when absent.
     void BuildRenderStateValues();
     // Value of the name with that index in its group; 0 for an index outside the group's array.
@@ -129,6 +140,7 @@ public:
     bool quit = false;
     bool joystickFound = false;
     int textQueueCount = 0;
+    bool textQueueFullLogged = false;
     int cameraMode = 0;
     bool overlayFlag = false;
     int overlayImage = -1;
@@ -231,6 +243,10 @@ public:
     MaterialsManager* materialsManager = nullptr;
     SoundManager* soundManager = nullptr;
     LightManager* lightManager = nullptr;
+    Font* fonts = nullptr;              // maxFonts entries
+    QueuedText* textQueue = nullptr;    // kTextQueueSize entries
+    Camera* camera = nullptr;
+    MenuManager* menuManager = nullptr;
 
 private:
     // Start-up steps in their fixed order; each returns false on failure (the table holds the
@@ -238,6 +254,12 @@ private:
     bool LogResolution();
     bool LoadConfigurationStep();
     bool CreateGraphicsDevice();
+    bool CreateFonts();
+    bool CreateTextQueue();
+    bool CreateCamera();
+    bool InitCamera();
+    bool CreateMenuManager();
+    bool LoadMenuStep();
     bool CreateInputController();
     bool CreateSoundManager();
     bool LoadSoundListStep();
@@ -253,6 +275,10 @@ private:
     bool LoadRenderStates();
     bool LoadGameScriptStep();
 
+    void DeleteFonts();
+    void DeleteTextQueue();
+    void DeleteCamera();
+    void DeleteMenuManager();
     bool CreateOverlayManager();
     bool CreateEffectArray();
     bool CreateRenderTargets();

@@ -86,7 +86,7 @@ const CommandGroup kCommandGroups[] = {
     {RunInputCommand, kInputCommands},
     {RunSoundCommand, kSoundCommands},
     {nullptr, kAnimationCommands},
-    {nullptr, kRenderCommands},
+    {RunRenderCommand, kRenderCommands},
     {RunOrderCommand, kOrderCommands},
 };
 

@@ -51,4 +51,5 @@ int GetScriptCommandId(const skString& method);
 // The group handlers.
 bool RunInputCommand(ScriptCommandCall& call);
 bool RunOrderCommand(ScriptCommandCall& call);
+bool RunRenderCommand(ScriptCommandCall& call);
 bool RunSoundCommand(ScriptCommandCall& call);

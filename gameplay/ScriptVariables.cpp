@@ -2,9 +2,18 @@
 // are compared before the file's own fields, so a script cannot hide them.
 #include "gameplay/ScriptObject.h"
 
+#include "engine/Engine.h"
+#include "engine/InputController.h"
+
 bool ScriptObject::getField(const skString& field, const skString& attribute, skValue& value) {
     if (field == "Timer") {
         value = Timer;
+        return true;
+    }
+    // The cursor position that the last "GetMouseData" read, in window pixels.
+    if ((field == "MouseX" || field == "MouseY") && g_engine->inputController) {
+        const InputController& input = *g_engine->inputController;
+        value = field == "MouseX" ? input.GetCursorX() : input.GetCursorY();
         return true;
     }
     if (field == "timeElapsed") {

@@ -8,6 +8,6 @@ add_executable(engine_effect_tests
   ${OSTREL_NO_LEAK_CHECK}
 )
 target_link_libraries(engine_effect_tests PRIVATE engine GTest::gtest_main)
-gtest_discover_tests(engine_effect_tests PROPERTIES ENVIRONMENT "${OSTREL_TEST_ENV}")
+gtest_discover_tests(engine_effect_tests DISCOVERY_TIMEOUT 120 PROPERTIES ENVIRONMENT "${OSTREL_TEST_ENV}")
 # The effect tests load the demo's effect files from shaders/ beside the test program.
 file(CREATE_LINK ${CMAKE_SOURCE_DIR}/content/shaders ${CMAKE_CURRENT_BINARY_DIR}/shaders SYMBOLIC)

@@ -37,7 +37,7 @@ TEST_F(Dispatch, CommandsComeBeforeTheScriptsOwnMethods) {
         SetTexture [() { ran = "script SetTexture"; }]
         CallShutDown [() { ShutDown(); }]
         CallMove [() { Move(); }]
-        CallSetTexure [() { SetTexure(); }]
+        CallTurn [() { Turn(); }]
         CallSetTexture [() { SetTexture(); }]
     })");
     // A built command runs instead of the method of the same name.
@@ -45,7 +45,7 @@ TEST_F(Dispatch, CommandsComeBeforeTheScriptsOwnMethods) {
     EXPECT_TRUE(engine.quit);
     // A command not built yet is not handled: the script's method still never runs.
     EXPECT_EQ(ErrorOf(script, "CallMove"), "Method Move not found\n");
-    EXPECT_EQ(ErrorOf(script, "CallSetTexure"), "Method SetTexure not found\n");
+    EXPECT_EQ(ErrorOf(script, "CallTurn"), "Method Turn not found\n");
     skValue ran;
     script->getField("ran", "", ran);
     EXPECT_EQ(ran.asString(), "none");

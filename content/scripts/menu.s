@@ -1,0 +1,84 @@
+menu
+{
+	banner [-1]
+	panel [-1]
+	disc [-1]
+	arrow [-1]
+	titleFont [-1]
+	textFont [-1]
+	startButton [-1]
+	quitButton [-1]
+	leftDisc [-1]
+	rightDisc [-1]
+	mouseX [320]
+	mouseY [240]
+	hover [-1]
+	held [false]
+	spin [0.0]
+	clicks [0]
+	INIT [()
+	{
+		banner = AddImage("menu_banner.png");
+		panel = AddImage("menu_button.png");
+		disc = AddImage("menu_round.png");
+		arrow = AddImage("menu_cursor.png");
+		titleFont = AddFont(56, 0, 700, 1, false, "Arial");
+		textFont = AddFont(22, 0, 400, 1, false, "Arial");
+		startButton = AddSqrButton(220, 170, 200, 60, 0);
+		quitButton = AddSqrButton(220, 260, 200, 60, 0);
+		leftDisc = AddRndButton(110, 245, 45, 0);
+		rightDisc = AddRndButton(530, 245, 45, 0);
+		SetRenderState("D3DRS_SRCBLEND", "D3DBLEND_SRCALPHA");
+		SetRenderState("D3DRS_DESTBLEND", "D3DBLEND_INVSRCALPHA");
+		ShowMouse(false);
+		NewOrder("MAIN");
+	}]
+	MAIN [()
+	{
+		GetMouseData();
+		mouseX = MouseX;
+		mouseY = MouseY;
+		hover = GetButton(mouseX, mouseY, 0);
+		down = WhichMouseButton() = 0;
+		over = toInt(hover);
+		if (down and not held)
+		{
+			if (over = toInt(quitButton)) { ShutDown(); }
+			if (over = toInt(startButton)) { StartGame(); NewOrder("GAME"); }
+			if ((over = toInt(leftDisc)) or (over = toInt(rightDisc))) { clicks = clicks + 1; }
+		}
+		held = down;
+		spin = Timer * 1.5;
+		DrawMenu();
+	}]
+	GAME [()
+	{
+		DrawText(textFont, "Game running. Escape ends the program.", 20, 20, 255, 255, 255, 255);
+		if (ESCAPEKeyDown()) { ShutDown(); }
+	}]
+	DrawMenu [()
+	{
+		DrawImage(banner, 110, 560, 320, 75, 0.0, 0.0, false);
+		DrawText(titleFont, "OSTREL", 208, 42, 255, 255, 255, 255);
+		DrawButton(startButton, 200);
+		DrawText(textFont, "Start", 293, 188, 255, 255, 255, 255);
+		DrawButton(quitButton, 290);
+		DrawText(textFont, "Quit", 298, 278, 255, 255, 255, 255);
+		DrawDisc(leftDisc, 110, spin);
+		DrawDisc(rightDisc, 530, 0.0 - spin);
+		DrawText(textFont, "Round buttons pressed: " # clicks, 200, 360, 255, 230, 120, 255);
+		DrawText(textFont, "Move the mouse over a button and click.", 130, 420, 200, 200, 200, 255);
+		DrawImage(arrow, 32, 32, mouseX + 16, mouseY + 16, 0.0, 0.0, true);
+	}]
+	DrawButton [(id, centreY)
+	{
+		if (toInt(hover) = toInt(id)) { DrawImage(panel, 68, 216, 320, centreY, 0.0, 0.0, false); }
+		else { DrawImage(panel, 60, 200, 320, centreY, 0.0, 0.0, false); }
+	}]
+	DrawDisc [(id, centreX, angle)
+	{
+		size = 90;
+		if (toInt(hover) = toInt(id)) { size = 104; }
+		DrawImage(disc, size, size, centreX, 245, angle, 0.0, true);
+	}]
+}

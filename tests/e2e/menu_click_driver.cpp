@@ -1,0 +1,117 @@
+// The program with a test hand on the mouse: the same start and main loop as the executable, on a
+// 640 x 480 window at the screen's corner. A timer wakes the window procedure after the menu has
+// drawn for a while; on the main thread it saves the back buffer as "menu.ppm", moves the mouse to
+// a point and presses the left button there. "click.txt" in the program's folder holds the point
+// and the delay in milliseconds.
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "engine/Engine.h"
+#include "engine/GraphicsDevice.h"
+
+namespace {
+
+constexpr int kWidth = 640;
+constexpr int kHeight = 480;
+int clickX = 0, clickY = 0;
+bool clicked = false;
+// A point no real mouse event has: the timer's wake-up among the window system's own moves.
+constexpr int kMark = -7;
+constexpr LPARAM kMarkParam = 0xFFF9FFF9;
+
+Uint32 WakeWindow(Uint32, void*) {
+    SDL_Event event{};
+    event.type = SDL_MOUSEMOTION;  // reaches the window procedure as WM_MOUSEMOVE at the mark
+    event.motion.x = event.motion.y = kMark;
+    SDL_PushEvent(&event);
+    return 0;
+}
+
+void SaveBackBuffer(const char* name) {
+    gfx::Device* device = GraphicsDevice::Instance()->GetDevice();
+    gfx::Surface* back = nullptr;
+    gfx::Surface* copy = nullptr;
+    if (!device || FAILED(device->GetBackBuffer(0, 0, gfx::D3DBACKBUFFER_TYPE_MONO, &back))) return;
+    device->CreateOffscreenPlainSurface(kWidth, kHeight, gfx::D3DFMT_A8R8G8B8, gfx::D3DPOOL_SYSTEMMEM, &copy, nullptr);
+    gfx::LockedRect locked{};
+    if (copy && SUCCEEDED(device->GetRenderTargetData(back, copy)) &&
+        SUCCEEDED(copy->LockRect(&locked, nullptr, gfx::D3DLOCK_READONLY))) {
+        std::vector<unsigned char> rgb;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const uint32_t t = *reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(locked.pBits) +
+                                                                     y * locked.Pitch + x * 4);
+                rgb.insert(rgb.end(), {static_cast<unsigned char>(t >> 16), static_cast<unsigned char>(t >> 8),
+                                       static_cast<unsigned char>(t)});
+            }
+        copy->UnlockRect();
+        const std::string path = std::string(g_engine->GetExePath()) + name;
+        if (FILE* file = std::fopen(path.c_str(), "wb")) {
+            std::fprintf(file, "P6\n%d %d\n255\n", kWidth, kHeight);
+            std::fwrite(rgb.data(), 1, rgb.size(), file);
+            std::fclose(file);
+        }
+    }
+    gfx::SafeRelease(copy);
+    gfx::SafeRelease(back);
+}
+
+LRESULT WindowProc(os::HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == os::WM_MOUSEMOVE && lParam == kMarkParam && !clicked) {
+        clicked = true;
+        SaveBackBuffer("menu.ppm");
+        SDL_WarpMouseInWindow(os::GetSdlWindow(window), clickX, clickY);
+        SDL_Event press{};
+        press.type = SDL_MOUSEBUTTONDOWN;
+        press.button.button = SDL_BUTTON_LEFT;
+        press.button.state = SDL_PRESSED;
+        press.button.x = clickX;
+        press.button.y = clickY;
+        SDL_PushEvent(&press);
+        return 0;
+    }
+    if (message == os::WM_DESTROY) {
+        os::PostQuitMessage(0);
+        return 0;
+    }
+    return os::DefWindowProc(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+int main() {
+    char path[kPathSize] = {};
+    os::GetModuleFileName(nullptr, path, sizeof path);
+    std::string file(path);
+    file = file.substr(0, file.rfind('/') + 1) + "click.txt";
+    int delay = 0;
+    FILE* settings = std::fopen(file.c_str(), "r");
+    if (!settings) return 2;
+    const int read = std::fscanf(settings, "%d %d %d", &clickX, &clickY, &delay);
+    std::fclose(settings);
+    if (read != 3) return 2;
+    os::CatchTerminationSignals();
+    os::CoInitializeEx(nullptr, os::COINIT_MULTITHREADED);
+    static int instance;
+    os::WNDCLASSEX windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = WindowProc;
+    windowClass.lpszClassName = "MenuClickDriver";
+    os::RegisterClassEx(&windowClass);
+    os::HWND window = os::CreateWindowEx(0, "MenuClickDriver", "", os::WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight,
+                                         nullptr, nullptr, &instance, nullptr);
+    if (!window) return 3;
+    os::ShowWindow(window, os::SW_SHOW);
+    SDL_InitSubSystem(SDL_INIT_TIMER);
+    SDL_AddTimer(static_cast<Uint32>(delay), WakeWindow, nullptr);
+
+    new Engine();
+    g_engine->Run(window, &instance, kWidth, kHeight, false);
+    delete g_engine;
+    os::UnregisterClass("MenuClickDriver", &instance);
+    return clicked ? 0 : 4;
+}

@@ -1,0 +1,85 @@
+// The demo menu in the program: drawn headless, saved, and left through its quit button.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+
+namespace {
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+
+    bool Read(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::string magic;
+        int maximum = 0;
+        in >> magic >> width >> height >> maximum;
+        in.get();
+        if (magic != "P6" || width <= 0 || height <= 0) return false;
+        rgb.resize(static_cast<size_t>(width * height * 3));
+        in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+        return static_cast<bool>(in);
+    }
+    // Share of pixels in the rectangle that are not black.
+    double Lit(int left, int top, int right, int bottom) const {
+        int lit = 0, all = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x, ++all) {
+                const unsigned char* p = &rgb[static_cast<size_t>((y * width + x) * 3)];
+                lit += p[0] + p[1] + p[2] > 30;
+            }
+        return static_cast<double>(lit) / all;
+    }
+};
+
+// The driver is the program with a hand on the mouse; it clicks at (x, y) after the delay. The
+// runner ends it with a termination signal after runSeconds.
+int RunDriver(ProgramRun& program, int x, int y, int delayMs, double runSeconds) {
+    std::filesystem::copy_file(MENU_CLICK_DRIVER, program.Folder() / "ostrel",
+                               std::filesystem::copy_options::overwrite_existing);
+    program.Write("click.txt", std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(delayMs));
+    return program.Run("W4", runSeconds);
+}
+
+void ExpectCleanRun(const std::vector<std::string>& errors) {
+    for (const std::string& line : errors) {
+        EXPECT_EQ(line.find("Error - Order:"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Could Not"), std::string::npos) << line;
+    }
+    ASSERT_GE(errors.size(), 2u);
+    EXPECT_EQ(errors[errors.size() - 2], std::string(21, '-'));
+    EXPECT_EQ(errors.back(), "Shutting Down Engine.");
+}
+
+TEST(DemoMenu, DrawsItsTitleAndButtonsAndTheQuitButtonEndsTheProgram) {
+    ProgramRun program;
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_EQ(RunDriver(program, 320, 290, 3000, 60.0), 0) << "the click on Quit ended the program by itself";
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(40));
+    ExpectCleanRun(program.Lines("errors.log"));
+
+    Picture picture;
+    ASSERT_TRUE(picture.Read(program.Folder() / "menu.ppm"));
+    ASSERT_EQ(picture.width, 640);
+    EXPECT_GT(picture.Lit(60, 30, 580, 120), 0.9) << "title banner";
+    EXPECT_GT(picture.Lit(230, 180, 410, 220), 0.9) << "start button";
+    EXPECT_GT(picture.Lit(230, 270, 410, 310), 0.9) << "quit button";
+    EXPECT_GT(picture.Lit(80, 215, 140, 275), 0.9) << "round button";
+    EXPECT_GT(picture.Lit(130, 420, 500, 445), 0.02) << "help text";
+    EXPECT_LT(picture.Lit(0, 330, 60, 480), 0.01) << "the background stays black";
+}
+
+TEST(DemoMenu, ClickBesideTheButtonsDoesNotQuit) {
+    ProgramRun program;
+    // Nothing ends the run but the runner's termination signal, which the program answers cleanly.
+    EXPECT_EQ(RunDriver(program, 20, 460, 1500, 8.0), 0);
+    ExpectCleanRun(program.Lines("errors.log"));
+}
+
+}  // namespace
