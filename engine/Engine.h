@@ -14,8 +14,10 @@ class InputController;
 class HashManager;
 class LightManager;
 class MaterialsManager;
+class Model;
 class ScriptObject;
 class SoundManager;
+class Texture;
 extern Engine* g_engine;
 
 // Content folders below the program's folder.
@@ -66,6 +68,8 @@ public:
     void LogError(const char* message);
     void LogError(const char* message, const char* name);
     void LogMediaPath(const char* path);
+    // Creates the error and media logs where Run has not.
+    void OpenLogs();
     void WriteErrorLog();
     void WriteMediaLog();
     Log* GetErrorLog() { return errorLog; }
@@ -85,6 +89,14 @@ public:
     // The game script, registered as the interpreter global name with its first order; false,
     // logged and the quit message posted, when it cannot be read.
     bool LoadGameScript(const char* file, const char* name, const char* firstOrder);
+
+    // Level resources by name (a file in textures/ or models/), loaded once per level: the index
+    // in the level's array, or -1 (logged with the name unless the array is full).
+    int LoadTexture(const char* name);
+    int LoadModel(const char* name);
+    // min + (max - min) x r, r from 0 to 0.9999 in steps of 0.0001; min when min >= max.
+    float RandomRange(float min, float max);
+    void RandomVector(gfx::Vector3* out, const gfx::Vector3* min, const gfx::Vector3* max);
 
     // Name tables: the value arrays of the graphics state names, created zero-filled when absent.
     void BuildRenderStateValues();
@@ -158,6 +170,12 @@ public:
     int grassCount = 0;
     bool foliageLoaded = false;
 
+    // ---- the level's arrays (null between levels) ----------------------------------------------
+    Texture* textures = nullptr;
+    int textureCapacity = 0;
+    Model* models = nullptr;
+    int modelCapacity = 0;
+
     // ---- level values -----------------------------------------------------------------------
     float terrainScale = 0.0f;
     float terrainSpacing = 0.0f;
@@ -216,6 +234,8 @@ private:
     void DeleteRenderStateValues();
     void DeleteHashManager();
     void DeleteGameScript();
+    void DeleteModels();
+    void DeleteTextures();
 
     struct StartupStep {
         bool (Engine::*run)();
