@@ -1,7 +1,11 @@
 // Texture entries on the real device.
 #include "world/Texture.h"
 
+#include <map>
+#include <memory>
+
 #include "tests/world/device_fixture.h"
+#include "world/Model.h"
 
 namespace {
 
@@ -45,6 +49,29 @@ TEST_F(TextureTest, BumpMapNeedsAnImage) {
     Texture texture;
     EXPECT_FALSE(texture.CreateBumpMap());
     EXPECT_EQ(texture.textures->bumpTexture, nullptr);
+}
+
+const std::filesystem::path kContent = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "content";
+
+// Every texture a demo model names is in content/textures and loads with its normal map.
+TEST_F(TextureTest, DemoModelsFindTheirTextures) {
+    std::map<std::string, std::unique_ptr<Texture>> loaded;
+    const Model::TextureLoader loader = [&loaded](const char* name) {
+        auto texture = std::make_unique<Texture>();
+        if (!texture->Load((kContent / "textures" / name).string())) return -1;
+        loaded[name] = std::move(texture);
+        return static_cast<int>(loaded.size()) - 1;
+    };
+    for (const char* name : {"crate.x", "rock.x", "tree.x", "water.x"}) {
+        Model model;
+        ASSERT_TRUE(model.Load((kContent / "models" / name).string().c_str(), loader)) << name;
+        for (DWORD i = 0; i < model.materialCount; ++i) EXPECT_NE(model.textureIndices[i], -1) << name;
+    }
+    EXPECT_EQ(loaded.size(), 5u);
+    for (auto& [name, texture] : loaded) {
+        EXPECT_NE(texture->textures->bumpTexture, nullptr) << name;
+        texture->Release();
+    }
 }
 
 }  // namespace
