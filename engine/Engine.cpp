@@ -34,12 +34,20 @@ const Engine::StartupStep Engine::kStartupSteps[] = {
     /*  7 */ {&Engine::CreateSoundManager, "Failed To Create Sound Manager."},
     /*  9 */ {&Engine::CreateInputController, "Failed To Create Input Controller."},
     /* 10 */ {&Engine::CreateMaterialsManager, "Failed To Create Materials Manager."},
+    /* 11 */ {&Engine::CreateOverlayManager, "Failed To Create Overlay Manager."},
+    /* 12 */ {&Engine::CreateEffectArray, "Failed To Create Effects Manager."},
     /* 14 */ {&Engine::CreateLightManager, "Failed To Create Light Manager."},
+    /* 19 */ {&Engine::CreateRenderTargets, nullptr},  // logs which target failed
+    /* 22 */ {&Engine::InitGlowTargets, nullptr},
+    /* 23 */ {&Engine::InitShadowTargets, nullptr},
     /* 24 */ {&Engine::BuildTextureAdjustMatrices, nullptr},
+    /* 25 */ {&Engine::LoadEffects, "Failed To Load All Effects."},
+    /* 26 */ {&Engine::GetPrimarySurfaces, "Could Not Obtain Primary Surfaces."},
     /* 27 */ {&Engine::InitInputController, "Could Not Initiate Controllers."},
     /* 28 */ {&Engine::InitJoystick, nullptr},
     /* 30 */ {&Engine::LoadScriptCommands, "Could Not Load Script Commands."},
     /* 31 */ {&Engine::LoadRenderStates, "Could Not Load Render States."},
+    /* 34 */ {&Engine::InitOverlay, "Could Not Init Overlay."},
     /* 35 */ {&Engine::LoadGameScriptStep, "Could Not Load GAME Script."},
     /* 37 */ {&Engine::CreateVolumeTexture, "Could Not Create Volume Texture."},
     /* 38 */ {&Engine::LoadSoundListStep, "Could Not Load Sound List."},
@@ -56,12 +64,17 @@ const Engine::ShutdownStep Engine::kLevelSteps[] = {
 // Engine-wide objects, deleted in this order at shutdown, each step guarded.
 const Engine::ShutdownStep Engine::kShutdownSteps[] = {
     /*  1 */ {&Engine::DeleteRenderStateValues, "Error Deleting Render Arrays"},
+    /*  4 */ {&Engine::DeleteGlowTargets, "Error Deleting Glow Targets."},
+    /*  5 */ {&Engine::DeleteShadowTargets, "Error Deleting Shadow Targets."},
     /*  8 */ {&Engine::DeleteHashManager, "Error Deleting Hash Manager."},
     /* 10 */ {&Engine::DeleteInputController, "Error Deleting Input Controller"},
     /* 11 */ {&Engine::DeleteMaterialsManager, "Error Deleting Materials Manager."},
+    /* 13 */ {&Engine::DeleteOverlayManager, "Error Deleting Overlay."},
     /* 15 */ {&Engine::DeleteGameScript, "Error Deleting Game Script."},
     /* 16 */ {&Engine::DeleteLightManager, "Error Deleting Light Manager."},
     /* 22 */ {&Engine::DeleteSoundManager, "Error Unloading Sounds."},
+    /* 23 */ {&Engine::DeleteEffects, "Error Deleting Effect Files."},
+    {&Engine::ReleasePrimarySurfaces, "Error Releasing Primary Surfaces."},
     {nullptr, nullptr},
 };
 

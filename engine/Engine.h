@@ -2,6 +2,7 @@
 // frame clock. Reached everywhere through g_engine, which its constructor sets.
 #pragma once
 
+#include "engine/EffectInputs.h"
 #include "engine/FrameClock.h"
 #include "engine/Log.h"
 #include "engine/RenderStateNames.h"
@@ -9,12 +10,15 @@
 #include "platform/os/os.h"
 #include "simscript/skInterpreter.h"
 
+class Effect;
 class Engine;
 class InputController;
 class HashManager;
 class LightManager;
 class MaterialsManager;
 class Model;
+class OverlayManager;
+class RenderTarget;
 class ScriptObject;
 class SoundManager;
 class Texture;
@@ -86,6 +90,20 @@ public:
     int GetCurrentPawn() const { return currentPawn; }
     os::HWND GetWindow() const { return window; }
 
+    // ---- effects, render targets and the device's own surfaces -------------------------------
+    // The next effect of the array from shaders/name; its index, or -1 (logged) when it fails.
+    int LoadEffect(const char* name);
+    // The fifteen effect files in their fixed order, each bound to its family.
+    bool LoadEffects();
+    // The loaded effect at an index, or null.
+    Effect* GetEffect(int index);
+    bool GetPrimarySurfaces();
+    void RestorePrimarySurfaces();
+    // min + (max - min) x a step of 0.0001 from rand(); min when min >= max.
+    float RandomRange(float min, float max);
+    // True when the spheres overlap or touch.
+    bool SpheresTouch(float x1, float y1, float z1, float r1, float x2, float y2, float z2,
+                      float r2);
     // The game script, registered as the interpreter global name with its first order; false,
     // logged and the quit message posted, when it cannot be read.
     bool LoadGameScript(const char* file, const char* name, const char* firstOrder);
@@ -189,6 +207,32 @@ public:
     gfx::Matrix textureAdjustTwo{};
     gfx::Plane frustumPlanes[5] = {};
 
+    // ---- effects and render targets ----------------------------------------------------------
+    Effect* effects = nullptr;  // maxEffects entries
+    int terrainEffect = 0;
+    int skyBoxEffect = 0;
+    int waterEffect = 0;
+    int particleEffect = 0;
+    int bumpMappingEffect = 0;
+    int objectMappingEffect = 0;
+    int pawnEffect = 0;
+    int grassEffect = 0;
+    int treeEffect = 0;
+    int floorGrassEffect = 0;
+    int shadowMapEffect = 0;
+    int glowEffect = 0;
+    int menuEffect = 0;
+    int weaponEffect = 0;
+    int toonEffect = 0;
+    RenderTarget* glowTargetOne = nullptr;
+    RenderTarget* glowTargetTwo = nullptr;
+    RenderTarget* glowTargetThree = nullptr;
+    RenderTarget* shadowTargetOne = nullptr;  // depth pass
+    RenderTarget* shadowTargetTwo = nullptr;  // projected pass
+    OverlayManager* overlayManager = nullptr;
+    gfx::Surface* primaryColourSurface = nullptr;
+    gfx::Surface* primaryDepthSurface = nullptr;
+    EffectInputs effectInputs;
     // ---- values of the graphics state names by index, one array per group -------------------
     DWORD* renderStateTypes = nullptr;
     DWORD* stateValues = nullptr;
@@ -226,6 +270,18 @@ private:
     bool LoadScriptCommands();
     bool LoadRenderStates();
     bool LoadGameScriptStep();
+
+    bool CreateOverlayManager();
+    bool CreateEffectArray();
+    bool CreateRenderTargets();
+    bool InitGlowTargets();
+    bool InitShadowTargets();
+    bool InitOverlay();
+    void DeleteGlowTargets();
+    void DeleteShadowTargets();
+    void DeleteOverlayManager();
+    void DeleteEffects();
+    void ReleasePrimarySurfaces();
 
     void DeleteInputController();
     void DeleteSoundManager();

@@ -1,5 +1,6 @@
 #include <SDL.h>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <vector>
@@ -78,6 +79,8 @@ HWND CreateWindowEx(DWORD, const char* className, const char* title, DWORD style
     const int posX = x == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : x;
     const int posY = y == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : y;
 
+    // The class name is the window's identity for the window system as well (X11's WM_CLASS).
+    setenv("SDL_VIDEO_X11_WMCLASS", className, 0);
     SDL_Window* sdl = SDL_CreateWindow(title ? title : "", posX, posY, width, height, flags);
     if (!sdl) return nullptr;
 

@@ -10,24 +10,6 @@
 
 namespace {
 
-bool Contains(const std::vector<std::string>& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-// Runs with a long deadline and tells whether the program ended by itself well before it.
-bool RunsToItsOwnEnd(ProgramRun& program) {
-    const auto start = std::chrono::steady_clock::now();
-    const int status = program.Run("W4", 60.0);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return status == 0 && seconds < 30.0;
-}
-
-void ExpectCleanShutdown(const std::vector<std::string>& lines) {
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2], std::string(21, '-'));
-    EXPECT_EQ(lines.back(), "Shutting Down Engine.");
-}
-
 TEST(GameScript, CountsFramesAndShutsTheProgramDown) {
     ProgramRun program;
     program.Write("scripts/gamescript.s", R"(game {

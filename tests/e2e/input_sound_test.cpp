@@ -16,12 +16,6 @@ void ExpectNoScriptError(const std::vector<std::string>& errors) {
     }
 }
 
-void ExpectCleanShutdown(const std::vector<std::string>& lines) {
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2], std::string(21, '-'));
-    EXPECT_EQ(lines.back(), "Shutting Down Engine.");
-}
-
 TEST(InputAndSound, ScriptCommandsRunInTheProgram) {
     ProgramRun program;
     program.Write("scripts/gamescript.s", R"(game {

@@ -4,6 +4,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
@@ -70,4 +73,21 @@ std::vector<std::string> ProgramRun::Lines(const std::string& logName) const {
     std::ifstream in(folder / logName);
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
+}
+
+bool Contains(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+bool RunsToItsOwnEnd(ProgramRun& program) {
+    const auto start = std::chrono::steady_clock::now();
+    const int status = program.Run("W4", 60.0);
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    return status == 0 && seconds < 30.0;
+}
+
+void ExpectCleanShutdown(const std::vector<std::string>& lines) {
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], std::string(21, '-'));
+    EXPECT_EQ(lines.back(), "Shutting Down Engine.");
 }

@@ -26,3 +26,9 @@ public:
 private:
     std::filesystem::path folder;
 };
+
+bool Contains(const std::vector<std::string>& lines, const std::string& line);
+// Runs with a long deadline and tells whether the program ended by itself well before it.
+bool RunsToItsOwnEnd(ProgramRun& program);
+// The error log ends with the shutdown lines.
+void ExpectCleanShutdown(const std::vector<std::string>& lines);

@@ -8,16 +8,6 @@
 
 namespace {
 
-bool Contains(const std::vector<std::string>& lines, const std::string& line) {
-    return std::find(lines.begin(), lines.end(), line) != lines.end();
-}
-
-void ExpectCleanShutdown(const std::vector<std::string>& lines) {
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2], std::string(21, '-'));
-    EXPECT_EQ(lines.back(), "Shutting Down Engine.");
-}
-
 TEST(Startup, DemoStartsRunsFramesAndShutsDownOnSigterm) {
     ProgramRun program;
     EXPECT_EQ(program.Run("W4", 3.0), 0);

@@ -1,0 +1,54 @@
+// Water tiles: gentle waves from wTime, the water and caustic textures drifting in opposite
+// directions across the tile (gridCount: tile position in twelfths, alternating sign, tile
+// scale), the sky's cube map as reflection at grazing angles, blended over the bottom; fog.
+uniform mat4 matWorldViewProj;
+uniform float wTime = 0;
+uniform vec4 gridCount = { 0, 0, 1, 1 };
+uniform vec4 eyePos;
+uniform float fogStart = 200;
+uniform float fogEnd = 560;
+uniform vec4 fogColor = { 0.6, 0.65, 0.7, 1 };
+uniform sampler2D waterTex { MinFilter = LINEAR; MagFilter = LINEAR; MipFilter = LINEAR;
+                             AddressU = WRAP; AddressV = WRAP; };
+uniform sampler2D causticTex { MinFilter = LINEAR; MagFilter = LINEAR; MipFilter = LINEAR;
+                               AddressU = WRAP; AddressV = WRAP; };
+uniform samplerCube envTex { MinFilter = LINEAR; MagFilter = LINEAR; MipFilter = NONE; };
+
+vertex WaterVertex {
+    out vec2 uv;
+    out vec3 waveNormal;
+    out float viewDepth;
+    void main() {
+        vec3 p = inPosition.xyz;
+        float phase = wTime + (p.x + p.z) * 0.05;
+        p.y += sin(phase) * 0.3;
+        waveNormal = normalize(vec3(-cos(phase) * 0.05, 1.0, -cos(phase) * 0.05));
+        uv = (inTexCoord0.xy + gridCount.xy) * gridCount.w;
+        vec4 clip = matWorldViewProj * vec4(p, 1.0);
+        viewDepth = clip.w;
+        gl_Position = clip;
+    }
+}
+
+fragment WaterSurface {
+    in vec2 uv;
+    in vec3 waveNormal;
+    in float viewDepth;
+    void main() {
+        float drift = wTime * 0.02 * (gridCount.z < 0.0 ? -1.0 : 1.0);
+        vec3 water = texture(waterTex, uv + vec2(drift, drift * 0.5)).rgb;
+        vec3 caustic = texture(causticTex, uv * 1.7 - vec2(drift * 0.7, drift)).rgb;
+        vec3 sky = texture(envTex, reflect(vec3(0.0, -0.6, 0.8), waveNormal)).rgb;
+        vec3 colour = water * 0.7 + caustic * 0.25 + sky * 0.3;
+        float keep = clamp((fogEnd - viewDepth) / max(fogEnd - fogStart, 0.001), 0.0, 1.0);
+        fragColor = vec4(mix(fogColor.rgb, colour, keep), 0.75);
+    }
+}
+
+technique Water {
+    pass P0 {
+        vertex = WaterVertex; fragment = WaterSurface;
+        ZEnable = TRUE; ZWriteEnable = FALSE; ZFunc = LESSEQUAL; CullMode = NONE;
+        AlphaBlendEnable = TRUE; SrcBlend = SRCALPHA; DestBlend = INVSRCALPHA;
+    }
+}

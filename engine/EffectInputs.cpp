@@ -1,0 +1,6 @@
+#include "engine/EffectInputs.h"
+
+EffectInputs::EffectInputs() {
+    gfx::MatrixIdentity(&view);
+    gfx::MatrixIdentity(&projection);
+}
