@@ -112,8 +112,7 @@ public:
     // in the level's array, or -1 (logged with the name unless the array is full).
     int LoadTexture(const char* name);
     int LoadModel(const char* name);
-    // min + (max - min) x r, r from 0 to 0.9999 in steps of 0.0001; min when min >= max.
-    float RandomRange(float min, float max);
+    // RandomRange on each component.
     void RandomVector(gfx::Vector3* out, const gfx::Vector3* min, const gfx::Vector3* max);
 
     // Name tables: the value arrays of the graphics state names, created zero-filled when absent.

@@ -1,5 +1,4 @@
-// The level's texture and model loaders and the random ranges.
-#include <cstdlib>
+// The level's texture and model loaders and the random vector.
 #include <cstring>
 
 #include "engine/Engine.h"
@@ -55,12 +54,6 @@ int Engine::LoadModel(const char* name) {
     if (hashManager) hashManager->AddModelName(name, index);
     ++modelCount;
     return index;
-}
-
-float Engine::RandomRange(float min, float max) {
-    if (!(min < max)) return min;
-    const float r = static_cast<float>(std::rand() % 10000) * 0.0001f;
-    return min + (max - min) * r;
 }
 
 void Engine::RandomVector(gfx::Vector3* out, const gfx::Vector3* min, const gfx::Vector3* max) {
