@@ -15,6 +15,8 @@
 #include "engine/SoundLoading.h"
 #include "engine/SoundManager.h"
 #include "gameplay/ScriptObject.h"
+#include "world/Model.h"
+#include "world/Texture.h"
 
 Engine* g_engine = nullptr;
 
@@ -62,6 +64,8 @@ const Engine::StartupStep Engine::kStartupSteps[] = {
 
 // Level objects, deleted in this order by DeleteLevel, each step guarded.
 const Engine::ShutdownStep Engine::kLevelSteps[] = {
+    /*  1 */ {&Engine::DeleteModels, "Error Deleting Models."},
+    /*  2 */ {&Engine::DeleteTextures, "Error Deleting Textures."},
     {nullptr, nullptr},
 };
 
@@ -287,6 +291,31 @@ bool Engine::LogInitiated() {
 
 void Engine::CreateLevelManagers() {
     modelCount = textureCount = pawnCount = terrainCount = forestCount = 0;
+    if (hashManager) hashManager->ClearLevelTables();
+    if (!textures) {
+        textureCapacity = maxTextures > 0 ? maxTextures : 0;
+        textures = new Texture[static_cast<size_t>(textureCapacity)];
+    }
+    if (!models) {
+        modelCapacity = maxModels > 0 ? maxModels : 0;
+        models = new Model[static_cast<size_t>(modelCapacity)];
+    }
+}
+
+// Each model releases its own meshes.
+void Engine::DeleteModels() {
+    delete[] models;
+    models = nullptr;
+    modelCapacity = 0;
+}
+
+void Engine::DeleteTextures() {
+    for (int i = 0; textures && i < textureCapacity; ++i) textures[i].Release();
+    delete[] textures;
+    textures = nullptr;
+    textureCapacity = 0;
+    // The names now stand for slots of the level just deleted.
+    if (hashManager) hashManager->ClearLevelTables();
 }
 
 void Engine::RunGuarded(const ShutdownStep* steps, bool* anyFailed) {
@@ -343,6 +372,11 @@ void Engine::LogError(const char* message) {
 void Engine::LogError(const char* message, const char* name) {
     LogError(message);
     LogError(name);
+}
+
+void Engine::OpenLogs() {
+    if (!errorLog) errorLog = new Log();
+    if (!mediaLog) mediaLog = new Log();
 }
 
 void Engine::LogMediaPath(const char* path) {

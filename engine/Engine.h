@@ -19,11 +19,13 @@ class HashManager;
 class LightManager;
 class MaterialsManager;
 class MenuManager;
+class Model;
 class OverlayManager;
 class RenderTarget;
 class ScriptObject;
 class SoundManager;
 struct QueuedText;
+class Texture;
 extern Engine* g_engine;
 
 // Content folders below the program's folder.
@@ -74,6 +76,8 @@ public:
     void LogError(const char* message);
     void LogError(const char* message, const char* name);
     void LogMediaPath(const char* path);
+    // Creates the error and media logs where Run has not.
+    void OpenLogs();
     void WriteErrorLog();
     void WriteMediaLog();
     Log* GetErrorLog() { return errorLog; }
@@ -114,6 +118,12 @@ public:
     void QueueText(int font, const char* text, int x, int y, int red, int green, int blue, int alpha);
     int GetFontCount() const { return fontCount; }
     void FlushTextQueue();
+    // Level resources by name (a file in textures/ or models/), loaded once per level: the index
+    // in the level's array, or -1 (logged with the name unless the array is full).
+    int LoadTexture(const char* name);
+    int LoadModel(const char* name);
+    // RandomRange on each component.
+    void RandomVector(gfx::Vector3* out, const gfx::Vector3* min, const gfx::Vector3* max);
 
     // Name tables: the value arrays of the graphics state names, created zero-filled when absent.
     void BuildRenderStateValues();
@@ -187,6 +197,12 @@ public:
     int floorGrassCount = 0;
     int grassCount = 0;
     bool foliageLoaded = false;
+
+    // ---- the level's arrays (null between levels) ----------------------------------------------
+    Texture* textures = nullptr;
+    int textureCapacity = 0;
+    Model* models = nullptr;
+    int modelCapacity = 0;
 
     // ---- level values -----------------------------------------------------------------------
     float terrainScale = 0.0f;
@@ -298,6 +314,8 @@ private:
     void DeleteRenderStateValues();
     void DeleteHashManager();
     void DeleteGameScript();
+    void DeleteModels();
+    void DeleteTextures();
 
     struct StartupStep {
         bool (Engine::*run)();
