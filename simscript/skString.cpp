@@ -66,8 +66,6 @@ skString::skString(const skString& other) : m_text(other.m_text)
 
 skString::skString(skString&& other) noexcept : m_text(other.m_text) { other.m_text = nullptr; }
 
-skString::~skString() { release(); }
-
 void skString::release()
 {
   if (m_text && --m_text->count == 0) {

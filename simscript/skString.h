@@ -14,7 +14,9 @@ public:
   skString(const char* text, unsigned length); // length 0: up to the NUL
   skString(const skString& other);
   skString(skString&& other) noexcept;
-  virtual ~skString();
+  virtual ~skString() {
+    if (m_text) release();
+  }
 
   skString& operator=(const skString& other);
   skString& operator=(skString&& other) noexcept;
