@@ -436,9 +436,8 @@ const skString& skInterpreter::resolveName(skCallFrame& frame, const skNameNode*
   return scratch;
 }
 
-skValue* skInterpreter::findLocal(skCallFrame& frame, const skNameNode* node, const skString& name) {
+skValue* skInterpreter::lookUpLocal(skCallFrame& frame, const skNameNode* node, const skString& name) {
   if (node == nullptr || node->kind() == skNameNode::Indirect) return frame.locals().value(name);
-  if (skValue* slot = node->cachedLocal(frame.serial())) return slot;
   skValue* slot = frame.locals().value(name);
   if (slot != nullptr) node->cacheLocal(frame.serial(), slot);
   return slot;

@@ -159,7 +159,13 @@ class skInterpreter : public skExecutable {
     if (m_StackBase > here && m_StackBase - here > StackBudget) stackTooDeep(frame);
   }
   [[noreturn]] void stackTooDeep(skCallFrame& frame);
-  skValue* findLocal(skCallFrame& frame, const skNameNode* node, const skString& name);
+  skValue* findLocal(skCallFrame& frame, const skNameNode* node, const skString& name) {
+    if (node != nullptr) {
+      if (skValue* slot = node->cachedLocal(frame.serial())) return slot;
+    }
+    return lookUpLocal(frame, node, name);
+  }
+  skValue* lookUpLocal(skCallFrame& frame, const skNameNode* node, const skString& name);
   void throwParseErrors(const class skParser& parser, skCallContext& context);
 
   // An empty name or attribute that callers can pass without making a string each time.

@@ -51,10 +51,45 @@ float skDoubleToFloat(double value)
   return static_cast<float>(value);
 }
 
+// Plain decimals of at most 15 digits ("-12.5", "3.000000", the form fields are written in) are
+// read without strtod: the digits and the power of ten are both exact doubles, so one division
+// rounds exactly as strtod does. Anything else (blanks, exponents, trailing text) is left to it.
+static bool readPlainDecimal(const char* text, double& value)
+{
+  static const double powers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7,
+                                  1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+  const bool negative = *text == '-';
+  if (*text == '+' || *text == '-')
+    text++;
+  long long digits = 0;
+  int count = 0;
+  int decimals = 0;
+  for (; skIsDigit(*text); text++) {
+    if (++count > 15)
+      return false;
+    digits = digits * 10 + (*text - '0');
+  }
+  if (*text == '.') {
+    for (text++; skIsDigit(*text); text++, decimals++) {
+      if (++count > 15)
+        return false;
+      digits = digits * 10 + (*text - '0');
+    }
+  }
+  if (*text != 0 || count == 0)
+    return false;
+  const double magnitude = static_cast<double>(digits) / powers[decimals];
+  value = negative ? -magnitude : magnitude;
+  return true;
+}
+
 float skTextToFloat(const char* text)
 {
   if (text == nullptr)
     return 0.0f;
+  double plain = 0.0;
+  if (readPlainDecimal(text, plain))
+    return skDoubleToFloat(plain);
   return skDoubleToFloat(strtod_l(text, nullptr, cLocale()));
 }
 

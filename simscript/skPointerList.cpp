@@ -43,11 +43,9 @@ void skPointerList::insert(void* item, unsigned index)
   m_count++;
 }
 
-void* skPointerList::operator[](unsigned index) const
+void skPointerList::throwOutOfRange() const
 {
-  if (index >= m_count)
-    throw skBoundsException("Invalid index in []", sourceFile, 44);
-  return m_items[index];
+  throw skBoundsException("Invalid index in []", sourceFile, 44);
 }
 
 int skPointerList::index(const void* item) const

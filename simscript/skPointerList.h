@@ -12,7 +12,10 @@ public:
   void append(void* item);
   void prepend(void* item);
   void insert(void* item, unsigned index); // index == entries() appends
-  void* operator[](unsigned index) const;
+  void* operator[](unsigned index) const {
+    if (index >= m_count) throwOutOfRange();
+    return m_items[index];
+  }
   int index(const void* item) const;
   bool contains(const void* item) const { return index(item) >= 0; }
   void remove(const void* item);
@@ -28,6 +31,7 @@ protected:
   virtual void deleteItem(void* item) = 0;
 
 private:
+  [[noreturn]] void throwOutOfRange() const;
   void makeRoom();
   void removeAt(unsigned index);
 

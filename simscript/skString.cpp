@@ -7,16 +7,6 @@
 #include "simscript/skNumber.h"
 #include "simscript/skStringBuffer.h"
 
-// The shared record. The count is a full 32-bit word so that it cannot wrap in practice; the
-// constant flag marks characters that the record does not own.
-struct skSharedText {
-  char* chars;
-  uint32_t length;
-  uint16_t hash;
-  uint32_t count;
-  bool constant;
-};
-
 static char emptyChars[1] = {0};
 
 uint16_t skString::hashOf(const char* text)
@@ -58,15 +48,7 @@ skString::skString(const char* text, unsigned length)
 {
 }
 
-skString::skString(const skString& other) : m_text(other.m_text)
-{
-  if (m_text)
-    m_text->count++;
-}
-
 skString::skString(skString&& other) noexcept : m_text(other.m_text) { other.m_text = nullptr; }
-
-skString::~skString() { release(); }
 
 void skString::release()
 {
@@ -127,8 +109,6 @@ skString skString::adoptBuffer(char* buffer)
   return skString(makeRecord(buffer, length));
 }
 
-unsigned skString::length() const { return m_text ? m_text->length : 0; }
-
 const char* skString::c_str() const { return m_text ? m_text->chars : emptyChars; }
 
 char skString::at(int index) const
@@ -138,16 +118,8 @@ char skString::at(int index) const
   return m_text->chars[index];
 }
 
-uint16_t skString::hashValue() const { return m_text ? m_text->hash : 0; }
-
-bool skString::operator==(const skString& other) const
+bool skString::equalText(const skString& other) const
 {
-  if (m_text == other.m_text)
-    return true;
-  if (m_text && other.m_text) {
-    if (m_text->hash != other.m_text->hash || m_text->length != other.m_text->length)
-      return false;
-  }
   return std::strcmp(c_str(), other.c_str()) == 0;
 }
 

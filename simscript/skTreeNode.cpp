@@ -52,7 +52,8 @@ void skTreeNode::addChild(skTreeNode* child)
 
 skTreeNode* skTreeNode::findChild(const skString& label) const
 {
-  for (unsigned i = 0; i < numChildren(); i++) {
+  const unsigned count = numChildren();
+  for (unsigned i = 0; i < count; i++) {
     skTreeNode* child = (*m_children)[i];
     if (child->m_label == label)
       return child;

@@ -5,26 +5,14 @@
 #include "simscript/skExecutable.h"
 #include "simscript/skNumber.h"
 
-skValue::skValue(const skValue& other) : m_type(T_String) { *this = other; }
-
 skValue::skValue(const skString& text) : m_type(T_String), m_string(text) {}
 
 skValue::skValue(const char* text) : m_type(T_String), m_string(text) {}
-
-skValue::skValue(int value) : m_type(T_Int), m_int(value) {}
-
-skValue::skValue(float value) : m_type(T_Float), m_float(value) {}
-
-skValue::skValue(char value) : m_type(T_Char), m_char(value) {}
-
-skValue::skValue(bool value) : m_type(T_Bool), m_bool(value) {}
 
 skValue::skValue(skExecutableInterface* object, bool owned)
     : m_type(T_Object), m_object(new skSharedObject{object, owned, 1})
 {
 }
-
-skValue::~skValue() { releaseObject(); }
 
 void skValue::releaseObject()
 {
@@ -39,14 +27,8 @@ void skValue::releaseObject()
   }
 }
 
-void skValue::setKind(Type type)
-{
-  releaseObject();
-  m_type = type;
-}
-
 // Everything is taken from other before the old object goes: other may live inside that object.
-skValue& skValue::operator=(const skValue& other)
+skValue& skValue::assignValue(const skValue& other)
 {
   if (this == &other)
     return *this;
@@ -85,34 +67,6 @@ skValue& skValue::operator=(const skString& text)
 
 skValue& skValue::operator=(const char* text) { return *this = skString(text); }
 
-skValue& skValue::operator=(int value)
-{
-  setKind(T_Int);
-  m_int = value;
-  return *this;
-}
-
-skValue& skValue::operator=(float value)
-{
-  setKind(T_Float);
-  m_float = value;
-  return *this;
-}
-
-skValue& skValue::operator=(char value)
-{
-  setKind(T_Char);
-  m_char = value;
-  return *this;
-}
-
-skValue& skValue::operator=(bool value)
-{
-  setKind(T_Bool);
-  m_bool = value;
-  return *this;
-}
-
 void skValue::assignObject(skExecutableInterface* object, bool owned)
 {
   skSharedObject* record = new skSharedObject{object, owned, 1};
@@ -137,7 +91,7 @@ static const skExecutableInterface& objectOf(const skSharedObject* record)
 
 static char lowByte(int value) { return static_cast<char>(static_cast<unsigned char>(value & 0xFF)); }
 
-int skValue::asInt() const
+int skValue::convertToInt() const
 {
   switch (m_type) {
   case T_Object:
@@ -156,7 +110,7 @@ int skValue::asInt() const
   return 0;
 }
 
-float skValue::asFloat() const
+float skValue::convertToFloat() const
 {
   switch (m_type) {
   case T_Object:

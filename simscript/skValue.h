@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "simscript/skString.h"
 #include "simscript/skValueList.h"
@@ -21,31 +22,57 @@ public:
   enum Type : uint8_t { T_Object = 0, T_String = 1, T_Int = 2, T_Float = 3, T_Char = 4, T_Bool = 5 };
 
   skValue() = default; // the empty string
-  skValue(const skValue& other);
+  skValue(const skValue& other) : m_type(T_String) { *this = other; }
   skValue(const skString& text);
   skValue(const char* text);
-  skValue(int value);
-  skValue(float value);
-  skValue(char value);
-  skValue(bool value);
+  skValue(int value) : m_type(T_Int), m_int(value) {}
+  skValue(float value) : m_type(T_Float), m_float(value) {}
+  skValue(char value) : m_type(T_Char), m_char(value) {}
+  skValue(bool value) : m_type(T_Bool), m_bool(value) {}
   skValue(skExecutableInterface* object, bool owned);
-  virtual ~skValue();
+  virtual ~skValue() {
+    if (m_type == T_Object) releaseObject();
+  }
 
-  skValue& operator=(const skValue& other);
+  // Scalars are copied here; strings and objects take the out-of-line path.
+  skValue& operator=(const skValue& other) {
+    if (m_type != T_Object && other.m_type >= T_Int) {
+      m_type = other.m_type;
+      std::memcpy(static_cast<void*>(&m_object), static_cast<const void*>(&other.m_object), sizeof(m_object));
+      return *this;
+    }
+    return assignValue(other);
+  }
   skValue& operator=(const skString& text);
   skValue& operator=(const char* text);
-  skValue& operator=(int value);
-  skValue& operator=(float value);
-  skValue& operator=(char value);
-  skValue& operator=(bool value);
+  skValue& operator=(int value) {
+    setKind(T_Int);
+    m_int = value;
+    return *this;
+  }
+  skValue& operator=(float value) {
+    setKind(T_Float);
+    m_float = value;
+    return *this;
+  }
+  skValue& operator=(char value) {
+    setKind(T_Char);
+    m_char = value;
+    return *this;
+  }
+  skValue& operator=(bool value) {
+    setKind(T_Bool);
+    m_bool = value;
+    return *this;
+  }
   void assignObject(skExecutableInterface* object, bool owned);
 
   Type type() const { return m_type; }
   // The object of an object value, null for the other kinds.
   skExecutableInterface* obj() const;
 
-  int asInt() const;
-  float asFloat() const;
+  int asInt() const { return m_type == T_Int ? m_int : convertToInt(); }
+  float asFloat() const { return m_type == T_Float ? m_float : convertToFloat(); }
   bool asBool() const;
   char asChar() const;
   skString asString() const;
@@ -55,8 +82,14 @@ public:
   bool operator!=(const skValue& other) const { return !(*this == other); }
 
 private:
+  skValue& assignValue(const skValue& other);
+  int convertToInt() const;
+  float convertToFloat() const;
   void releaseObject();
-  void setKind(Type type);
+  void setKind(Type type) {
+    if (m_type == T_Object) releaseObject();
+    m_type = type;
+  }
 
   Type m_type = T_String;
   skString m_string;
@@ -65,7 +98,7 @@ private:
     float m_float;
     char m_char;
     bool m_bool;
-    skSharedObject* m_object;
+    skSharedObject* m_object; // the widest member: copying its bytes copies any scalar
   };
 };
 

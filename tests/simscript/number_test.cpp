@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -49,6 +50,26 @@ TEST(skNumber, TextToFloat)
     EXPECT_EQ(skString(c.text).asFloat(), c.value) << c.text;
   }
   EXPECT_TRUE(std::isnan(skTextToFloat("nan")));
+}
+
+// Plain decimals take a shortcut; it must round exactly as strtod does, on the written "%f" form too.
+TEST(skNumber, TextToFloatMatchesStrtod)
+{
+  const char* texts[] = {"0.1", "-0.000000", "123456789012345", "1234567890123456", "0.3333333",
+                         "99999.999999", "5.", "-.5", "16777217", "0.000001", "1.00000005960464477",
+                         "340282356779733661637539395458142568448.000000", "+7.25", "1.2.3", "-"};
+  for (const char* text : texts) {
+    const float expected = skDoubleToFloat(strtod(text, nullptr));
+    const float value = skTextToFloat(text);
+    EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << text;
+  }
+  char written[64];
+  for (float f = -1000.0f; f < 1000.0f; f += 0.37f) {
+    skFormatFloat(f, written);
+    const float expected = skDoubleToFloat(strtod(written, nullptr));
+    const float value = skTextToFloat(written);
+    EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << written;
+  }
 }
 
 TEST(skNumber, FloatToInt)
