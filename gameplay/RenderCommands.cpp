@@ -8,6 +8,7 @@
 #include "engine/HashManager.h"
 #include "engine/MenuManager.h"
 #include "gameplay/ScriptCommands.h"
+#include "world/Texture.h"
 
 namespace {
 
@@ -106,10 +107,11 @@ void SetSamplerState(ScriptCommandCall& call) {
                   gfx::D3D_OK;
 }
 
-// The level's texture list belongs to the world textures, which the engine does not hold yet:
-// no index names a texture until it does.
-gfx::Texture* LevelTexture(int) {
-    return nullptr;
+// The image of the level's texture at index, null for an index outside the loaded textures.
+gfx::Texture* LevelTexture(int index) {
+    if (!g_engine->textures || index < 0 || index >= g_engine->textureCount) return nullptr;
+    const Texture& entry = g_engine->textures[index];
+    return entry.textures ? entry.textures->texture : nullptr;
 }
 
 void SetTexure(ScriptCommandCall& call) {
