@@ -1,3 +1,4 @@
+#include "support/virtual_joysticks.h"
 #include "engine/InputController.h"
 
 #include <gtest/gtest.h>
@@ -215,18 +216,11 @@ TEST(ControlOptions, EveryCombination) {
 class InputControllerJoystickTest : public InputControllerTest {
 protected:
     void TearDown() override {
-        for (SDL_Joystick* handle : handles) SDL_JoystickClose(handle);
-        for (int index = SDL_NumJoysticks() - 1; index >= 0; --index)
-            if (SDL_JoystickIsVirtual(index)) SDL_JoystickDetachVirtual(index);
+        joysticks.DetachAll();
         InputControllerTest::TearDown();
     }
-    SDL_Joystick* Attach() {
-        const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 32, 1);
-        EXPECT_GE(index, 0) << SDL_GetError();
-        handles.push_back(SDL_JoystickOpen(index));
-        return handles.back();
-    }
-    std::vector<SDL_Joystick*> handles;
+    SDL_Joystick* Attach() { return joysticks.Attach(); }
+    VirtualJoysticks joysticks;
 };
 
 TEST_F(InputControllerJoystickTest, NoControllerGivesKeyboardAndMouse) {
@@ -275,9 +269,7 @@ TEST_F(InputControllerJoystickTest, UnpluggedControllerFailsTheRead) {
     Attach();
     ASSERT_TRUE(controller.InitJoystick());
     ASSERT_TRUE(controller.ReadJoystick());
-    for (SDL_Joystick* handle : handles) SDL_JoystickClose(handle);
-    handles.clear();
-    SDL_JoystickDetachVirtual(0);
+    joysticks.DetachAll();
     EXPECT_FALSE(controller.ReadJoystick());
 }
 

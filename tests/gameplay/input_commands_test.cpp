@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "support/virtual_joysticks.h"
 #include "engine/InputController.h"
 #include "script_fixture.h"
 #include "simscript/skBoundsException.h"
@@ -196,18 +197,11 @@ TEST_F(InputCommands, MouseButtonsAfterGetMouseData) {
 class InputCommandsJoystick : public InputCommands {
 protected:
     void TearDown() override {
-        for (SDL_Joystick* handle : handles) SDL_JoystickClose(handle);
-        for (int index = SDL_NumJoysticks() - 1; index >= 0; --index)
-            if (SDL_JoystickIsVirtual(index)) SDL_JoystickDetachVirtual(index);
+        joysticks.DetachAll();
         InputCommands::TearDown();
     }
-    SDL_Joystick* Attach() {
-        const int index = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, 6, 32, 1);
-        EXPECT_GE(index, 0) << SDL_GetError();
-        handles.push_back(SDL_JoystickOpen(index));
-        return handles.back();
-    }
-    std::vector<SDL_Joystick*> handles;
+    SDL_Joystick* Attach() { return joysticks.Attach(); }
+    VirtualJoysticks joysticks;
 };
 
 TEST_F(InputCommandsJoystick, WithoutAControllerKeyboardAndMouseOnly) {
