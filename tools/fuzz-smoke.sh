@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Runs every fuzz target of a fuzz build for a few seconds on its seed corpus:
+# Runs every fuzz target of a fuzz build on its seed corpus, then a fixed, seeded set of mutations
+# (the same inputs on every run, so a result is repeatable), each target for at most SECONDS:
 # bash tools/fuzz-smoke.sh BUILD_DIR SECONDS
 set -euo pipefail
 build="$1"
@@ -13,7 +14,7 @@ for target in "$build"/fuzz/*; do
   work="$(mktemp -d)"
   [ -d "$corpus" ] && cp -r "$corpus"/. "$work"/
   echo "fuzz smoke: $name (${seconds}s)"
-  if ! "$target" -max_total_time="$seconds" -print_final_stats=0 "$work" >"$work.log" 2>&1; then
+  if ! "$target" -seed=1 -runs=3000 -max_total_time="$seconds" -print_final_stats=0 -artifact_prefix="$work.crash-" "$work" >"$work.log" 2>&1; then
     tail -40 "$work.log"
     status=1
   fi

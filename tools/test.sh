@@ -17,4 +17,4 @@ CC=clang CXX=clang++ cmake -S . -B build-test -G Ninja -DCMAKE_BUILD_TYPE=Debug 
   -DOSTREL_SANITIZE=ON -DOSTREL_FUZZ=ON
 cmake --build build-test -j "$jobs"
 ctest --test-dir build-test --output-on-failure -j "$jobs" --timeout 300
-bash tools/fuzz-smoke.sh build-test 10
+bash tools/fuzz-smoke.sh build-test 20

@@ -320,6 +320,8 @@ bool Parser::StateList(bool sampler, std::vector<StateSetting>* states, PassSour
                 bool integer = false;
                 if (!Number(&number, &integer)) return false;
                 if (integer) {
+                    // A state value is 32 bits: written signed (-1) or unsigned (0xFFFFFFFF).
+                    if (number < -2147483648.0 || number > 4294967295.0) return Fail("state value out of range");
                     value = static_cast<DWORD>(static_cast<int64_t>(number));
                 } else {
                     const float f = static_cast<float>(number);  // float states keep their bits
