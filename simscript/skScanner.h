@@ -70,7 +70,6 @@ class skScanner {
   unsigned m_Position = 0;
   int m_Pushback = -1;
   int m_Line = 0;
-  bool m_AtEnd = false;
   char m_Text[MaxTokenLength + 2] = {};
   unsigned m_Length = 0;
   int m_Int = 0;
