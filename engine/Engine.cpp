@@ -113,8 +113,7 @@ Engine::~Engine() {
 
 void Engine::Run(os::HWND applicationWindow, os::HINSTANCE instance, int width, int height,
                  bool fullScreen) {
-    errorLog = new Log();
-    mediaLog = new Log();
+    OpenLogs();
     LogError("Initiating Engine...");
     window = applicationWindow;
     std::srand(os::timeGetTime());
