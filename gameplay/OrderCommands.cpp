@@ -1,17 +1,16 @@
 // Commands that change a script's order, switch or end the engine, and write and read small text
 // files in the program's folder.
-#include <cctype>
 #include <cstdio>
 #include <cstring>
 
 #include "engine/Engine.h"
+#include "engine/KeywordReader.h"
 #include "gameplay/ScriptCommands.h"
 #include "gameplay/ScriptObject.h"
 #include "platform/os/files.h"
 
 namespace {
 
-constexpr size_t kWordSize = 64;
 
 void NewOrder(ScriptCommandCall& call) {
     char order[kOrderSize];
@@ -50,24 +49,6 @@ void FileWrite(ScriptCommandCall& call) {
     std::fclose(file);
 }
 
-enum class Word { Read, TooLong, End };
-
-// Reads the next white-space separated word; a word that does not fit is read to its end.
-Word ReadWord(FILE* file, char (&word)[kWordSize]) {
-    int c;
-    do c = std::fgetc(file);
-    while (c != EOF && std::isspace(c));
-    if (c == EOF) return Word::End;
-    size_t length = 0;
-    bool tooLong = false;
-    for (; c != EOF && !std::isspace(c); c = std::fgetc(file)) {
-        if (length + 1 < sizeof word) word[length++] = static_cast<char>(c);
-        else tooLong = true;
-    }
-    word[length] = '\0';
-    return tooLong ? Word::TooLong : Word::Read;
-}
-
 // The word after the first occurrence of the key; nothing stored when the key is missing or has
 // no word after it, the empty string when the file cannot be opened or its name is refused.
 void ReadFromFile(ScriptCommandCall& call) {
@@ -76,25 +57,19 @@ void ReadFromFile(ScriptCommandCall& call) {
     const bool nameFits = call.Text(0, name, sizeof name);
     const bool keyFits = call.Text(1, key, sizeof key);
     const char* path = nameFits ? ProgramFilePath(name) : nullptr;
-    FILE* file = path ? os::OpenFile(path, "rt") : nullptr;
-    if (!file) {
+    KeywordReader reader;
+    if (!path || !reader.Open(path)) {
         call.result = "";
         return;
     }
-    if (!keyFits) {  // no word of the file can be that key
-        std::fclose(file);
-        return;
-    }
-    char word[kWordSize];
-    Word read;
-    while ((read = ReadWord(file, word)) != Word::End) {
-        if (read != Word::Read || std::strcmp(word, key) != 0) continue;
-        read = ReadWord(file, word);
-        if (read == Word::Read) call.result = word;
-        if (read == Word::TooLong) g_engine->LogError("Script File Word Too Long:", name);
+    if (!keyFits) return;  // no word of the file can be that key
+    while (const char* word = reader.Next()) {
+        if (reader.TokenWasCut() || std::strcmp(word, key) != 0) continue;
+        const char* value = reader.Next();
+        if (value && reader.TokenWasCut()) g_engine->LogError("Script File Word Too Long:", name);
+        else if (value) call.result = value;
         break;
     }
-    std::fclose(file);
 }
 
 }  // namespace
