@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "engine/Engine.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 #include "tests/platform/input/dik_key_table.h"
 #include "tests/platform/input/test_window.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/KeywordReader.h"
-#include "temp_folder.h"
+#include "support/temp_folder.h"
 
 namespace {
 

@@ -7,14 +7,13 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "interp_test_support.h"
 #include "simscript/skBoundsException.h"
 #include "simscript/skParseException.h"
 #include "simscript/skRuntimeException.h"
 #include "simscript/skScriptFileObject.h"
 #include "simscript/skTreeNodeReaderException.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -168,8 +167,8 @@ TEST(TreeNodeObject, EqualityComparesShapeAndLabels) {
 }
 
 TEST(ScriptFileObject, ReadsFilesAndReportsSyntaxErrors) {
-  const auto dir = std::filesystem::temp_directory_path() / ("interp_script_" + std::to_string(::getpid()));
-  std::filesystem::create_directories(dir);
+  const TempFolder temp;
+  const auto& dir = temp.path;
   const std::string good = (dir / "good.s").string();
   std::ofstream(good) << "script {\n  a [5]\n  f [(x) {\n    return x + a;\n  }]\n}\n";
   const std::string bad = (dir / "bad.s").string();
@@ -188,7 +187,6 @@ TEST(ScriptFileObject, ReadsFilesAndReportsSyntaxErrors) {
   skScriptFileObject missing((dir / "none.s").string().c_str(), context);
   EXPECT_EQ(missing.getNode()->numChildren(), 0u);
   EXPECT_THROW(skScriptFileObject(bad.c_str(), context), skTreeNodeReaderException);
-  std::filesystem::remove_all(dir);
 }
 
 TEST(ScriptFileObject, RuntimeErrorCarriesTheMethodsLocationAndLine) {

@@ -9,10 +9,9 @@
 #include <filesystem>
 #include <string>
 
-#include <unistd.h>
-
 #include "simscript/skNumber.h"
 #include "simscript/skString.h"
+#include "support/temp_folder.h"
 
 TEST(skNumber, TextToInt)
 {
@@ -115,9 +114,8 @@ TEST(skNumber, FormatsIntAndFloat)
 // into a temporary folder, as the machine may have none installed.
 TEST(skNumber, IgnoresTheLocale)
 {
-  const std::filesystem::path dir =
-      std::filesystem::temp_directory_path() / ("sk_locale_" + std::to_string(getpid()));
-  std::filesystem::create_directories(dir);
+  const TempFolder temp;
+  const std::filesystem::path& dir = temp.path;
   const std::string build = "localedef -i de_DE -f UTF-8 " + (dir / "de_DE.UTF-8").string() +
                             " >/dev/null 2>&1";
   const bool built = std::system(build.c_str()) == 0;
@@ -133,7 +131,6 @@ TEST(skNumber, IgnoresTheLocale)
     std::setlocale(LC_ALL, "C");
   }
   unsetenv("LOCPATH");
-  std::filesystem::remove_all(dir);
   if (!chosen)
     GTEST_SKIP() << "no locale with a decimal comma could be made";
 }

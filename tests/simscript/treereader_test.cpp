@@ -9,6 +9,7 @@
 #include "simscript/skTextSource.h"
 #include "simscript/skTreeNode.h"
 #include "simscript/skTreeNodeReader.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -44,20 +45,13 @@ std::string written(const skTreeNode& node)
 
 class TempDir : public ::testing::Test {
 protected:
-  void SetUp() override
-  {
-    dir = std::filesystem::temp_directory_path() /
-          ("sk_tree_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-  }
-  void TearDown() override { std::filesystem::remove_all(dir); }
   skString path(const char* name) const { return (dir / name).string().c_str(); }
   void writeFile(const char* name, const std::string& content) const
   {
     std::ofstream(path(name).c_str(), std::ios::binary) << content;
   }
-  std::filesystem::path dir;
+  TempFolder temp;
+  const std::filesystem::path& dir = temp.path;
 };
 
 } // namespace

@@ -1,8 +1,6 @@
 // Static models on the real device.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +11,7 @@
 #include "engine/Engine.h"
 #include "engine/GraphicsDevice.h"
 #include "world/Model.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -54,20 +53,13 @@ protected:
         window = os::CreateWindowEx(0, "ModelTestClass", "", os::WS_OVERLAPPEDWINDOW, 0, 0, 64, 48, nullptr, nullptr,
                                     nullptr, nullptr);
         ASSERT_TRUE(GraphicsDevice::Instance()->Create(window, false));
-        folder = fs::temp_directory_path() / ("model_test_" + std::to_string(::getpid()));
-        fs::create_directories(folder);
     }
     void TearDown() override {
         GraphicsDevice::Instance()->Release();
         os::UnregisterClass("ModelTestClass", nullptr);
         delete engine;
-        fs::remove_all(folder);
     }
-    std::string Write(const std::string& name, const std::string& text) {
-        const fs::path path = folder / name;
-        std::ofstream(path) << text;
-        return path.string();
-    }
+    std::string Write(const std::string& name, const std::string& text) { return temp.Write(name, text); }
     // A texture array stand-in: names that "exist" get the next index; every request is recorded.
     Model::TextureLoader Loader(std::vector<std::string> existing) {
         return [this, existing](const char* name) {
@@ -84,7 +76,7 @@ protected:
 
     Engine* engine = nullptr;
     os::HWND window = nullptr;
-    fs::path folder;
+    TempFolder temp;
     std::vector<std::string> requests;
     std::map<std::string, int> indices;
 };
@@ -151,7 +143,7 @@ TEST_F(ModelTest, TextureNamesFromTheFileAreChecked) {
 
 TEST_F(ModelTest, AFailedLoadLeavesNothingBehind) {
     const std::string corrupt = Write("bad.x", "xof 0303txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,9;; }");
-    for (const std::string& path : {corrupt, (folder / "missing.x").string()}) {
+    for (const std::string& path : {corrupt, (temp.path / "missing.x").string()}) {
         Model model;
         EXPECT_FALSE(model.Load(path.c_str(), Loader({})));
         EXPECT_EQ(model.GetMesh(), nullptr);

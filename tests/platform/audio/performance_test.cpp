@@ -7,10 +7,9 @@
 #include <string>
 #include <thread>
 
-#include <unistd.h>
-
 #include "platform/audio/audio.h"
 #include "tests/platform/audio/wave_bytes.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -30,23 +29,17 @@ TEST(VolumeTest, GainIsTenToTheVolumeOverTwoThousand) {
 class PerformanceTest : public testing::Test {
 protected:
     void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("ostrel_performance_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder_);
         ASSERT_EQ(performance_.InitAudio(nullptr, nullptr, nullptr,
                                          DMUS_APATH_SHARED_STEREOPLUSREVERB, 64, DMUS_AUDIOF_ALL,
                                          nullptr),
                   S_OK);
     }
-    void TearDown() override {
-        performance_.CloseDown();
-        std::filesystem::remove_all(folder_);
-    }
+    void TearDown() override { performance_.CloseDown(); }
 
     // A downloaded segment of `milliseconds` of sound at 8 kHz.
     Segment* Load(const std::string& name, int milliseconds, WaveFormat format = {}) {
         const auto bytes = MakeWave(format, format.sampleRate * milliseconds / 1000);
-        const auto path = folder_ / name;
+        const auto path = temp_.path / name;
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
         Segment* segment = nullptr;
@@ -75,7 +68,7 @@ protected:
         return false;
     }
 
-    std::filesystem::path folder_;
+    TempFolder temp_;
     Loader loader_;
     Performance performance_;
 };
@@ -208,7 +201,7 @@ TEST_F(PerformanceTest, AudioPathsTakeVolumePositionAndActivation) {
 TEST_F(PerformanceTest, LoaderCachesByPathUntilReleased) {
     Segment* a = Load("same.wav", 20);
     Segment* b = nullptr;
-    const auto path = folder_ / "same.wav";
+    const auto path = temp_.path / "same.wav";
     ASSERT_EQ(loader_.LoadObjectFromFile(CLSID_DirectMusicSegment, IID_IDirectMusicSegment8,
                                          path.c_str(), &b),
               S_OK);
@@ -229,13 +222,13 @@ TEST_F(PerformanceTest, LoaderCachesByPathUntilReleased) {
 
 TEST_F(PerformanceTest, BadFilesAndBadCallsFailCleanly) {
     Segment* segment = reinterpret_cast<Segment*>(this);
-    const auto missing = folder_ / "missing.wav";
+    const auto missing = temp_.path / "missing.wav";
     EXPECT_EQ(loader_.LoadObjectFromFile(CLSID_DirectMusicSegment, IID_IDirectMusicSegment8,
                                          missing.c_str(), &segment),
               E_FAIL);
     EXPECT_EQ(segment, nullptr);
     {
-        const auto corrupt = folder_ / "corrupt.wav";
+        const auto corrupt = temp_.path / "corrupt.wav";
         auto bytes = MakeWave({}, 100);
         bytes.resize(bytes.size() / 2);
         std::ofstream(corrupt, std::ios::binary)

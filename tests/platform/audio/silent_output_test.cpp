@@ -7,10 +7,9 @@
 #include <fstream>
 #include <thread>
 
-#include <unistd.h>
-
 #include "platform/audio/audio.h"
 #include "tests/platform/audio/wave_bytes.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -23,8 +22,8 @@ TEST(SilentOutputTest, WithoutADeviceSoundsStillPlayAndFinish) {
               S_OK);
     EXPECT_TRUE(performance.HasSilentOutput());
 
-    const auto path = std::filesystem::temp_directory_path() /
-                      ("ostrel_silent_" + std::to_string(::getpid()) + ".wav");
+    const TempFolder temp;
+    const auto path = temp.path / "silent.wav";
     const auto bytes = audio_test::MakeWave({}, 800);  // 100 ms
     std::ofstream(path, std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
@@ -33,7 +32,6 @@ TEST(SilentOutputTest, WithoutADeviceSoundsStillPlayAndFinish) {
     ASSERT_EQ(loader.LoadObjectFromFile(CLSID_DirectMusicSegment, IID_IDirectMusicSegment8,
                                         path.c_str(), &segment),
               S_OK);
-    std::filesystem::remove(path);
     ASSERT_EQ(segment->Download(&performance), S_OK);
 
     const auto start = std::chrono::steady_clock::now();

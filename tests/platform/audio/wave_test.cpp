@@ -7,9 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "tests/platform/audio/wave_bytes.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -106,35 +105,30 @@ TEST(WaveTest, EveryTruncationIsRefused) {
 
 class WaveFileTest : public testing::Test {
 protected:
-    void SetUp() override {
-        folder_ = std::filesystem::temp_directory_path() /
-                  ("ostrel_wave_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder_ / "Sounds");
-    }
-    void TearDown() override { std::filesystem::remove_all(folder_); }
+    void SetUp() override { std::filesystem::create_directories(temp_.path / "Sounds"); }
 
     void Write(const std::filesystem::path& path, const std::vector<uint8_t>& bytes) {
         std::ofstream(path, std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
     }
 
-    std::filesystem::path folder_;
+    TempFolder temp_;
 };
 
 TEST_F(WaveFileTest, ReadsFilesNamedTheWindowsWay) {
-    Write(folder_ / "Sounds" / "Click.WAV", MakeWave({}, 20));
+    Write(temp_.path / "Sounds" / "Click.WAV", MakeWave({}, 20));
     Wave wave;
-    const std::string windowsName = folder_.string() + "/sounds\\click.wav";
+    const std::string windowsName = temp_.path.string() + "/sounds\\click.wav";
     ASSERT_TRUE(audio::ReadWaveFile(windowsName.c_str(), &wave));
     EXPECT_EQ(wave.FrameCount(), 20u);
 }
 
 TEST_F(WaveFileTest, MissingFoldersAndCorruptFilesFail) {
-    Write(folder_ / "broken.wav", {'R', 'I', 'F', 'F', 0, 0});
+    Write(temp_.path / "broken.wav", {'R', 'I', 'F', 'F', 0, 0});
     Wave wave;
     for (const std::string name : {"missing.wav", "Sounds", "broken.wav", ""}) {
         SCOPED_TRACE(name);
-        EXPECT_FALSE(audio::ReadWaveFile((folder_ / name).c_str(), &wave));
+        EXPECT_FALSE(audio::ReadWaveFile((temp_.path / name).c_str(), &wave));
     }
     EXPECT_FALSE(audio::ReadWaveFile("", &wave));
 }

@@ -1,14 +1,13 @@
 // Texture files, surface loads, normal maps and saving, on the real device (Mesa, offscreen).
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 
 #include "device_test_support.h"
+#include "support/temp_folder.h"
 #include "platform/gfx/d3dx.h"
 
 namespace gfx {
@@ -18,18 +17,6 @@ using Bytes = std::vector<BYTE>;
 
 class D3dxTextureTest : public gfxtest::DeviceTest {
 protected:
-    void SetUp() override {
-        DeviceTest::SetUp();
-        folder = std::filesystem::temp_directory_path() /
-                 ("d3dx_texture_test_" + std::to_string(::getpid()) + "_" +
-                  ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(folder);
-    }
-    void TearDown() override {
-        std::filesystem::remove_all(folder);
-        DeviceTest::TearDown();
-    }
-
     std::string Write(const char* name, const Bytes& bytes) {
         const std::string path = (folder / name).string();
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
@@ -67,7 +54,8 @@ protected:
         return level;
     }
 
-    std::filesystem::path folder;
+    TempFolder temp;
+    const std::filesystem::path& folder = temp.path;
 };
 
 TEST_F(D3dxTextureTest, FromFileKeepsSizeAndFormatAndBuildsTheMipChain) {

@@ -9,6 +9,7 @@
 #include <functional>
 
 #include "device_test_support.h"
+#include "support/temp_folder.h"
 #include "platform/gfx/effect.h"
 
 namespace {
@@ -90,22 +91,13 @@ bool Near(uint32_t argb, uint32_t expected) {
 
 class EffectRenderTest : public gfxtest::DeviceTest {
 protected:
-    void SetUp() override {
-        DeviceTest::SetUp();
-        folder = std::filesystem::temp_directory_path() /
-                 ("ostrel-effect-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
-        std::filesystem::create_directories(folder);
-    }
     void TearDown() override {
         gfx::SafeRelease(effect);
-        std::filesystem::remove_all(folder);
         DeviceTest::TearDown();
     }
 
     std::string Write(const std::string& name, const std::string& text) {
-        const std::string path = (folder / name).string();
-        std::ofstream(path, std::ios::binary) << text;
-        return path;
+        return temp.Write(name, text);
     }
 
     void LoadProbe() {
@@ -143,7 +135,7 @@ protected:
         return Texel(ReadTarget(), x, y);
     }
 
-    std::filesystem::path folder;
+    TempFolder temp;
     gfx::Effect* effect = nullptr;
 };
 
@@ -364,8 +356,8 @@ TEST_F(EffectRenderTest, FilesThatDoNotBuildFailWithTheirMessage) {
         std::string path;
         const char* message;
     } cases[] = {
-        {(folder / "missing.fx").string(), "cannot read the file"},
-        {folder.string(), "cannot read the file"},
+        {(temp.path / "missing.fx").string(), "cannot read the file"},
+        {temp.path.string(), "cannot read the file"},
         {Write("parse.fx", "technique {"), "parse.fx(1): expected a name"},
         {Write("compile.fx", compileError), "fragment Probe:"},
         {Write("compile2.fx", compileError), "undefinedName"},

@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "device_test_support.h"
+#include "support/temp_folder.h"
 #include "platform/gfx/mesh.h"
 
 namespace {
@@ -44,11 +45,10 @@ protected:
         return v;
     }
     std::filesystem::path WriteTemp(const std::string& name, const std::string& text) {
-        const auto path = std::filesystem::temp_directory_path() / name;
-        std::ofstream(path) << text;
-        return path;
+        return temp.Write(name, text);
     }
 
+    TempFolder temp;
     gfx::Mesh* mesh = nullptr;
     gfx::DataBuffer* materials = nullptr;
     DWORD materialCount = 0;
@@ -111,8 +111,8 @@ TEST_F(MeshTest, BinaryFormLoadsTheSameMesh) {
 }
 
 TEST_F(MeshTest, CorruptOrMissingFilesFailWithoutAMesh) {
-    const auto corrupt = WriteTemp("mesh_test_corrupt.x", "xof 0303txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,7;; }");
-    const auto empty = WriteTemp("mesh_test_empty.x", "xof 0303txt 0032\nFrame { }");
+    const auto corrupt = WriteTemp("corrupt.x", "xof 0303txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,7;; }");
+    const auto empty = WriteTemp("empty.x", "xof 0303txt 0032\nFrame { }");
     for (const auto& path : {corrupt, empty, kFixtures / "missing.x"}) {
         mesh = reinterpret_cast<gfx::Mesh*>(this);  // must be cleared
         EXPECT_LT(gfx::LoadMeshFromX(path.c_str(), gfx::D3DXMESH_MANAGED, device, nullptr, &materials, nullptr,
@@ -126,7 +126,7 @@ TEST_F(MeshTest, CorruptOrMissingFilesFailWithoutAMesh) {
 
 TEST_F(MeshTest, OptimizeSortsSubsetsAndDropsUnusedVertices) {
     // A quad with a vertex no face uses, and faces of two materials interleaved.
-    const auto path = WriteTemp("mesh_test_quad.x", R"(xof 0303txt 0032
+    const auto path = WriteTemp("quad.x", R"(xof 0303txt 0032
         Mesh { 6; 0;0;0;, 0;1;0;, 1;1;0;, 1;0;0;, 9;9;9;, 2;0;0;;
                3; 3;0,1,2;, 3;0,2,3;, 3;3,2,5;;
                MeshMaterialList { 2; 3; 1,0,1;; Material { 1;1;1;1;; 1; 0;0;0;; 0;0;0;; }
@@ -221,7 +221,7 @@ TEST_F(MeshTest, CloneToTheTangentLayoutThenNormalsAndTangents) {
 
 TEST_F(MeshTest, NormalsAreTheMeanOfTheFaceNormalsAtEachVertex) {
     // Two faces meeting at a right angle along the edge from (0,0,0) to (0,1,0).
-    const auto path = WriteTemp("mesh_test_fold.x", R"(xof 0303txt 0032
+    const auto path = WriteTemp("fold.x", R"(xof 0303txt 0032
         Mesh { 4; 0;0;0;, 0;1;0;, 1;0;0;, 0;0;1;; 2; 3;0,1,2;, 3;3,1,0;;
                MeshNormals { 1; 0;0;0;; 2; 3;0,0,0;, 3;0,0,0;; } })");
     ASSERT_EQ(gfx::LoadMeshFromX(path.c_str(), gfx::D3DXMESH_MANAGED, device, nullptr, nullptr, nullptr, nullptr, &mesh),

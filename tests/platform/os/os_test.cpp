@@ -10,6 +10,7 @@
 
 #include "platform/os/files.h"
 #include "platform/os/os.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -124,7 +125,8 @@ TEST(Files, SafeRelativeNames) {
 }
 
 TEST(Files, OpensByCaseInsensitiveMatchAndNeverAFolder) {
-    const auto folder = std::filesystem::temp_directory_path() / ("ostrel-os-" + std::to_string(getpid()));
+    const TempFolder temp;
+    const auto& folder = temp.path;
     std::filesystem::create_directories(folder / "Models");
     { FILE* f = std::fopen((folder / "Models" / "Tree.X").c_str(), "w"); std::fputs("x", f); std::fclose(f); }
     FILE* file = os::OpenFile((folder.string() + "\\models\\tree.x").c_str(), "rt");
@@ -140,7 +142,6 @@ TEST(Files, OpensByCaseInsensitiveMatchAndNeverAFolder) {
     ASSERT_NE(created, nullptr);
     std::fclose(created);
     EXPECT_TRUE(std::filesystem::exists(folder / "Models" / "New.txt"));
-    std::filesystem::remove_all(folder);
 }
 
 }  // namespace
