@@ -12,7 +12,6 @@
 #include "engine/MenuManager.h"
 #include "engine/OverlayManager.h"
 #include "engine/HashManager.h"
-#include "engine/SoundLoading.h"
 #include "engine/SoundManager.h"
 #include "gameplay/ScriptObject.h"
 #include "world/Model.h"
@@ -239,12 +238,7 @@ bool Engine::CreateSoundManager() {
     return soundManager != nullptr;
 }
 
-bool Engine::LoadSoundListStep() {
-    const auto registerName = [this](const char* name, int index) {
-        hashManager->AddSoundName(name, index);
-    };
-    return LoadSoundList(*this, *soundManager, registerName, soundsFile);
-}
+bool Engine::LoadSoundListStep() { return LoadSoundList(soundsFile); }
 
 void Engine::DeleteSoundManager() {
     if (!soundManager) return;

@@ -122,6 +122,11 @@ public:
     // in the level's array, or -1 (logged with the name unless the array is full).
     int LoadTexture(const char* name);
     int LoadModel(const char* name);
+    // Sounds: "sounds/" + name + ".wav" into the next index, its name filed in the sound name
+    // table; a failure is logged and takes no index. The list in data/ holds a "SOUND#" record
+    // per sound; it fails only when it cannot be opened.
+    bool LoadSound(const char* name);
+    bool LoadSoundList(const char* listName);
     // RandomRange on each component.
     void RandomVector(gfx::Vector3* out, const gfx::Vector3* min, const gfx::Vector3* max);
 

@@ -1,9 +1,9 @@
-#include "engine/SoundLoading.h"
-
+// The engine's sound loaders: one sound by name, and the sound list read at start-up.
 #include <cstdio>
 #include <cstring>
 
 #include "engine/Engine.h"
+#include "engine/HashManager.h"
 #include "engine/KeywordReader.h"
 #include "engine/SoundManager.h"
 
@@ -13,35 +13,33 @@ constexpr const char* kExtension = ".wav";
 
 }  // namespace
 
-bool LoadSound(Engine& engine, SoundManager& sounds, const RegisterSoundName& registerName,
-               const char* name) {
-    const int index = sounds.GetSoundCount();
+bool Engine::LoadSound(const char* name) {
+    const int index = soundManager->GetSoundCount();
     // Room for a name of kFileNameSize - 1 characters and the extension; a longer name is
     // refused whole rather than cut into another file's name.
     char fileName[kFileNameSize + 4];
     const int length = std::snprintf(fileName, sizeof fileName, "%s%s", name, kExtension);
     const bool fits = length >= 0 && static_cast<size_t>(length) < sizeof fileName;
-    if (!fits || !sounds.LoadSound(fileName)) {
+    if (!fits || !soundManager->LoadSound(fileName)) {
         char message[kLineSize];
         std::snprintf(message, sizeof message, "%s%s", name, kExtension);
-        engine.LogError("Could Not Load Sound:", message);
+        LogError("Could Not Load Sound:", message);
         return false;
     }
-    registerName(name, index);
-    sounds.CountLoadedSound();
+    hashManager->AddSoundName(name, index);
+    soundManager->CountLoadedSound();
     return true;
 }
 
-bool LoadSoundList(Engine& engine, SoundManager& sounds, const RegisterSoundName& registerName,
-                   const char* listName) {
-    const char* path = engine.ContentPath(folder::kData, listName);
+bool Engine::LoadSoundList(const char* listName) {
+    const char* path = ContentPath(folder::kData, listName);
     KeywordReader reader;
     if (!path || !reader.Open(path)) return false;
     while (const char* token = reader.Next()) {
         if (std::strcmp(token, "SOUND#") != 0) continue;
         char name[kFileNameSize];
         reader.NextName(name, sizeof name);  // an over-long name is left empty and fails to load
-        LoadSound(engine, sounds, registerName, name);
+        LoadSound(name);
     }
     return true;
 }
