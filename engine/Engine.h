@@ -130,6 +130,12 @@ public:
     // per sound; it fails only when it cannot be opened.
     bool LoadSound(const char* name);
     bool LoadSoundList(const char* listName);
+    // Sounds by name; a name not in the sound list plays nothing, stops nothing, is not playing
+    // and has the index -1.
+    void PlaySoundByName(const char* name);
+    void StopSoundByName(const char* name);
+    int GetSoundIndex(const char* name);
+    bool IsSoundPlaying(const char* name);
     // RandomRange on each component.
     void RandomVector(gfx::Vector3* out, const gfx::Vector3* min, const gfx::Vector3* max);
 
