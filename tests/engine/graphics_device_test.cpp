@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GraphicsDevice.h"
 #include "engine/LightManager.h"
@@ -59,6 +60,23 @@ TEST_F(LightManagerTest, VolumeFailsWithoutADevice) {
     LightManager lights;
     EXPECT_LT(lights.CreateVolumeTexture(), 0);
     EXPECT_EQ(lights.GetVolumeTexture(), nullptr);
+}
+
+TEST_F(LightManagerTest, DefaultLightFollowsTheCameraMirroredInXAndZ) {
+    GraphicsDevice* graphics = GraphicsDevice::Instance();
+    EXPECT_LT(graphics->SetLightPositionFromCamera(), 0);  // no camera yet
+    engine.camera = new Camera();
+    engine.camera->SetEye(1.0f, 2.0f, -3.0f);
+    ASSERT_EQ(graphics->SetDefaultLight(), S_OK);
+    ASSERT_EQ(graphics->SetLightPositionFromCamera(), S_OK);
+
+    gfx::Light light{};
+    ASSERT_EQ(graphics->GetDevice()->GetLight(0, &light), S_OK);
+    EXPECT_FLOAT_EQ(light.Position.x, -1.0f);
+    EXPECT_FLOAT_EQ(light.Position.y, 2.0f);
+    EXPECT_FLOAT_EQ(light.Position.z, 3.0f);
+    EXPECT_FLOAT_EQ(light.Direction.y, -1.0f);  // the rest of the record stays
+    EXPECT_FLOAT_EQ(light.Range, 1000.0f);
 }
 
 TEST(MaterialsManager, PresetsAreFilled) {

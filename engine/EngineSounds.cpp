@@ -1,4 +1,5 @@
-// The engine's sound loaders: one sound by name, and the sound list read at start-up.
+// The engine's sounds: loading one by name and the list read at start-up, and playing, stopping
+// and querying them by name.
 #include <cstdio>
 #include <cstring>
 
@@ -42,4 +43,24 @@ bool Engine::LoadSoundList(const char* listName) {
         LoadSound(name);
     }
     return true;
+}
+
+int Engine::GetSoundIndex(const char* name) {
+    return hashManager ? hashManager->GetSoundIndex(name) : -1;
+}
+
+// Without a sound manager (its start-up step failed) no name has a sound.
+void Engine::PlaySoundByName(const char* name) {
+    const int index = GetSoundIndex(name);
+    if (soundManager && index != -1) soundManager->PlaySound(index);
+}
+
+void Engine::StopSoundByName(const char* name) {
+    const int index = GetSoundIndex(name);
+    if (soundManager && index != -1) soundManager->StopSound(index);
+}
+
+bool Engine::IsSoundPlaying(const char* name) {
+    const int index = GetSoundIndex(name);
+    return soundManager && index != -1 && soundManager->IsPlaying(index);
 }
