@@ -1,38 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GraphicsDevice.h"
 #include "engine/LightManager.h"
 #include "engine/MaterialsManager.h"
+#include "support/graphics_window.h"
 
 namespace {
-
-LRESULT TestWindowProc(os::HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return os::DefWindowProc(window, message, wParam, lParam);
-}
 
 // The engine's graphics device on a small window of its own.
 class LightManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        os::WNDCLASSEX windowClass{};
-        windowClass.lpfnWndProc = TestWindowProc;
-        windowClass.lpszClassName = "LightTest";
-        os::RegisterClassEx(&windowClass);
-        window = os::CreateWindowEx(0, "LightTest", "", os::WS_OVERLAPPEDWINDOW, os::CW_USEDEFAULT,
-                                    os::CW_USEDEFAULT, 64, 64, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(window, nullptr);
         engine.screenWidth = engine.screenHeight = 64;
-        ASSERT_TRUE(GraphicsDevice::Instance()->Create(window, false));
+        display.emplace("LightTest", 64, 64);
+        ASSERT_TRUE(display->Ok());
     }
-    void TearDown() override {
-        GraphicsDevice::Instance()->Release();
-        os::UnregisterClass("LightTest", nullptr);
-    }
+    void TearDown() override { display.reset(); }
 
     Engine engine;
-    os::HWND window = nullptr;
+    std::optional<GraphicsWindow> display;
 };
 
 TEST_F(LightManagerTest, VolumeIsAWhiteSphereFadingToBlack) {
