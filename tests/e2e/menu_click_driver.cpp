@@ -1,10 +1,10 @@
 // The program with a test hand on the mouse: the same start and main loop as the executable, on a
 // 640 x 480 window at the screen's corner. A timer wakes the window procedure after the delay and
-// then every quarter second. Each wake-up saves the back buffer as "menu.ppm"; the first one that
-// shows something (the first frames of a busy machine may still be black) moves the mouse to a
-// point and presses the left button there. A program still running at the eighth wake-up after
-// the click that follows a new frame (a busy machine may take seconds for a frame) is closed
-// through its window. "click.txt" in the program's folder holds the point and the delay in
+// then every quarter second. A wake-up that follows a new frame saves the back buffer as
+// "menu.ppm"; the first one that shows something (the first frames of a busy machine may still be
+// black) moves the mouse to a point and presses the left button there. A program still running
+// eight frames after the click (a busy machine may take seconds for a frame) is closed through its
+// window. "click.txt" in the program's folder holds the point and the delay in
 // milliseconds. Exit code: 0 when the click ended the program, kStillRunning when the driver
 // closed it, kNeverClicked when the menu never showed.
 #include <SDL.h>
@@ -53,6 +53,7 @@ bool SaveBackBuffer(const char* name) {
     if (copy && SUCCEEDED(device->GetRenderTargetData(back, copy)) &&
         SUCCEEDED(copy->LockRect(&locked, nullptr, gfx::D3DLOCK_READONLY))) {
         std::vector<unsigned char> rgb;
+        rgb.reserve(static_cast<size_t>(kWidth * kHeight * 3));
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x) {
                 const uint32_t t = *reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(locked.pBits) +
@@ -76,15 +77,16 @@ bool SaveBackBuffer(const char* name) {
 
 LRESULT WindowProc(os::HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == os::WM_MOUSEMOVE && lParam == kMarkParam) {
+        // One look per new frame: saving a picture takes a while, and wake-ups that came faster
+        // than frames would keep the loop busy with messages and never let a frame run.
+        if (!g_engine || !g_engine->clock.started || g_engine->clock.previous == lastFrameSeen) return 0;
+        lastFrameSeen = g_engine->clock.previous;
         if (clicked) {
-            if (g_engine->clock.previous == lastFrameSeen) return 0;
-            lastFrameSeen = g_engine->clock.previous;
             if (++framesSinceClick == kFramesBeforeClosing) os::PostMessage(window, os::WM_CLOSE, 0, 0);
             return 0;
         }
-        if (!g_engine || !SaveBackBuffer("menu.ppm")) return 0;
+        if (!SaveBackBuffer("menu.ppm")) return 0;
         clicked = true;
-        lastFrameSeen = g_engine->clock.previous;
         SDL_WarpMouseInWindow(os::GetSdlWindow(window), clickX, clickY);
         SDL_Event press{};
         press.type = SDL_MOUSEBUTTONDOWN;
