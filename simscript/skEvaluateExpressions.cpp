@@ -298,36 +298,46 @@ bool skInterpreter::isNumeric(skCallFrame& frame, skOperatorNode* node) {
   return true;
 }
 
-Number skInterpreter::computeNumber(skCallFrame& frame, skExpressionNode* node) {
+inline bool skInterpreter::leafNumber(skCallFrame& frame, skExpressionNode* node, Number& out) {
   switch (node->typeCode()) {
     case s_Integer:
-      return makeInt(static_cast<skLiteralValueNode*>(node)->intValue());
+      out = makeInt(static_cast<skLiteralValueNode*>(node)->intValue());
+      return true;
     case s_Float:
-      return makeFloat(static_cast<skLiteralValueNode*>(node)->floatValue());
+      out = makeFloat(static_cast<skLiteralValueNode*>(node)->floatValue());
+      return true;
     case s_IdList: {
       const skNameNode* name = static_cast<skNamePathNode*>(node)->idAt(0);
       const skValue* slot = findLocal(frame, name, name->id);
       switch (slot->type()) {
-        case skValue::T_Int: return makeInt(slot->asInt());
-        case skValue::T_Float: return makeFloat(slot->asFloat());
-        default: return makeBool(slot->asBool());
+        case skValue::T_Int: out = makeInt(slot->asInt()); break;
+        case skValue::T_Float: out = makeFloat(slot->asFloat()); break;
+        default: out = makeBool(slot->asBool()); break;
       }
+      return true;
     }
-    case s_Minus: {
-      checkStack(frame);
-      const Number value = computeNumber(frame, static_cast<skOperatorNode*>(node)->left);
-      if (value.tag == Number::Float) return makeFloat(-value.f);
-      const int i = value.tag == Number::Int ? value.i : (value.b ? 1 : 0);
-      return makeInt(wrap(0u - static_cast<unsigned>(i)));
-    }
-    default: {
-      checkStack(frame);
-      auto* op = static_cast<skOperatorNode*>(node);
-      const Number left = computeNumber(frame, op->left);
-      const Number right = computeNumber(frame, op->right);
-      return arithmetic(frame, op->op, left, right);
-    }
+    default:
+      return false;
   }
+}
+
+Number skInterpreter::computeNumber(skCallFrame& frame, skExpressionNode* node) {
+  Number leaf;
+  if (leafNumber(frame, node, leaf)) return leaf;
+  checkStack(frame);
+  auto* op = static_cast<skOperatorNode*>(node);
+  if (op->op == s_Minus) {
+    const Number value = computeNumber(frame, op->left);
+    if (value.tag == Number::Float) return makeFloat(-value.f);
+    const int i = value.tag == Number::Int ? value.i : (value.b ? 1 : 0);
+    return makeInt(wrap(0u - static_cast<unsigned>(i)));
+  }
+  // Leaves are read here rather than through another call: most operands are leaves.
+  Number left;
+  if (!leafNumber(frame, op->left, left)) left = computeNumber(frame, op->left);
+  Number right;
+  if (!leafNumber(frame, op->right, right)) right = computeNumber(frame, op->right);
+  return arithmetic(frame, op->op, left, right);
 }
 
 void skInterpreter::evaluatePath(skCallFrame& frame, skNamePathNode* path, skValue& out) {

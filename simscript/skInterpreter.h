@@ -126,6 +126,8 @@ class skInterpreter : public skExecutable {
   // without making values; isNumeric checks that, with no side effects, before computeNumber runs.
   bool isNumeric(skCallFrame& frame, skOperatorNode* node);
   Number computeNumber(skCallFrame& frame, skExpressionNode* node);
+  // A number literal or a local name of a numeric subtree read into out; false for operators.
+  bool leafNumber(skCallFrame& frame, skExpressionNode* node, Number& out);
   // node, when given, is the parse node of the name, which remembers where its local lives.
   void evaluateName(skCallFrame& frame, const skString& name, skNameNode::Kind kind,
                     skExpressionNode* index, const skString& attribute, skValue& out,
