@@ -156,6 +156,11 @@ TEST(TreeNodeObject, FieldReadsFollowChangesToTheTree) {
     child->setData(data);
     holder->addChild(child);
   }
+  // Enough children for lookups to go through the label index, on both sides of the assignment.
+  for (int i = 0; i < 8; i++) {
+    holder->addChild(new skTreeNode(skString::concat("f", skString::fromInt(i))));
+    script.root->findChild("other")->addChild(new skTreeNode(skString::concat("g", skString::fromInt(i))));
+  }
   auto* replacement = new skTreeNode(skString("x"));
   replacement->setData("new");
   script.root->findChild("other")->addChild(replacement);
@@ -164,7 +169,7 @@ TEST(TreeNodeObject, FieldReadsFollowChangesToTheTree) {
   script.run("holder.m = \"() { return 2; }\";");
   EXPECT_EQ(script.run("return holder.m();").asInt(), 2);
   // v's node goes with the assignment; the field read afterwards shows the copy.
-  EXPECT_STREQ(script.run("v = holder.x; self.holder = other; return holder.x # \"|\" # v # \"|\" # holder[0];")
+  EXPECT_STREQ(script.run("v = holder.x; self.holder = other; return holder.x # \"|\" # v # \"|\" # holder[8];")
                    .asString()
                    .c_str(),
                "new||new");
