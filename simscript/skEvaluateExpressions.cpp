@@ -75,9 +75,10 @@ bool isArithmetic(int op) {
 }  // namespace
 
 // Two ints give int arithmetic (wrapping, truncating division, C remainder); anything else is done
-// on floats, except "%", which truncates both floats to ints. Inline: the numeric steps run it for
-// every operator.
-inline Number skInterpreter::arithmetic(skCallFrame& frame, int op, Number left, Number right) {
+// on floats, except "%", which truncates both floats to ints.
+
+// The operators that cannot fail: small enough to inline where numeric steps run them.
+static Number plainArithmetic(int op, Number left, Number right) {
   if (left.tag == Number::Int && right.tag == Number::Int) {
     const int a = left.i;
     const int b = right.i;
@@ -90,16 +91,8 @@ inline Number skInterpreter::arithmetic(skCallFrame& frame, int op, Number left,
       case s_Less: return makeBool(a < b);
       case s_More: return makeBool(a > b);
       case s_LessEqual: return makeBool(a <= b);
-      case s_MoreEqual: return makeBool(a >= b);
-      default: break;
+      default: return makeBool(a >= b);
     }
-    if (b == 0) {
-      raiseRuntimeError(frame, "Divide by zero error");
-      return makeInt(1);
-    }
-    // The most negative int divided by -1 wraps, as "-" does.
-    if (op == s_Divide) return makeInt(b == -1 ? wrap(0u - ua) : a / b);
-    return makeInt(b == -1 ? 0 : a % b);
   }
   const float a = floatOf(left);
   const float b = floatOf(right);
@@ -110,23 +103,44 @@ inline Number skInterpreter::arithmetic(skCallFrame& frame, int op, Number left,
     case s_Less: return makeBool(a < b);
     case s_More: return makeBool(a > b);
     case s_LessEqual: return makeBool(a <= b);
-    case s_MoreEqual: return makeBool(a >= b);
-    case s_Divide:
-      if (b == 0.0f) {
-        raiseRuntimeError(frame, "Divide by zero error");
-        return makeFloat(1.0f);
-      }
-      return makeFloat(a / b);
-    default: {
-      const int ia = skFloatToInt(a);
-      const int ib = skFloatToInt(b);
-      if (ib == 0) {
-        raiseRuntimeError(frame, "Divide by zero error");
-        return makeInt(1);
-      }
-      return makeInt(ib == -1 ? 0 : ia % ib);
-    }
+    default: return makeBool(a >= b);
   }
+}
+
+// "/" and "%", which raise an error on a zero divisor.
+Number skInterpreter::division(skCallFrame& frame, int op, Number left, Number right) {
+  if (left.tag == Number::Int && right.tag == Number::Int) {
+    const int a = left.i;
+    const int b = right.i;
+    if (b == 0) {
+      raiseRuntimeError(frame, "Divide by zero error");
+      return makeInt(1);
+    }
+    // The most negative int divided by -1 wraps, as "-" does.
+    if (op == s_Divide) return makeInt(b == -1 ? wrap(0u - static_cast<unsigned>(a)) : a / b);
+    return makeInt(b == -1 ? 0 : a % b);
+  }
+  const float a = floatOf(left);
+  const float b = floatOf(right);
+  if (op == s_Divide) {
+    if (b == 0.0f) {
+      raiseRuntimeError(frame, "Divide by zero error");
+      return makeFloat(1.0f);
+    }
+    return makeFloat(a / b);
+  }
+  const int ia = skFloatToInt(a);
+  const int ib = skFloatToInt(b);
+  if (ib == 0) {
+    raiseRuntimeError(frame, "Divide by zero error");
+    return makeInt(1);
+  }
+  return makeInt(ib == -1 ? 0 : ia % ib);
+}
+
+inline Number skInterpreter::arithmetic(skCallFrame& frame, int op, Number left, Number right) {
+  if (op == s_Divide || op == s_Mod) return division(frame, op, left, right);
+  return plainArithmetic(op, left, right);
 }
 
 void skInterpreter::evaluate(skCallFrame& frame, skExpressionNode* node, skValue& out) {

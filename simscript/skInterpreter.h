@@ -122,6 +122,7 @@ class skInterpreter : public skExecutable {
   void collectConcat(skCallFrame& frame, skExpressionNode* node, std::vector<skString>& parts);
   // Arithmetic and comparisons on plain numbers, shared by the general path and the numeric one.
   Number arithmetic(skCallFrame& frame, int op, Number left, Number right);
+  Number division(skCallFrame& frame, int op, Number left, Number right);
   // Arithmetic subtrees whose leaves are numeric literals or locals holding numbers are computed
   // without making values. hasNumericShape decides the shape once per node; computeNumber gives up,
   // with no side effect left behind, when a name is not a local holding a number, so that the
