@@ -75,9 +75,8 @@ bool isArithmetic(int op) {
 }  // namespace
 
 // Two ints give int arithmetic (wrapping, truncating division, C remainder); anything else is done
-// on floats, except "%", which truncates both floats to ints.
-
-// The operators that cannot fail: small enough to inline where numeric steps run them.
+// on floats, except "%", which truncates both floats to ints. The operators that cannot fail are
+// kept apart from "/" and "%", small enough to inline where the numeric steps run them.
 static Number plainArithmetic(int op, Number left, Number right) {
   if (left.tag == Number::Int && right.tag == Number::Int) {
     const int a = left.i;
@@ -91,7 +90,7 @@ static Number plainArithmetic(int op, Number left, Number right) {
       case s_Less: return makeBool(a < b);
       case s_More: return makeBool(a > b);
       case s_LessEqual: return makeBool(a <= b);
-      default: return makeBool(a >= b);
+      default: return makeBool(a >= b);  // s_MoreEqual
     }
   }
   const float a = floatOf(left);
@@ -103,7 +102,7 @@ static Number plainArithmetic(int op, Number left, Number right) {
     case s_Less: return makeBool(a < b);
     case s_More: return makeBool(a > b);
     case s_LessEqual: return makeBool(a <= b);
-    default: return makeBool(a >= b);
+    default: return makeBool(a >= b);  // s_MoreEqual
   }
 }
 
