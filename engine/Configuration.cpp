@@ -24,8 +24,13 @@ class ConfigurationReader {
 public:
     ConfigurationReader(Engine& engine, KeywordReader& reader) : engine(engine), reader(reader) {}
 
+    // The keyword is copied: reading its values reuses the reader's token buffer.
     void ReadAll() {
-        while (const char* key = reader.Next()) Apply(key);
+        while (const char* token = reader.Next()) {
+            char key[KeywordReader::kTokenSize];
+            std::memcpy(key, token, sizeof key);
+            Apply(key);
+        }
     }
 
 private:

@@ -12,7 +12,6 @@
 #include "engine/MenuManager.h"
 #include "engine/OverlayManager.h"
 #include "engine/HashManager.h"
-#include "engine/SoundLoading.h"
 #include "engine/SoundManager.h"
 #include "gameplay/ScriptObject.h"
 #include "world/Model.h"
@@ -118,9 +117,10 @@ void Engine::Run(os::HWND applicationWindow, os::HINSTANCE instance, int width, 
     window = applicationWindow;
     std::srand(os::timeGetTime());
 
-    Init(applicationWindow, instance, width, height, fullScreen);
-    CreateLevelManagers();
-    GameScriptStep();
+    // After a failed start-up the loop only takes the quit message; nothing may run on the
+    // services that were never made.
+    if (Init(applicationWindow, instance, width, height, fullScreen) && CreateLevelManagers())
+        GameScriptStep();
 
     os::MSG message{};
     for (;;) {
@@ -170,7 +170,7 @@ void Engine::FinishFrame() {
     graphics->Present();
 }
 
-void Engine::Init(os::HWND, os::HINSTANCE programInstance, int width, int height, bool fullScreen) {
+bool Engine::Init(os::HWND, os::HINSTANCE programInstance, int width, int height, bool fullScreen) {
     screenWidth = width;
     screenHeight = height;
     fullScreenMode = fullScreen;
@@ -179,9 +179,10 @@ void Engine::Init(os::HWND, os::HINSTANCE programInstance, int width, int height
         if (!(this->*step.run)()) {
             if (step.failure) LogError(step.failure);
             os::PostQuitMessage(0);
-            return;
+            return false;
         }
     }
+    return true;
 }
 
 bool Engine::LogResolution() {
@@ -239,12 +240,7 @@ bool Engine::CreateSoundManager() {
     return soundManager != nullptr;
 }
 
-bool Engine::LoadSoundListStep() {
-    const auto registerName = [this](const char* name, int index) {
-        hashManager->AddSoundName(name, index);
-    };
-    return LoadSoundList(*this, *soundManager, registerName, soundsFile);
-}
+bool Engine::LoadSoundListStep() { return LoadSoundList(soundsFile); }
 
 void Engine::DeleteSoundManager() {
     if (!soundManager) return;
@@ -288,17 +284,28 @@ bool Engine::LogInitiated() {
     return true;
 }
 
-void Engine::CreateLevelManagers() {
+bool Engine::CreateLevelManagers() {
     modelCount = textureCount = pawnCount = terrainCount = forestCount = 0;
     if (hashManager) hashManager->ClearLevelTables();
     if (!textures) {
-        textureCapacity = maxTextures > 0 ? maxTextures : 0;
-        textures = new Texture[static_cast<size_t>(textureCapacity)];
+        const int capacity = maxTextures > 0 ? maxTextures : 0;
+        textures = new (std::nothrow) Texture[static_cast<size_t>(capacity)];
+        if (!textures) return FailLevelManager("Failed To Create Texture Manager.");
+        textureCapacity = capacity;
     }
     if (!models) {
-        modelCapacity = maxModels > 0 ? maxModels : 0;
-        models = new Model[static_cast<size_t>(modelCapacity)];
+        const int capacity = maxModels > 0 ? maxModels : 0;
+        models = new (std::nothrow) Model[static_cast<size_t>(capacity)];
+        if (!models) return FailLevelManager("Failed To Create Model Manager.");
+        modelCapacity = capacity;
     }
+    return true;
+}
+
+bool Engine::FailLevelManager(const char* message) {
+    LogError(message);
+    os::PostQuitMessage(0);
+    return false;
 }
 
 // Each model releases its own meshes.
@@ -351,7 +358,7 @@ char* Engine::GetExePath() {
     return pathBuffer;
 }
 
-char* Engine::ContentPath(const char* folderName, const char* name) {
+char* Engine::ProgramPath(const char* folderName, const char* name) {
     GetExePath();
     const size_t used = std::strlen(pathBuffer);
     const int written = std::snprintf(pathBuffer + used, sizeof pathBuffer - used, "%s%s",
@@ -360,8 +367,13 @@ char* Engine::ContentPath(const char* folderName, const char* name) {
         pathBuffer[used] = '\0';
         return nullptr;
     }
-    if (LogMedia) LogMediaPath(pathBuffer);
     return pathBuffer;
+}
+
+char* Engine::ContentPath(const char* folderName, const char* name) {
+    char* path = ProgramPath(folderName, name);
+    if (path && LogMedia) LogMediaPath(path);
+    return path;
 }
 
 void Engine::LogError(const char* message) {
@@ -385,7 +397,8 @@ void Engine::LogMediaPath(const char* path) {
 namespace {
 
 void WriteLog(Log* log, const char* path) {
-    if (!log || !path || path[0] != '/') return;  // no program folder: nowhere to write
+    // No program folder, or a path that does not fit: nowhere to write.
+    if (!log || !path || path[0] != '/') return;
     FILE* file = std::fopen(path, "w");
     if (!file) return;
     log->Next(true);
@@ -397,14 +410,10 @@ void WriteLog(Log* log, const char* path) {
 }  // namespace
 
 void Engine::WriteErrorLog() {
-    GetExePath();
-    std::strncat(pathBuffer, "errors.log", sizeof pathBuffer - std::strlen(pathBuffer) - 1);
-    WriteLog(errorLog, pathBuffer);
+    WriteLog(errorLog, ProgramPath("", "errors.log"));
 }
 
 void Engine::WriteMediaLog() {
     if (!LogMedia) return;
-    GetExePath();
-    std::strncat(pathBuffer, "media.log", sizeof pathBuffer - std::strlen(pathBuffer) - 1);
-    WriteLog(mediaLog, pathBuffer);
+    WriteLog(mediaLog, ProgramPath("", "media.log"));
 }

@@ -51,8 +51,9 @@ public:
     Engine& operator=(const Engine&) = delete;
 
     void Run(os::HWND window, os::HINSTANCE instance, int width, int height, bool fullScreen);
-    void Init(os::HWND window, os::HINSTANCE instance, int width, int height, bool fullScreen);
-    void CreateLevelManagers();
+    // Both return false after logging the failure and posting the quit message.
+    bool Init(os::HWND window, os::HINSTANCE instance, int width, int height, bool fullScreen);
+    bool CreateLevelManagers();
     void DeleteLevel();
     void ResetLevel();
 
@@ -67,8 +68,10 @@ public:
 
     // Paths: the program's folder with a trailing '/' in the shared path buffer.
     char* GetExePath();
-    // Program folder + folder + name in the path buffer, logged to the media log when LogMedia is
-    // on. Null, and nothing logged, when the path does not fit the buffer.
+    // Program folder + folder + name in the path buffer; null when the path does not fit the
+    // buffer, never a cut path.
+    char* ProgramPath(const char* folderName, const char* name);
+    // ProgramPath, logged to the media log when LogMedia is on (nothing logged on failure).
     char* ContentPath(const char* folderName, const char* name);
     char* GetPathBuffer() { return pathBuffer; }
 
@@ -122,6 +125,17 @@ public:
     // in the level's array, or -1 (logged with the name unless the array is full).
     int LoadTexture(const char* name);
     int LoadModel(const char* name);
+    // Sounds: "sounds/" + name + ".wav" into the next index, its name filed in the sound name
+    // table; a failure is logged and takes no index. The list in data/ holds a "SOUND#" record
+    // per sound; it fails only when it cannot be opened.
+    bool LoadSound(const char* name);
+    bool LoadSoundList(const char* listName);
+    // Sounds by name; a name not in the sound list plays nothing, stops nothing, is not playing
+    // and has the index -1.
+    void PlaySoundByName(const char* name);
+    void StopSoundByName(const char* name);
+    int GetSoundIndex(const char* name);
+    bool IsSoundPlaying(const char* name);
     // RandomRange on each component.
     void RandomVector(gfx::Vector3* out, const gfx::Vector3* min, const gfx::Vector3* max);
 
@@ -314,6 +328,7 @@ private:
     void DeleteRenderStateValues();
     void DeleteHashManager();
     void DeleteGameScript();
+    bool FailLevelManager(const char* message);  // logs, posts quit, returns false
     void DeleteModels();
     void DeleteTextures();
 

@@ -46,8 +46,7 @@ int Engine::LoadModel(const char* name) {
     const char* contentPath = IsUsableName(name) ? ContentPath(folder::kModels, name) : nullptr;
     if (contentPath) std::memcpy(path, contentPath, std::strlen(contentPath) + 1);
     const int index = modelCount;
-    const auto loadTexture = [](const char* textureName) { return g_engine->LoadTexture(textureName); };
-    if (!contentPath || !models[index].Load(path, loadTexture)) {
+    if (!contentPath || !models[index].Load(path)) {
         LogError("Could Not Load Model:", name);
         return -1;
     }

@@ -1,5 +1,6 @@
 #include "engine/GraphicsDevice.h"
 
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 
 GraphicsDevice* GraphicsDevice::Instance() {
@@ -105,4 +106,11 @@ HRESULT GraphicsDevice::SetDefaultLight() {
     defaultLight.Phi = 1.0f;
     device->SetLight(0, &defaultLight);
     return device->LightEnable(0, TRUE);
+}
+
+HRESULT GraphicsDevice::SetLightPositionFromCamera() {
+    if (!device || !g_engine || !g_engine->camera) return E_FAIL;
+    const gfx::Vector3& eye = g_engine->camera->GetEye();
+    defaultLight.Position = {-eye.x, eye.y, -eye.z};
+    return device->SetLight(0, &defaultLight);
 }

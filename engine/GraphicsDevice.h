@@ -23,6 +23,8 @@ public:
                           gfx::Format renderTargetFormat);
     bool ClearWithFlags(int index, gfx::D3DCOLOR colour, float depth, DWORD stencil);
     HRESULT SetDefaultLight();
+    // The default light at the camera's eye field with x and z negated, set again as light 0.
+    HRESULT SetLightPositionFromCamera();
 
 private:
     GraphicsDevice() = default;

@@ -3,8 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/gfx/mesh_geometry.h"
-#include "platform/gfx/xfile.h"
+#include "xfile_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size == 0) return 0;
@@ -12,15 +11,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                                            "xof 0303tzip0032"};
     std::string file = kHeaders[data[0] % 4];
     file.append(reinterpret_cast<const char*>(data + 1), size - 1);
-    gfx::XFile x;
-    std::string error;
-    if (!gfx::ReadXFile(file.data(), file.size(), x, error)) return 0;
-    // What the mesh loader does with a file that reads: merge, adjacency, optimisation, normals.
-    gfx::meshgeo::Geometry g;
-    std::vector<gfx::XMaterial> materials;
-    if (!gfx::meshgeo::FromXFile(x, g, materials, error)) return 0;
-    gfx::meshgeo::Adjacency(g, 0.0f);
-    gfx::meshgeo::Optimize(g, gfx::meshgeo::kCompact | gfx::meshgeo::kAttributeSort | gfx::meshgeo::kVertexCache);
-    gfx::meshgeo::ComputeNormals(g);
+    ReadAndBuildMesh(file);
     return 0;
 }

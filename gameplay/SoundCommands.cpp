@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "engine/Engine.h"
-#include "engine/HashManager.h"
 #include "engine/SoundManager.h"
 #include "gameplay/ScriptCommands.h"
 #include "simscript/skNumber.h"
@@ -17,12 +16,9 @@ constexpr float kPlayerHearing = 256.0f;
 const gfx::Vector3 kListener(0.0f, 0.0f, 0.0f);
 const gfx::Vector3 kCurrentPawnPosition(0.0f, 0.0f, 0.0f);
 
-// The index of the sound named by argument 0; -1 for a name not in the sound list or too long to
-// be in it.
-int SoundIndex(const ScriptCommandCall& call) {
-    char name[kTextArgumentSize];
-    if (!call.Text(0, name, sizeof name) || !g_engine->hashManager) return -1;
-    return g_engine->hashManager->GetSoundIndex(name);
+// The sound name in argument 0; false for a name too long to be in the sound list.
+bool SoundName(const ScriptCommandCall& call, char (&name)[kTextArgumentSize]) {
+    return call.Text(0, name, sizeof name);
 }
 
 void SetVolume(ScriptCommandCall& call) {
@@ -52,24 +48,19 @@ void Play3DSound(ScriptCommandCall& call, SoundManager* sounds) {
 // no sound.
 bool RunSoundCommand(ScriptCommandCall& call) {
     SoundManager* sounds = g_engine->soundManager;
+    char name[kTextArgumentSize];
     switch (call.id) {
-    case cmdPlaySound: {
-        const int index = SoundIndex(call);
-        if (sounds && index != -1) sounds->PlaySound(index);
+    case cmdPlaySound:
+        if (SoundName(call, name)) g_engine->PlaySoundByName(name);
         return true;
-    }
-    case cmdStopSound: {
-        const int index = SoundIndex(call);
-        if (sounds && index != -1) sounds->StopSound(index);
+    case cmdStopSound:
+        if (SoundName(call, name)) g_engine->StopSoundByName(name);
         return true;
-    }
-    case cmdSoundPlaying: {
-        const int index = SoundIndex(call);
-        call.result = sounds && index != -1 && sounds->IsPlaying(index);
+    case cmdSoundPlaying:
+        call.result = SoundName(call, name) && g_engine->IsSoundPlaying(name);
         return true;
-    }
     case cmdGetSoundNum:
-        call.result = SoundIndex(call);
+        call.result = SoundName(call, name) ? g_engine->GetSoundIndex(name) : -1;
         return true;
     case cmdPlaySoundNum: {
         const int index = call.Int(0);

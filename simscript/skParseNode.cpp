@@ -1,5 +1,7 @@
 #include "simscript/skParseNode.h"
 
+#include <vector>
+
 skCaseClauseNode::~skCaseClauseNode() {
   delete expr;
   delete stats;
@@ -33,9 +35,20 @@ void skNameNode::clear() {
   index = nullptr;
 }
 
+// A chain such as 1+1+...+1 nests one operator node per term, as deep as the script text is long,
+// so the operators below are taken apart with a list instead of one destructor call per level.
 skOperatorNode::~skOperatorNode() {
-  delete left;
-  delete right;
+  std::vector<skExpressionNode*> pending{left, right};
+  while (!pending.empty()) {
+    skExpressionNode* node = pending.back();
+    pending.pop_back();
+    if (auto* op = dynamic_cast<skOperatorNode*>(node)) {
+      pending.push_back(op->left);
+      pending.push_back(op->right);
+      op->clear();
+    }
+    delete node;
+  }
 }
 
 void skOperatorNode::clear() {

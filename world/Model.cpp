@@ -25,6 +25,11 @@ bool IsUsableTextureName(const char* name) {
     return name && std::strlen(name) < static_cast<size_t>(kPathSize) && os::IsSafeRelativeName(name);
 }
 
+// Into the engine's texture array; without an engine a model has no textures.
+int LoadTexture(const char* name) {
+    return g_engine ? g_engine->LoadTexture(name) : -1;
+}
+
 }  // namespace
 
 Model::Model() = default;
@@ -44,7 +49,7 @@ void Model::ReleaseAll() {
     hasProgressiveMesh = false;
 }
 
-bool Model::Load(const char* path, const TextureLoader& loadTexture) {
+bool Model::Load(const char* path) {
     gfx::Device* device = GraphicsDevice::Instance()->GetDevice();
     if (!path || !device) return false;
     ReleaseAll();
@@ -62,7 +67,7 @@ bool Model::Load(const char* path, const TextureLoader& loadTexture) {
     }
     if (!AddTangents() && g_engine) g_engine->LogError("Could Not Bump Map :", path);
 
-    AssignTextures(loadTexture);
+    AssignTextures();
 
     adjacency.assign(size_t{mesh->GetNumFaces()} * 3, 0);
     mesh->GenerateAdjacency(0.0f, adjacency.data());
@@ -78,7 +83,7 @@ bool Model::Load(const char* path, const TextureLoader& loadTexture) {
     return true;
 }
 
-void Model::AssignTextures(const TextureLoader& loadTexture) {
+void Model::AssignTextures() {
     textureIndices = new int[materialCount];
     lightmapIndices = new int[materialCount];
     const auto* list = static_cast<const gfx::ExtendedMaterial*>(materials->GetBufferPointer());
@@ -91,9 +96,9 @@ void Model::AssignTextures(const TextureLoader& loadTexture) {
             if (g_engine) g_engine->LogError("Could Not Load Texture:", name);
             continue;
         }
-        textureIndices[i] = loadTexture(name);
+        textureIndices[i] = LoadTexture(name);
         if (std::strcmp(name, "VIDEO.bmp") == 0) videoMaterial = static_cast<int>(i);
-        lightmapIndices[i] = FindLightmap(name, loadTexture);
+        lightmapIndices[i] = FindLightmap(name);
         if (lightmapIndices[i] != -1) hasLightmap = true;
     }
 }
@@ -176,12 +181,12 @@ bool Model::AddTangents() {
     return true;
 }
 
-int Model::FindLightmap(const char* name, const TextureLoader& loadTexture) {
+int Model::FindLightmap(const char* name) {
     const char* dot = std::strrchr(name, '.');
     const size_t stem = dot ? static_cast<size_t>(dot - name) : std::strlen(name);
     static constexpr char kSuffix[] = "_lightmap.bmp";
     if (stem + sizeof kSuffix > static_cast<size_t>(kPathSize)) return -1;  // would not fit 259 characters
     std::string lightmap(name, stem);
     lightmap += kSuffix;
-    return loadTexture(lightmap.c_str());
+    return LoadTexture(lightmap.c_str());
 }

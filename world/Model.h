@@ -4,7 +4,6 @@
 // animated model.
 #pragma once
 
-#include <functional>
 #include <memory>
 
 #include "platform/collision/collision.h"
@@ -13,24 +12,20 @@
 
 class Model {
 public:
-    // The engine's texture loader (Engine::LoadTexture): the texture's index in the level's texture
-    // array, or -1.
-    using TextureLoader = std::function<int(const char* name)>;
-
     Model();
     virtual ~Model();
     Model(const Model&) = delete;
     Model& operator=(const Model&) = delete;
 
-    // Loads the X file at path (the program folder, "models/" and the name). A failed load leaves
-    // no mesh and no collision model behind.
-    bool Load(const char* path, const TextureLoader& loadTexture);
+    // Loads the X file at path (the program folder, "models/" and the name); its textures go into
+    // the engine's texture array. A failed load leaves no mesh and no collision model behind.
+    bool Load(const char* path);
     bool LoadCollisionFile(const char* path);
     bool BuildCollisionFromMesh();
     bool ComputeBounds();
     bool AddTangents();
     // Index of the lightmap of a material texture (name up to its last '.' + "_lightmap.bmp"), or -1.
-    int FindLightmap(const char* name, const TextureLoader& loadTexture);
+    int FindLightmap(const char* name);
 
     gfx::Mesh* GetMesh() { return mesh; }
     gfx::PMesh* GetProgressiveMesh() { return progressiveMesh; }
@@ -49,6 +44,6 @@ public:
     gfx::PMesh* progressiveMesh = nullptr;
 
 private:
-    void AssignTextures(const TextureLoader& loadTexture);
+    void AssignTextures();
     void ReleaseAll();
 };

@@ -2,7 +2,9 @@
 // thousand small textured quads, each with its own world matrix and texture, with the blend
 // state switched every eighth draw, then glFinish. The raw peer runs the same work in a context of
 // its own (its own program, buffer, textures and framebuffer of the same size), so neither side
-// sees the other's state. Run with SDL_VIDEODRIVER=offscreen for Mesa without a screen.
+// sees the other's state. Both the submission of the draws (what our layer adds to) and the whole
+// frame until glFinish (mostly Mesa's rasterising) are timed. Run with SDL_VIDEODRIVER=offscreen
+// for Mesa without a screen.
 #include <benchmark/benchmark.h>
 
 #include <SDL2/SDL.h>
@@ -203,7 +205,6 @@ void DeviceFrame(Scene& s) {
         d->SetTransform(gfx::D3DTS_WORLD, reinterpret_cast<const gfx::Matrix*>(s.worlds[i].data()));
         if (FAILED(d->DrawPrimitive(gfx::D3DPT_TRIANGLESTRIP, 0, 2))) std::abort();
     }
-    glFinish();
 }
 
 void RawFrame(Scene& s) {
@@ -222,7 +223,6 @@ void RawFrame(Scene& s) {
         glUniformMatrix4fv(s.worldViewProj, 1, GL_FALSE, worldViewProj.data());
         glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     }
-    glFinish();
 }
 
 // Mesa builds its shader variants at the first draws of each state combination; that belongs to
@@ -233,9 +233,9 @@ void WarmUp(Scene& s) {
     done = true;
     SDL_Window* sdl = os::GetSdlWindow(s.window);
     SDL_GLContext deviceContext = SDL_GL_GetCurrentContext();
-    for (int i = 0; i < 3; ++i) DeviceFrame(s);
+    for (int i = 0; i < 3; ++i) DeviceFrame(s), glFinish();
     SDL_GL_MakeCurrent(sdl, s.raw);
-    for (int i = 0; i < 3; ++i) RawFrame(s);
+    for (int i = 0; i < 3; ++i) RawFrame(s), glFinish();
     SDL_GL_MakeCurrent(sdl, deviceContext);
 }
 
@@ -243,7 +243,7 @@ void BM_DeviceDraws(benchmark::State& state) {
     Scene& s = TheScene();
     if (!s.device) return state.SkipWithError("no device");
     WarmUp(s);
-    for (auto _ : state) DeviceFrame(s);
+    for (auto _ : state) DeviceFrame(s), glFinish();
     state.SetItemsProcessed(state.iterations() * kDraws);
 }
 
@@ -254,29 +254,34 @@ void BM_RawOpenGlDraws(benchmark::State& state) {
     SDL_Window* sdl = os::GetSdlWindow(s.window);
     SDL_GLContext deviceContext = SDL_GL_GetCurrentContext();
     SDL_GL_MakeCurrent(sdl, s.raw);
-    for (auto _ : state) RawFrame(s);
+    for (auto _ : state) RawFrame(s), glFinish();
     state.SetItemsProcessed(state.iterations() * kDraws);
     SDL_GL_MakeCurrent(sdl, deviceContext);
 }
 
 // Frames of the two sides alternate, so a busy machine slows both alike; the counters give the
-// median frame times and their ratio (device / raw OpenGL).
+// median submission and frame times and their ratios (device / raw OpenGL).
 void BM_DeviceOverRawOpenGl(benchmark::State& state) {
     Scene& s = TheScene();
     if (!s.device || !s.raw) return state.SkipWithError("no device");
     WarmUp(s);
     SDL_Window* sdl = os::GetSdlWindow(s.window);
     SDL_GLContext deviceContext = SDL_GL_GetCurrentContext();
-    std::vector<double> device, raw;
+    std::vector<double> device, raw, deviceSubmit, rawSubmit;
     using Clock = std::chrono::steady_clock;
+    const auto milliseconds = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+    const auto timeFrame = [&](void (*frame)(Scene&), std::vector<double>& submit, std::vector<double>& whole) {
+        const auto start = Clock::now();
+        frame(s);
+        const auto submitted = Clock::now();
+        glFinish();
+        submit.push_back(milliseconds(submitted - start));
+        whole.push_back(milliseconds(Clock::now() - start));
+    };
     for (auto _ : state) {
-        auto start = Clock::now();
-        DeviceFrame(s);
-        device.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        timeFrame(DeviceFrame, deviceSubmit, device);
         SDL_GL_MakeCurrent(sdl, s.raw);
-        start = Clock::now();
-        RawFrame(s);
-        raw.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+        timeFrame(RawFrame, rawSubmit, raw);
         SDL_GL_MakeCurrent(sdl, deviceContext);
     }
     auto median = [](std::vector<double>& v) {
@@ -284,9 +289,13 @@ void BM_DeviceOverRawOpenGl(benchmark::State& state) {
         return v[v.size() / 2];
     };
     const double deviceMs = median(device), rawMs = median(raw);
+    const double deviceSubmitMs = median(deviceSubmit), rawSubmitMs = median(rawSubmit);
     state.counters["device_ms"] = deviceMs;
     state.counters["raw_ms"] = rawMs;
     state.counters["ratio"] = deviceMs / rawMs;
+    state.counters["device_submit_ms"] = deviceSubmitMs;
+    state.counters["raw_submit_ms"] = rawSubmitMs;
+    state.counters["submit_ratio"] = deviceSubmitMs / rawSubmitMs;
 }
 
 BENCHMARK(BM_DeviceDraws)->Unit(benchmark::kMillisecond);

@@ -43,6 +43,10 @@ menu
 		over = toInt(hover);
 		if (down and not held)
 		{
+			if ((over = toInt(startButton)) or (over = toInt(quitButton)) or (over = toInt(leftDisc)) or (over = toInt(rightDisc)))
+			{
+				PlaySound("click");
+			}
 			if (over = toInt(quitButton)) { ShutDown(); }
 			if (over = toInt(startButton)) { StartGame(); NewOrder("GAME"); }
 			if ((over = toInt(leftDisc)) or (over = toInt(rightDisc))) { clicks = clicks + 1; }

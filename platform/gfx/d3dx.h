@@ -98,4 +98,9 @@ HRESULT ComputeNormalMap(Texture* texture, Texture* source, const PALETTEENTRY* 
 HRESULT SaveTextureToFile(const char* path, ImageFileFormat format, BaseTexture* texture,
                           const PALETTEENTRY* palette);
 
+// The name of the highest shader profile the device's capabilities allow ("vs_3_0", "ps_3_0" on
+// this device); null for a null device or one without shaders.
+const char* GetVertexShaderProfile(Device* device);
+const char* GetPixelShaderProfile(Device* device);
+
 }  // namespace gfx

@@ -1,6 +1,7 @@
 #include <SDL.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <vector>
@@ -70,6 +71,14 @@ HWND CreateWindowEx(DWORD, const char* className, const char* title, DWORD style
     if (!className) return nullptr;
     auto found = Classes().find(className);
     if (found == Classes().end() || width <= 0 || height <= 0) return nullptr;
+    // The class name is the window's identity for the window system as well (X11's WM_CLASS),
+    // which SDL reads when its video starts: while no window exists, video starts afresh under
+    // this name (a message box may have started it before any class was registered).
+    const char* startedAs = std::getenv("SDL_VIDEO_X11_WMCLASS");
+    if (Windows().empty() && (!startedAs || std::strcmp(startedAs, className) != 0)) {
+        setenv("SDL_VIDEO_X11_WMCLASS", className, 1);
+        if (SDL_WasInit(SDL_INIT_VIDEO)) SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    }
     if (!StartVideo()) return nullptr;
 
     const bool fullScreen = (style & WS_POPUP) != 0;
@@ -79,8 +88,6 @@ HWND CreateWindowEx(DWORD, const char* className, const char* title, DWORD style
     const int posX = x == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : x;
     const int posY = y == CW_USEDEFAULT ? static_cast<int>(SDL_WINDOWPOS_CENTERED) : y;
 
-    // The class name is the window's identity for the window system as well (X11's WM_CLASS).
-    setenv("SDL_VIDEO_X11_WMCLASS", className, 0);
     SDL_Window* sdl = SDL_CreateWindow(title ? title : "", posX, posY, width, height, flags);
     if (!sdl) return nullptr;
 

@@ -80,6 +80,17 @@ TEST(GameScript, UnreadableOrMissingGameScriptEndsStartUp) {
     }
 }
 
+TEST(GameScript, FailedStartUpDoesNotRunTheScript) {
+    ProgramRun program;
+    program.Remove("scripts/menu.s");
+    program.Write("scripts/gamescript.s", "game { INIT [() { x = 1 / 0; }] }");
+    ASSERT_TRUE(RunsToItsOwnEnd(program));
+    const auto errors = program.Lines("errors.log");
+    EXPECT_TRUE(Contains(errors, "Could Not Load MENU Script."));
+    EXPECT_FALSE(Contains(errors, "Runtime Error - Order:"));
+    ExpectCleanShutdown(errors);
+}
+
 TEST(GameScript, FileCommandsStayInTheProgramFolder) {
     ProgramRun program;
     // A file beside the program's folder, under a name of this run.

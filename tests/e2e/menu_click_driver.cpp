@@ -1,8 +1,12 @@
 // The program with a test hand on the mouse: the same start and main loop as the executable, on a
-// 640 x 480 window at the screen's corner. A timer wakes the window procedure after the menu has
-// drawn for a while; on the main thread it saves the back buffer as "menu.ppm", moves the mouse to
-// a point and presses the left button there. "click.txt" in the program's folder holds the point
-// and the delay in milliseconds.
+// 640 x 480 window at the screen's corner. A timer wakes the window procedure after the delay and
+// then every quarter second. Each wake-up saves the back buffer as "menu.ppm"; the first one that
+// shows something (the first frames of a busy machine may still be black) moves the mouse to a
+// point and presses the left button there. A program still running at the eighth wake-up after
+// the click that follows a new frame (a busy machine may take seconds for a frame) is closed
+// through its window. "click.txt" in the program's folder holds the point and the delay in
+// milliseconds. Exit code: 0 when the click ended the program, kStillRunning when the driver
+// closed it, kNeverClicked when the menu never showed.
 #include <SDL.h>
 
 #include <cstdio>
@@ -22,20 +26,28 @@ bool clicked = false;
 // A point no real mouse event has: the timer's wake-up among the window system's own moves.
 constexpr int kMark = -7;
 constexpr LPARAM kMarkParam = 0xFFF9FFF9;
+constexpr Uint32 kWakeInterval = 250;  // milliseconds
+constexpr int kFramesBeforeClosing = 8;
+constexpr int kNeverClicked = 4;
+constexpr int kStillRunning = 5;
+int framesSinceClick = 0;
+DWORD lastFrameSeen = 0;
 
 Uint32 WakeWindow(Uint32, void*) {
     SDL_Event event{};
     event.type = SDL_MOUSEMOTION;  // reaches the window procedure as WM_MOUSEMOVE at the mark
     event.motion.x = event.motion.y = kMark;
     SDL_PushEvent(&event);
-    return 0;
+    return kWakeInterval;
 }
 
-void SaveBackBuffer(const char* name) {
+// True when the saved picture has a pixel that is not black.
+bool SaveBackBuffer(const char* name) {
     gfx::Device* device = GraphicsDevice::Instance()->GetDevice();
     gfx::Surface* back = nullptr;
     gfx::Surface* copy = nullptr;
-    if (!device || FAILED(device->GetBackBuffer(0, 0, gfx::D3DBACKBUFFER_TYPE_MONO, &back))) return;
+    bool lit = false;
+    if (!device || FAILED(device->GetBackBuffer(0, 0, gfx::D3DBACKBUFFER_TYPE_MONO, &back))) return false;
     device->CreateOffscreenPlainSurface(kWidth, kHeight, gfx::D3DFMT_A8R8G8B8, gfx::D3DPOOL_SYSTEMMEM, &copy, nullptr);
     gfx::LockedRect locked{};
     if (copy && SUCCEEDED(device->GetRenderTargetData(back, copy)) &&
@@ -47,6 +59,7 @@ void SaveBackBuffer(const char* name) {
                                                                      y * locked.Pitch + x * 4);
                 rgb.insert(rgb.end(), {static_cast<unsigned char>(t >> 16), static_cast<unsigned char>(t >> 8),
                                        static_cast<unsigned char>(t)});
+                lit = lit || (t & 0xFFFFFF) != 0;
             }
         copy->UnlockRect();
         const std::string path = std::string(g_engine->GetExePath()) + name;
@@ -58,12 +71,20 @@ void SaveBackBuffer(const char* name) {
     }
     gfx::SafeRelease(copy);
     gfx::SafeRelease(back);
+    return lit;
 }
 
 LRESULT WindowProc(os::HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == os::WM_MOUSEMOVE && lParam == kMarkParam && !clicked) {
+    if (message == os::WM_MOUSEMOVE && lParam == kMarkParam) {
+        if (clicked) {
+            if (g_engine->clock.previous == lastFrameSeen) return 0;
+            lastFrameSeen = g_engine->clock.previous;
+            if (++framesSinceClick == kFramesBeforeClosing) os::PostMessage(window, os::WM_CLOSE, 0, 0);
+            return 0;
+        }
+        if (!g_engine || !SaveBackBuffer("menu.ppm")) return 0;
         clicked = true;
-        SaveBackBuffer("menu.ppm");
+        lastFrameSeen = g_engine->clock.previous;
         SDL_WarpMouseInWindow(os::GetSdlWindow(window), clickX, clickY);
         SDL_Event press{};
         press.type = SDL_MOUSEBUTTONDOWN;
@@ -113,5 +134,6 @@ int main() {
     g_engine->Run(window, &instance, kWidth, kHeight, false);
     delete g_engine;
     os::UnregisterClass("MenuClickDriver", &instance);
-    return clicked ? 0 : 4;
+    if (!clicked) return kNeverClicked;
+    return framesSinceClick >= kFramesBeforeClosing ? kStillRunning : 0;
 }

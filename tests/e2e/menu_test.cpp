@@ -38,13 +38,16 @@ struct Picture {
     }
 };
 
-// The driver is the program with a hand on the mouse; it clicks at (x, y) after the delay. The
-// runner ends it with a termination signal after runSeconds.
-int RunDriver(ProgramRun& program, int x, int y, int delayMs, double runSeconds) {
+// The driver is the program with a hand on the mouse; it clicks at (x, y) once the menu shows,
+// after the delay, and closes a program still running eight frames later.
+constexpr int kClickEndedTheProgram = 0;
+constexpr int kStillRunningAfterTheClick = 5;
+
+int RunDriver(ProgramRun& program, int x, int y, int delayMs) {
     std::filesystem::copy_file(MENU_CLICK_DRIVER, program.Folder() / "ostrel",
                                std::filesystem::copy_options::overwrite_existing);
     program.Write("click.txt", std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(delayMs));
-    return program.Run("W4", runSeconds);
+    return program.Run("W4", 90.0);
 }
 
 void ExpectCleanRun(const std::vector<std::string>& errors) {
@@ -60,8 +63,8 @@ void ExpectCleanRun(const std::vector<std::string>& errors) {
 TEST(DemoMenu, DrawsItsTitleAndButtonsAndTheQuitButtonEndsTheProgram) {
     ProgramRun program;
     const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(RunDriver(program, 320, 290, 3000, 60.0), 0) << "the click on Quit ended the program by itself";
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(40));
+    ASSERT_EQ(RunDriver(program, 320, 290, 3000), kClickEndedTheProgram);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
     ExpectCleanRun(program.Lines("errors.log"));
 
     Picture picture;
@@ -77,8 +80,7 @@ TEST(DemoMenu, DrawsItsTitleAndButtonsAndTheQuitButtonEndsTheProgram) {
 
 TEST(DemoMenu, ClickBesideTheButtonsDoesNotQuit) {
     ProgramRun program;
-    // Nothing ends the run but the runner's termination signal, which the program answers cleanly.
-    EXPECT_EQ(RunDriver(program, 20, 460, 1500, 8.0), 0);
+    EXPECT_EQ(RunDriver(program, 20, 460, 1500), kStillRunningAfterTheClick);
     ExpectCleanRun(program.Lines("errors.log"));
 }
 

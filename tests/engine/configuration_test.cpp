@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/Configuration.h"
 #include "engine/Engine.h"
@@ -17,7 +18,13 @@ protected:
         ASSERT_TRUE(reader.Open(folder.Write("configure.osk", text).c_str()));
         ReadConfiguration(engine, reader);
     }
-    int LoggedLines() { return engine.GetErrorLog() ? engine.GetErrorLog()->Count() : 0; }
+    std::vector<std::string> LogLines() {
+        std::vector<std::string> lines;
+        Log* log = engine.GetErrorLog();
+        for (log->Next(true); log->Next(false);) lines.emplace_back(log->Current());
+        log->Clear();
+        return lines;
+    }
 
     TempFolder folder;
     Engine engine;
@@ -118,6 +125,17 @@ TEST_F(ConfigurationTest, ValuesOutOfRangeKeepTheDefault) {
         engine.SetDefaults();
         Read(c.text);
         EXPECT_EQ(engine.*c.field, c.expected) << c.text;
+    }
+}
+
+TEST_F(ConfigurationTest, IgnoredValuesLogTheirKeyword) {
+    engine.OpenLogs();
+    for (const char* text : {"SHADOWTARGET# 1 -5", "MAXSOUNDS# 0", "FARNEARFOV# 10 20 1",
+                             "WORLDSCALE# -1 MAXFONTS# 3"}) {
+        engine.SetDefaults();
+        Read(text);
+        const std::string key = std::string(text).substr(0, std::string(text).find(' '));
+        EXPECT_EQ(LogLines(), (std::vector<std::string>{"Ignored Configuration Value:", key})) << text;
     }
 }
 

@@ -1,37 +1,28 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
+#include "engine/Camera.h"
 #include "engine/Engine.h"
 #include "engine/GraphicsDevice.h"
 #include "engine/LightManager.h"
 #include "engine/MaterialsManager.h"
+#include "support/graphics_window.h"
 
 namespace {
-
-LRESULT TestWindowProc(os::HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return os::DefWindowProc(window, message, wParam, lParam);
-}
 
 // The engine's graphics device on a small window of its own.
 class LightManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        os::WNDCLASSEX windowClass{};
-        windowClass.lpfnWndProc = TestWindowProc;
-        windowClass.lpszClassName = "LightTest";
-        os::RegisterClassEx(&windowClass);
-        window = os::CreateWindowEx(0, "LightTest", "", os::WS_OVERLAPPEDWINDOW, os::CW_USEDEFAULT,
-                                    os::CW_USEDEFAULT, 64, 64, nullptr, nullptr, nullptr, nullptr);
-        ASSERT_NE(window, nullptr);
         engine.screenWidth = engine.screenHeight = 64;
-        ASSERT_TRUE(GraphicsDevice::Instance()->Create(window, false));
+        display.emplace("LightTest", 64, 64);
+        ASSERT_TRUE(display->Ok());
     }
-    void TearDown() override {
-        GraphicsDevice::Instance()->Release();
-        os::UnregisterClass("LightTest", nullptr);
-    }
+    void TearDown() override { display.reset(); }
 
     Engine engine;
-    os::HWND window = nullptr;
+    std::optional<GraphicsWindow> display;
 };
 
 TEST_F(LightManagerTest, VolumeIsAWhiteSphereFadingToBlack) {
@@ -59,6 +50,23 @@ TEST_F(LightManagerTest, VolumeFailsWithoutADevice) {
     LightManager lights;
     EXPECT_LT(lights.CreateVolumeTexture(), 0);
     EXPECT_EQ(lights.GetVolumeTexture(), nullptr);
+}
+
+TEST_F(LightManagerTest, DefaultLightFollowsTheCameraMirroredInXAndZ) {
+    GraphicsDevice* graphics = GraphicsDevice::Instance();
+    EXPECT_LT(graphics->SetLightPositionFromCamera(), 0);  // no camera yet
+    engine.camera = new Camera();
+    engine.camera->SetEye(1.0f, 2.0f, -3.0f);
+    ASSERT_EQ(graphics->SetDefaultLight(), S_OK);
+    ASSERT_EQ(graphics->SetLightPositionFromCamera(), S_OK);
+
+    gfx::Light light{};
+    ASSERT_EQ(graphics->GetDevice()->GetLight(0, &light), S_OK);
+    EXPECT_FLOAT_EQ(light.Position.x, -1.0f);
+    EXPECT_FLOAT_EQ(light.Position.y, 2.0f);
+    EXPECT_FLOAT_EQ(light.Position.z, 3.0f);
+    EXPECT_FLOAT_EQ(light.Direction.y, -1.0f);  // the rest of the record stays
+    EXPECT_FLOAT_EQ(light.Range, 1000.0f);
 }
 
 TEST(MaterialsManager, PresetsAreFilled) {

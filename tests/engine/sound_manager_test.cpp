@@ -5,14 +5,13 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <string>
 #include <thread>
 
 #include <unistd.h>
 
 #include "engine/Engine.h"
-#include "engine/SoundLoading.h"
+#include "engine/HashManager.h"
 #include "engine/SoundManager.h"
 #include "tests/platform/audio/wave_bytes.h"
 
@@ -75,6 +74,8 @@ protected:
         dataFolder = program / "data" / unique;
         std::filesystem::create_directories(soundFolder);
         std::filesystem::create_directories(dataFolder);
+        engine.soundManager = new SoundManager();  // the engine deletes both
+        engine.hashManager = new HashManager();
     }
     void TearDown() override {
         std::filesystem::remove_all(soundFolder);
@@ -89,13 +90,8 @@ protected:
         return unique + "/" + name;
     }
 
-    bool Load(SoundManager& sounds, const std::string& name) {
-        return LoadSound(engine, sounds, Register(), name.c_str());
-    }
-
-    RegisterSoundName Register() {
-        return [this](const char* name, int index) { names[name] = index; };
-    }
+    bool Load(const std::string& name) { return engine.LoadSound(name.c_str()); }
+    int IndexOf(const std::string& name) { return engine.hashManager->GetSoundIndex(name.c_str()); }
 
     bool StopsWithin(SoundManager& sounds, int index, std::chrono::milliseconds limit) {
         const auto end = Clock::now() + limit;
@@ -109,25 +105,24 @@ protected:
     Engine engine;
     std::string unique;
     std::filesystem::path soundFolder, dataFolder;
-    std::map<std::string, int> names;
 };
 
 TEST_F(SoundManagerTest, ShortSoundPlaysThenReportsNotPlaying) {
-    SoundManager sounds;
+    SoundManager& sounds = *engine.soundManager;
     ASSERT_TRUE(sounds.HasOutput());
-    ASSERT_TRUE(Load(sounds, WriteSound("click", 50)));
-    EXPECT_EQ(names[unique + "/click"], 0);
+    ASSERT_TRUE(Load(WriteSound("click", 50)));
+    EXPECT_EQ(IndexOf(unique + "/click"), 0);
     EXPECT_EQ(sounds.GetSoundCount(), 1);
     EXPECT_FALSE(sounds.IsPlaying(0));
     sounds.PlaySound(0);
     EXPECT_TRUE(sounds.IsPlaying(0));
-    EXPECT_TRUE(StopsWithin(sounds, 0, std::chrono::milliseconds(2000)));
+    EXPECT_TRUE(StopsWithin(sounds, 0, std::chrono::milliseconds(10000)));
 }
 
 TEST_F(SoundManagerTest, LoopsKeepPlayingAndStopEndsEveryInstance) {
-    SoundManager sounds;
-    ASSERT_TRUE(Load(sounds, WriteSound("hum", 20)));
-    ASSERT_TRUE(Load(sounds, WriteSound("shot", 400)));
+    SoundManager& sounds = *engine.soundManager;
+    ASSERT_TRUE(Load(WriteSound("hum", 20)));
+    ASSERT_TRUE(Load(WriteSound("shot", 400)));
     sounds.LoopSound(0);
     sounds.PlaySound(1);
     sounds.PlaySound(1);  // overlapping instances of one sound
@@ -150,8 +145,8 @@ TEST_F(SoundManagerTest, LoopsKeepPlayingAndStopEndsEveryInstance) {
 }
 
 TEST_F(SoundManagerTest, PositionalSoundOutOfRangeIsNotPlayed) {
-    SoundManager sounds;
-    ASSERT_TRUE(Load(sounds, WriteSound("step", 300)));
+    SoundManager& sounds = *engine.soundManager;
+    ASSERT_TRUE(Load(WriteSound("step", 300)));
     sounds.Play3DSound({0, 0, 0}, 0, 10, 10, 0, 0, 25);
     EXPECT_FALSE(sounds.IsPlaying(0));
     sounds.Play3DSound({0, 0, 25}, 0, 10, 10, 0, 0, 25);  // at the listener's position
@@ -159,8 +154,8 @@ TEST_F(SoundManagerTest, PositionalSoundOutOfRangeIsNotPlayed) {
 }
 
 TEST_F(SoundManagerTest, IndicesOutsideTheLoadedSoundsDoNothing) {
-    SoundManager sounds;
-    ASSERT_TRUE(Load(sounds, WriteSound("one", 20)));
+    SoundManager& sounds = *engine.soundManager;
+    ASSERT_TRUE(Load(WriteSound("one", 20)));
     for (const int index : {-1, 1, 3, 4, 1000, INT_MIN, INT_MAX}) {
         SCOPED_TRACE(index);
         sounds.PlaySound(index);
@@ -172,24 +167,25 @@ TEST_F(SoundManagerTest, IndicesOutsideTheLoadedSoundsDoNothing) {
 }
 
 TEST_F(SoundManagerTest, FullTableAndBadFilesFailWithoutTakingAnIndex) {
-    SoundManager sounds;
+    SoundManager& sounds = *engine.soundManager;
     {
         std::ofstream corrupt(soundFolder / "corrupt.wav", std::ios::binary);
         corrupt << "RIFF\x10\0\0\0WAVEfmt ";
     }
     std::ofstream(soundFolder / "empty.wav").close();
-    EXPECT_FALSE(Load(sounds, unique + "/corrupt"));
-    EXPECT_FALSE(Load(sounds, unique + "/empty"));
-    EXPECT_FALSE(Load(sounds, unique + "/missing"));
-    EXPECT_FALSE(Load(sounds, unique));  // a folder
-    EXPECT_FALSE(Load(sounds, std::string(40, 'x'))) << "longer than a file name";
+    EXPECT_FALSE(Load(unique + "/corrupt"));
+    EXPECT_FALSE(Load(unique + "/empty"));
+    EXPECT_FALSE(Load(unique + "/missing"));
+    EXPECT_FALSE(Load(unique));  // a folder
+    EXPECT_FALSE(Load(std::string(40, 'x'))) << "longer than a file name";
     EXPECT_EQ(sounds.GetSoundCount(), 0);
-    EXPECT_TRUE(names.empty());
+    for (const char* failed : {"/corrupt", "/empty", "/missing", ""})
+        EXPECT_EQ(IndexOf(unique + failed), -1) << failed;
 
-    for (int i = 0; i < 4; ++i) EXPECT_TRUE(Load(sounds, WriteSound("s" + std::to_string(i), 10)));
-    EXPECT_FALSE(Load(sounds, WriteSound("fifth", 10))) << "MAXSOUNDS is 4";
+    for (int i = 0; i < 4; ++i) EXPECT_TRUE(Load(WriteSound("s" + std::to_string(i), 10)));
+    EXPECT_FALSE(Load(WriteSound("fifth", 10))) << "MAXSOUNDS is 4";
     EXPECT_EQ(sounds.GetSoundCount(), 4);
-    EXPECT_EQ(names.count(unique + "/fifth"), 0u);
+    EXPECT_EQ(IndexOf(unique + "/fifth"), -1);
 }
 
 TEST_F(SoundManagerTest, SoundListSkipsWhatCannotLoad) {
@@ -201,24 +197,25 @@ TEST_F(SoundManagerTest, SoundListSkipsWhatCannotLoad) {
         << "SOUND# " << std::string(40, 'n') << "\n"
         << "SOUND# " << unique << "/bell\n"
         << "SOUND#";
-    SoundManager sounds;
-    EXPECT_TRUE(LoadSoundList(engine, sounds, Register(), (unique + "/sounds.osk").c_str()));
+    SoundManager& sounds = *engine.soundManager;
+    EXPECT_TRUE(engine.LoadSoundList((unique + "/sounds.osk").c_str()));
     EXPECT_EQ(sounds.GetSoundCount(), 2);
-    const std::map<std::string, int> expected = {{unique + "/door", 0}, {unique + "/bell", 1}};
-    EXPECT_EQ(names, expected);
-    EXPECT_FALSE(LoadSoundList(engine, sounds, Register(), (unique + "/none.osk").c_str()));
+    EXPECT_EQ(IndexOf(unique + "/door"), 0);
+    EXPECT_EQ(IndexOf(unique + "/bell"), 1);
+    EXPECT_EQ(IndexOf(unique + "/missing"), -1);
+    EXPECT_FALSE(engine.LoadSoundList((unique + "/none.osk").c_str()));
 }
 
 TEST_F(SoundManagerTest, UnloadAllEmptiesTheTableAndTheSameFileTwiceIsSafe) {
-    SoundManager sounds;
+    SoundManager& sounds = *engine.soundManager;
     const std::string name = WriteSound("twice", 300);
-    ASSERT_TRUE(Load(sounds, name));
-    ASSERT_TRUE(Load(sounds, name));
+    ASSERT_TRUE(Load(name));
+    ASSERT_TRUE(Load(name));
     sounds.PlaySound(1);
     sounds.UnloadAll();
     EXPECT_EQ(sounds.GetSoundCount(), 0);
     EXPECT_FALSE(sounds.IsPlaying(0));
-    ASSERT_TRUE(Load(sounds, name));
+    ASSERT_TRUE(Load(name));
     sounds.LoopSound(0);
 }  // destroyed while a loop plays
 

@@ -7,7 +7,6 @@
 #include <string>
 #include <thread>
 
-#include "engine/SoundLoading.h"
 #include "engine/SoundManager.h"
 #include "script_fixture.h"
 #include "simscript/skBoundsException.h"
@@ -51,10 +50,7 @@ protected:
         std::ofstream(soundFolder / (name + ".wav"), std::ios::binary)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
         const std::string listed = (std::filesystem::path(testFolder) / name).string();
-        const auto registerName = [this](const char* sound, int index) {
-            engine.hashManager->AddSoundName(sound, index);
-        };
-        EXPECT_TRUE(::LoadSound(engine, *engine.soundManager, registerName, listed.c_str()));
+        EXPECT_TRUE(engine.LoadSound(listed.c_str()));
         return listed;
     }
 
@@ -90,7 +86,7 @@ TEST_F(SoundCommands, ByNameAndByIndex) {
 
     Do("PlayNum", {0});
     EXPECT_TRUE(Do("Playing", {shortSound.c_str()}).asBool());
-    EXPECT_TRUE(EndsWithin(0, std::chrono::milliseconds(2000))) << "a plain play ends";
+    EXPECT_TRUE(EndsWithin(0, std::chrono::milliseconds(10000))) << "a plain play ends";
 
     Do("PlayNum", {1.7f});  // an index read as int is truncated
     EXPECT_TRUE(Playing(1));

@@ -203,6 +203,11 @@ TEST(Evaluator, DeepExpressionIsARuntimeErrorNotAStackOverflow) {
   // Deep arithmetic either computes or stops the same way, never overflows.
   const std::string error = script.runError("return " + std::string(9000, '-') + "1;");
   EXPECT_TRUE(error.empty() || error == "test:m2:0-Script nesting too deep\n") << error;
+  // A long chain of binary operators nests without bound; running and freeing it stay safe.
+  std::string chain = "x = 1";
+  for (int i = 0; i < 300000; ++i) chain += "+1";
+  const std::string chainError = script.runError(chain + "; return x;");
+  EXPECT_TRUE(chainError.empty() || chainError == "test:m3:0-Script nesting too deep\n") << chainError;
 }
 
 TEST(Evaluator, TraceLinesCountFromOne) {

@@ -23,9 +23,9 @@ std::string tokens(const std::string& text) {
       case T_Char: out += std::string("CHAR:") + scanner.charValue(); break;
       case T_Int: out += "INT:" + std::to_string(scanner.intValue()); break;
       case T_Float: {
-        char text[64];
-        std::snprintf(text, sizeof text, "FLOAT:%g", scanner.floatValue());
-        out += text;
+        char number[64];
+        std::snprintf(number, sizeof number, "FLOAT:%g", scanner.floatValue());
+        out += number;
         break;
       }
       case T_Id: out += std::string("ID:") + scanner.tokenText(); break;

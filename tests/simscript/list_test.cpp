@@ -131,7 +131,8 @@ TEST(skValueList, GrowsCopiesAndAssigns)
   EXPECT_EQ(assigned.capacity(), 3u); // an exact fit
   EXPECT_EQ(assigned.entries(), 3u);
   EXPECT_EQ(assigned[2], 2);
-  assigned = assigned;
+  const auto& alias = assigned;
+  assigned = alias;  // self-assignment
   EXPECT_EQ(assigned.entries(), 3u);
 }
 

@@ -36,7 +36,8 @@ TEST(skString, CopiesShareOneRecord)
   EXPECT_EQ(a.c_str(), b.c_str());
   EXPECT_EQ(a.c_str(), c.c_str());
   EXPECT_EQ(a.substring(0, a.length()).c_str(), a.c_str());
-  c = c; // self-assignment keeps the text
+  const skString& alias = c;
+  c = alias; // self-assignment keeps the text
   EXPECT_STREQ(c.c_str(), "shared");
   b = "other";
   EXPECT_STREQ(a.c_str(), "shared");

@@ -141,7 +141,8 @@ TEST(skValue, OwnedObjectLifetime)
     skValue c;
     c = b;
     a = 5; // releases one hold
-    b = b;
+    const skValue& alias = b;
+    b = alias;  // self-assignment
     EXPECT_EQ(deletions, 0);
     b = skString("text");
     EXPECT_EQ(deletions, 0);

@@ -9,15 +9,13 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/Engine.h"
 #include "engine/GraphicsDevice.h"
-
-inline LRESULT DeviceFixtureWindowProc(os::HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return os::DefWindowProc(window, message, wParam, lParam);
-}
+#include "support/graphics_window.h"
 
 class DeviceFixture : public ::testing::Test {
 protected:
@@ -25,14 +23,8 @@ protected:
         engine = new Engine();
         engine->screenWidth = 64;
         engine->screenHeight = 48;
-        os::WNDCLASSEX windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = DeviceFixtureWindowProc;
-        windowClass.lpszClassName = "DeviceFixtureClass";
-        ASSERT_NE(os::RegisterClassEx(&windowClass), 0);
-        window = os::CreateWindowEx(0, "DeviceFixtureClass", "", os::WS_OVERLAPPEDWINDOW, 0, 0, 64, 48, nullptr,
-                                    nullptr, nullptr, nullptr);
-        ASSERT_TRUE(GraphicsDevice::Instance()->Create(window, false));
+        display.emplace("DeviceFixtureClass", 64, 48);
+        ASSERT_TRUE(display->Ok());
         unique = "world_test_" + std::to_string(::getpid());
         program = engine->GetExePath();
         std::filesystem::create_directories(program / "textures" / unique);
@@ -40,8 +32,7 @@ protected:
     }
     void TearDown() override {
         delete engine;  // releases the level's textures and models while the device lives
-        GraphicsDevice::Instance()->Release();
-        os::UnregisterClass("DeviceFixtureClass", nullptr);
+        display.reset();
         std::filesystem::remove_all(program / "textures" / unique);
         std::filesystem::remove_all(program / "models" / unique);
     }
@@ -75,7 +66,7 @@ protected:
     }
 
     Engine* engine = nullptr;
-    os::HWND window = nullptr;
+    std::optional<GraphicsWindow> display;
     std::filesystem::path program;
     std::string unique;
 };

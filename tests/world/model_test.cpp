@@ -3,23 +3,16 @@
 
 #include <cmath>
 #include <filesystem>
-#include <fstream>
-#include <map>
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/GraphicsDevice.h"
+#include "engine/HashManager.h"
+#include "tests/world/device_fixture.h"
 #include "world/Model.h"
-#include "support/temp_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-LRESULT WindowProc(os::HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    return os::DefWindowProc(window, message, wParam, lParam);
-}
 
 // A box of six quads; the materials name the given textures (empty: no texture file).
 std::string BoxFile(const std::vector<std::string>& textures) {
@@ -39,52 +32,34 @@ Mesh {
  MeshMaterialList { )" + std::to_string(textures.size()) + "; 6; " + faceMaterials + "\n" + materials + "}\n}\n";
 }
 
-class ModelTest : public ::testing::Test {
+// Models whose textures go into a real engine texture array, in textures/ of the test's folder.
+class ModelTest : public DeviceFixture {
 protected:
     void SetUp() override {
-        engine = new Engine();
-        engine->screenWidth = 64;
-        engine->screenHeight = 48;
-        os::WNDCLASSEX windowClass{};
-        windowClass.cbSize = sizeof windowClass;
-        windowClass.lpfnWndProc = WindowProc;
-        windowClass.lpszClassName = "ModelTestClass";
-        ASSERT_NE(os::RegisterClassEx(&windowClass), 0);
-        window = os::CreateWindowEx(0, "ModelTestClass", "", os::WS_OVERLAPPEDWINDOW, 0, 0, 64, 48, nullptr, nullptr,
-                                    nullptr, nullptr);
-        ASSERT_TRUE(GraphicsDevice::Instance()->Create(window, false));
+        DeviceFixture::SetUp();
+        engine->OpenLogs();
+        engine->hashManager = new HashManager();
+        engine->maxTextures = 8;
+        ASSERT_TRUE(engine->CreateLevelManagers());
     }
-    void TearDown() override {
-        GraphicsDevice::Instance()->Release();
-        os::UnregisterClass("ModelTestClass", nullptr);
-        delete engine;
+    std::string Write(const std::string& name, const std::string& text) { return WriteFile("models", name, text); }
+    std::string Name(const std::string& file) const { return unique + "/" + file; }
+    // The error log, emptied.
+    std::vector<std::string> LogLines() {
+        std::vector<std::string> lines;
+        Log* log = engine->GetErrorLog();
+        for (log->Next(true); log->Next(false);) lines.emplace_back(log->Current());
+        log->Clear();
+        return lines;
     }
-    std::string Write(const std::string& name, const std::string& text) { return temp.Write(name, text); }
-    // A texture array stand-in: names that "exist" get the next index; every request is recorded.
-    Model::TextureLoader Loader(std::vector<std::string> existing) {
-        return [this, existing](const char* name) {
-            requests.push_back(name);
-            for (const std::string& e : existing)
-                if (e == name) {
-                    auto it = indices.find(name);
-                    if (it == indices.end()) it = indices.emplace(name, static_cast<int>(indices.size())).first;
-                    return it->second;
-                }
-            return -1;
-        };
-    }
-
-    Engine* engine = nullptr;
-    os::HWND window = nullptr;
-    TempFolder temp;
-    std::vector<std::string> requests;
-    std::map<std::string, int> indices;
 };
 
 TEST_F(ModelTest, LoadsToAProgressiveMeshWithTangentsBoundsAndTextures) {
-    const std::string path = Write("crate.x", BoxFile({"crate.bmp", "", "VIDEO.bmp", "video.bmp"}));
+    WriteBmp("textures", "crate.bmp", 8, 8);
+    WriteBmp("textures", "crate_lightmap.bmp", 8, 8);
+    const std::string path = Write("crate.x", BoxFile({Name("crate.bmp"), "", "VIDEO.bmp", "video.bmp"}));
     Model model;
-    ASSERT_TRUE(model.Load(path.c_str(), Loader({"crate.bmp", "VIDEO.bmp", "crate_lightmap.bmp"})));
+    ASSERT_TRUE(model.Load(path.c_str()));
     EXPECT_EQ(model.GetMesh(), nullptr);
     ASSERT_NE(model.GetProgressiveMesh(), nullptr);
     EXPECT_TRUE(model.hasProgressiveMesh);
@@ -98,10 +73,13 @@ TEST_F(ModelTest, LoadsToAProgressiveMeshWithTangentsBoundsAndTextures) {
     EXPECT_TRUE(model.hasLightmap);
     EXPECT_EQ(model.textureIndices[1], -1);  // no texture file: no lookups at all
     EXPECT_EQ(model.lightmapIndices[1], -1);
-    EXPECT_EQ(model.textureIndices[2], 2);
+    EXPECT_EQ(model.textureIndices[2], -1);
     EXPECT_EQ(model.videoMaterial, 2);  // "video.bmp" in lower case does not count
-    EXPECT_EQ(requests, (std::vector<std::string>{"crate.bmp", "crate_lightmap.bmp", "VIDEO.bmp", "VIDEO_lightmap.bmp",
-                                                  "video.bmp", "video_lightmap.bmp"}));
+    EXPECT_EQ(engine->textureCount, 2);
+    EXPECT_EQ(engine->hashManager->GetTextureIndex(Name("crate_lightmap.bmp").c_str()), 1);
+    const std::string missing = "Could Not Load Texture:";
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{missing, "VIDEO.bmp", missing, "VIDEO_lightmap.bmp", missing,
+                                                    "video.bmp", missing, "video_lightmap.bmp"}));
 
     EXPECT_EQ(model.bounds.localMin, gfx::Vector3(-1, -1, -1));
     EXPECT_EQ(model.bounds.localMax, gfx::Vector3(1, 1, 1));
@@ -117,7 +95,7 @@ TEST_F(ModelTest, CollisionFileBesideTheModelWins) {
     const std::string path = Write("tree.x", BoxFile({""}));
     Write("tree.col", "10 0 0  12 0 0  10 0 2\n");
     Model model;
-    ASSERT_TRUE(model.Load(path.c_str(), Loader({})));
+    ASSERT_TRUE(model.Load(path.c_str()));
     ASSERT_NE(model.collisionModel, nullptr);
     EXPECT_EQ(model.collisionModel->triangleCount(), 1u);
     const float atFace[3] = {0, 0, -1};
@@ -126,26 +104,34 @@ TEST_F(ModelTest, CollisionFileBesideTheModelWins) {
     const std::string empty = Write("rock.x", BoxFile({""}));
     Write("rock.col", "");
     Model rock;
-    ASSERT_TRUE(rock.Load(empty.c_str(), Loader({})));
+    ASSERT_TRUE(rock.Load(empty.c_str()));
     EXPECT_EQ(rock.collisionModel->triangleCount(), 0u);
 }
 
 TEST_F(ModelTest, TextureNamesFromTheFileAreChecked) {
-    const std::string path =
-        Write("odd.x", BoxFile({"..\\..\\secret.bmp", "/etc/passwd", "sub\\rock", "a.b.bmp", std::string(300, 'n')}));
+    WriteBmp("textures", "rock", 8, 8);
+    const std::string path = Write("odd.x", BoxFile({"..\\..\\secret.bmp", "/etc/passwd", unique + "\\rock",
+                                                     "a.b.bmp", std::string(300, 'n')}));
     Model model;
-    ASSERT_TRUE(model.Load(path.c_str(), Loader({"sub\\rock"})));
+    ASSERT_TRUE(model.Load(path.c_str()));
     EXPECT_EQ(model.textureIndices[0], -1);
     EXPECT_EQ(model.textureIndices[1], -1);
     EXPECT_EQ(model.textureIndices[2], 0);
-    EXPECT_EQ(requests, (std::vector<std::string>{"sub\\rock", "sub\\rock_lightmap.bmp", "a.b.bmp", "a.b_lightmap.bmp"}));
+    EXPECT_EQ(model.textureIndices[3], -1);
+    EXPECT_EQ(model.textureIndices[4], -1);
+    EXPECT_EQ(engine->textureCount, 1);
+    // Each name is refused or missed once, and a lightmap is looked up only beside a usable name.
+    const std::string missing = "Could Not Load Texture:";
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{missing, "..\\..\\secret.bmp", missing, "/etc/passwd", missing,
+                                                    unique + "\\rock_lightmap.bmp", missing, "a.b.bmp", missing,
+                                                    "a.b_lightmap.bmp", missing, std::string(259, 'n')}));
 }
 
 TEST_F(ModelTest, AFailedLoadLeavesNothingBehind) {
     const std::string corrupt = Write("bad.x", "xof 0303txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,9;; }");
-    for (const std::string& path : {corrupt, (temp.path / "missing.x").string()}) {
+    for (const std::string& path : {corrupt, (program / "models" / unique / "missing.x").string()}) {
         Model model;
-        EXPECT_FALSE(model.Load(path.c_str(), Loader({})));
+        EXPECT_FALSE(model.Load(path.c_str()));
         EXPECT_EQ(model.GetMesh(), nullptr);
         EXPECT_EQ(model.collisionModel, nullptr);
         EXPECT_FALSE(model.hasProgressiveMesh);
@@ -190,11 +176,11 @@ TEST_F(ModelTest, DemoModelsLoadAndFaceOutwards) {
         mesh->Release();
 
         Model model;
-        EXPECT_TRUE(model.Load(path.c_str(), [](const char*) { return -1; })) << name;
+        EXPECT_TRUE(model.Load(path.c_str())) << name;
         EXPECT_TRUE(model.hasProgressiveMesh) << name;
     }
     Model crate;
-    ASSERT_TRUE(crate.Load((kDemoModels / "crate.x").c_str(), [](const char*) { return -1; }));
+    ASSERT_TRUE(crate.Load((kDemoModels / "crate.x").c_str()));
     EXPECT_EQ(crate.collisionModel->triangleCount(), 12u);  // from crate.col
 }
 

@@ -1,9 +1,10 @@
 // Texture entries on the real device.
 #include "world/Texture.h"
 
-#include <map>
-#include <memory>
+#include <filesystem>
+#include <vector>
 
+#include "engine/HashManager.h"
 #include "tests/world/device_fixture.h"
 #include "world/Model.h"
 
@@ -55,23 +56,23 @@ const std::filesystem::path kContent = std::filesystem::path(__FILE__).parent_pa
 
 // Every texture a demo model names is in content/textures and loads with its normal map.
 TEST_F(TextureTest, DemoModelsFindTheirTextures) {
-    std::map<std::string, std::unique_ptr<Texture>> loaded;
-    const Model::TextureLoader loader = [&loaded](const char* name) {
-        auto texture = std::make_unique<Texture>();
-        if (!texture->Load((kContent / "textures" / name).string())) return -1;
-        loaded[name] = std::move(texture);
-        return static_cast<int>(loaded.size()) - 1;
-    };
+    // The models name their textures bare, so they go straight into the program's textures/.
+    std::vector<std::filesystem::path> copied;
+    for (const auto& entry : std::filesystem::directory_iterator(kContent / "textures")) {
+        copied.push_back(program / "textures" / entry.path().filename());
+        std::filesystem::copy_file(entry.path(), copied.back(), std::filesystem::copy_options::overwrite_existing);
+    }
+    engine->hashManager = new HashManager();
+    engine->maxTextures = 8;
+    ASSERT_TRUE(engine->CreateLevelManagers());
     for (const char* name : {"crate.x", "rock.x", "tree.x", "water.x"}) {
         Model model;
-        ASSERT_TRUE(model.Load((kContent / "models" / name).string().c_str(), loader)) << name;
+        ASSERT_TRUE(model.Load((kContent / "models" / name).string().c_str())) << name;
         for (DWORD i = 0; i < model.materialCount; ++i) EXPECT_NE(model.textureIndices[i], -1) << name;
     }
-    EXPECT_EQ(loaded.size(), 5u);
-    for (auto& [name, texture] : loaded) {
-        EXPECT_NE(texture->textures->bumpTexture, nullptr) << name;
-        texture->Release();
-    }
+    for (const auto& path : copied) std::filesystem::remove(path);
+    ASSERT_EQ(engine->textureCount, 5);
+    for (int i = 0; i < engine->textureCount; ++i) EXPECT_NE(engine->textures[i].textures->bumpTexture, nullptr) << i;
 }
 
 }  // namespace

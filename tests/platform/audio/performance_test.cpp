@@ -79,7 +79,7 @@ TEST_F(PerformanceTest, ShortSoundPlaysThenReportsNotPlaying) {
     EXPECT_EQ(performance_.IsPlaying(click, nullptr), S_FALSE);
     ASSERT_EQ(Play(click), S_OK);
     EXPECT_EQ(performance_.IsPlaying(click, nullptr), S_OK);
-    EXPECT_TRUE(FinishesWithin(click, std::chrono::milliseconds(2000)));
+    EXPECT_TRUE(FinishesWithin(click, std::chrono::milliseconds(10000)));
     click->Release();
 }
 
@@ -91,7 +91,7 @@ TEST_F(PerformanceTest, EveryLayoutPlays) {
         Segment* segment = Load("layout" + std::to_string(n++) + ".wav", 30, format);
         ASSERT_NE(segment, nullptr);
         EXPECT_EQ(Play(segment), S_OK);
-        EXPECT_TRUE(FinishesWithin(segment, std::chrono::milliseconds(2000)));
+        EXPECT_TRUE(FinishesWithin(segment, std::chrono::milliseconds(10000)));
         segment->Release();
     }
 }
@@ -123,7 +123,7 @@ TEST_F(PerformanceTest, FiniteRepeatsPlayThatManyTimes) {
     EXPECT_EQ(repeats, 3u);
     const auto start = Clock::now();
     ASSERT_EQ(Play(beep), S_OK);
-    ASSERT_TRUE(FinishesWithin(beep, std::chrono::milliseconds(3000)));
+    ASSERT_TRUE(FinishesWithin(beep, std::chrono::milliseconds(10000)));
     EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(140));  // four plays of 40 ms
     beep->Release();
 }

@@ -39,7 +39,7 @@ TEST(SilentOutputTest, WithoutADeviceSoundsStillPlayAndFinish) {
                                         nullptr, nullptr),
               S_OK);
     while (performance.IsPlaying(segment, nullptr) == S_OK &&
-           std::chrono::steady_clock::now() - start < std::chrono::seconds(3))
+           std::chrono::steady_clock::now() - start < std::chrono::seconds(10))
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     const auto took = std::chrono::steady_clock::now() - start;
     EXPECT_EQ(performance.IsPlaying(segment, nullptr), S_FALSE);

@@ -1,0 +1,20 @@
+// What the mesh loader does with an X file that reads: merge, adjacency, optimisation, normals.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/gfx/mesh_geometry.h"
+#include "platform/gfx/xfile.h"
+
+inline void ReadAndBuildMesh(const std::string& file) {
+    gfx::XFile x;
+    std::string error;
+    if (!gfx::ReadXFile(file.data(), file.size(), x, error)) return;
+    gfx::meshgeo::Geometry g;
+    std::vector<gfx::XMaterial> materials;
+    if (!gfx::meshgeo::FromXFile(x, g, materials, error)) return;
+    gfx::meshgeo::Adjacency(g, 0.0f);
+    gfx::meshgeo::Optimize(g, gfx::meshgeo::kCompact | gfx::meshgeo::kAttributeSort | gfx::meshgeo::kVertexCache);
+    gfx::meshgeo::ComputeNormals(g);
+}
