@@ -178,7 +178,9 @@ TEST(TreeNodeObject, FieldReadsFollowChangesToTheTree) {
   for (int read = 0; read < 2; read++) {
     skValue value(script.object->makeChildObject("h", holder), true);
     skValue warm;
-    if (read == 1) ASSERT_TRUE(value.obj()->getField("x", "", warm));
+    if (read == 1) {
+      ASSERT_TRUE(value.obj()->getField("x", "", warm));
+    }
     ASSERT_TRUE(value.obj()->getField("x", "", value));
     EXPECT_STREQ(value.asString().c_str(), "new");
   }
