@@ -18,6 +18,9 @@ namespace {
 
 using Number = skInterpreter::Number;
 
+// The deepest numeric subtree computed on plain numbers; deeper ones take the general path.
+constexpr int NumericDepth = 64;
+
 Number makeInt(int i) {
   Number n{Number::Int, {}};
   n.i = i;
@@ -70,6 +73,74 @@ bool isArithmetic(int op) {
 }
 
 }  // namespace
+
+// Two ints give int arithmetic (wrapping, truncating division, C remainder); anything else is done
+// on floats, except "%", which truncates both floats to ints. The operators that cannot fail are
+// kept apart from "/" and "%", small enough to inline where the numeric steps run them.
+static Number plainArithmetic(int op, Number left, Number right) {
+  if (left.tag == Number::Int && right.tag == Number::Int) {
+    const int a = left.i;
+    const int b = right.i;
+    const unsigned ua = static_cast<unsigned>(a);
+    const unsigned ub = static_cast<unsigned>(b);
+    switch (op) {
+      case s_Plus: return makeInt(wrap(ua + ub));
+      case s_Subtract: return makeInt(wrap(ua - ub));
+      case s_Mult: return makeInt(wrap(ua * ub));
+      case s_Less: return makeBool(a < b);
+      case s_More: return makeBool(a > b);
+      case s_LessEqual: return makeBool(a <= b);
+      default: return makeBool(a >= b);  // s_MoreEqual
+    }
+  }
+  const float a = floatOf(left);
+  const float b = floatOf(right);
+  switch (op) {
+    case s_Plus: return makeFloat(a + b);
+    case s_Subtract: return makeFloat(a - b);
+    case s_Mult: return makeFloat(a * b);
+    case s_Less: return makeBool(a < b);
+    case s_More: return makeBool(a > b);
+    case s_LessEqual: return makeBool(a <= b);
+    default: return makeBool(a >= b);  // s_MoreEqual
+  }
+}
+
+// "/" and "%", which raise an error on a zero divisor.
+Number skInterpreter::division(skCallFrame& frame, int op, Number left, Number right) {
+  if (left.tag == Number::Int && right.tag == Number::Int) {
+    const int a = left.i;
+    const int b = right.i;
+    if (b == 0) {
+      raiseRuntimeError(frame, "Divide by zero error");
+      return makeInt(1);
+    }
+    // The most negative int divided by -1 wraps, as "-" does.
+    if (op == s_Divide) return makeInt(b == -1 ? wrap(0u - static_cast<unsigned>(a)) : a / b);
+    return makeInt(b == -1 ? 0 : a % b);
+  }
+  const float a = floatOf(left);
+  const float b = floatOf(right);
+  if (op == s_Divide) {
+    if (b == 0.0f) {
+      raiseRuntimeError(frame, "Divide by zero error");
+      return makeFloat(1.0f);
+    }
+    return makeFloat(a / b);
+  }
+  const int ia = skFloatToInt(a);
+  const int ib = skFloatToInt(b);
+  if (ib == 0) {
+    raiseRuntimeError(frame, "Divide by zero error");
+    return makeInt(1);
+  }
+  return makeInt(ib == -1 ? 0 : ia % ib);
+}
+
+inline Number skInterpreter::arithmetic(skCallFrame& frame, int op, Number left, Number right) {
+  if (op == s_Divide || op == s_Mod) return division(frame, op, left, right);
+  return plainArithmetic(op, left, right);
+}
 
 void skInterpreter::evaluate(skCallFrame& frame, skExpressionNode* node, skValue& out) {
   switch (node->typeCode()) {
@@ -144,9 +215,12 @@ void skInterpreter::evaluateOperator(skCallFrame& frame, skOperatorNode* node, s
     out = text.takeString();
     return;
   }
-  if ((node->op == s_Minus || isArithmetic(node->op)) && isNumeric(frame, node)) {
-    store(computeNumber(frame, node), out);
-    return;
+  if ((node->op == s_Minus || isArithmetic(node->op)) && hasNumericShape(node)) {
+    Number result;
+    if (computeNumber(frame, node, result)) {
+      store(result, out);
+      return;
+    }
   }
   std::optional<skValue> leftScratch;
   const skValue& left = operand(frame, node->left, leftScratch);
@@ -200,134 +274,106 @@ void skInterpreter::evaluateOperator(skCallFrame& frame, skOperatorNode* node, s
 }
 
 
-// Two ints give int arithmetic (wrapping, truncating division, C remainder); anything else is done
-// on floats, except "%", which truncates both floats to ints.
-Number skInterpreter::arithmetic(skCallFrame& frame, int op, Number left, Number right) {
-  if (left.tag == Number::Int && right.tag == Number::Int) {
-    const int a = left.i;
-    const int b = right.i;
-    const unsigned ua = static_cast<unsigned>(a);
-    const unsigned ub = static_cast<unsigned>(b);
-    switch (op) {
-      case s_Plus: return makeInt(wrap(ua + ub));
-      case s_Subtract: return makeInt(wrap(ua - ub));
-      case s_Mult: return makeInt(wrap(ua * ub));
-      case s_Less: return makeBool(a < b);
-      case s_More: return makeBool(a > b);
-      case s_LessEqual: return makeBool(a <= b);
-      case s_MoreEqual: return makeBool(a >= b);
-      default: break;
-    }
-    if (b == 0) {
-      raiseRuntimeError(frame, "Divide by zero error");
-      return makeInt(1);
-    }
-    // The most negative int divided by -1 wraps, as "-" does.
-    if (op == s_Divide) return makeInt(b == -1 ? wrap(0u - ua) : a / b);
-    return makeInt(b == -1 ? 0 : a % b);
-  }
-  const float a = floatOf(left);
-  const float b = floatOf(right);
-  switch (op) {
-    case s_Plus: return makeFloat(a + b);
-    case s_Subtract: return makeFloat(a - b);
-    case s_Mult: return makeFloat(a * b);
-    case s_Less: return makeBool(a < b);
-    case s_More: return makeBool(a > b);
-    case s_LessEqual: return makeBool(a <= b);
-    case s_MoreEqual: return makeBool(a >= b);
-    case s_Divide:
-      if (b == 0.0f) {
-        raiseRuntimeError(frame, "Divide by zero error");
-        return makeFloat(1.0f);
-      }
-      return makeFloat(a / b);
-    default: {
-      const int ia = skFloatToInt(a);
-      const int ib = skFloatToInt(b);
-      if (ib == 0) {
-        raiseRuntimeError(frame, "Divide by zero error");
-        return makeInt(1);
-      }
-      return makeInt(ib == -1 ? 0 : ia % ib);
-    }
-  }
-}
-
-// Collects the names of an arithmetic subtree; false when some part is not a number literal, a plain
-// name or an arithmetic operator. Deep subtrees are left to the general path.
-static bool collectNumericShape(const skExpressionNode* node, std::vector<const skNameNode*>& names,
-                                int depth) {
-  if (depth > 64) return false;
+// Collects the postfix steps of an arithmetic subtree; false when some part is not a number literal,
+// a plain name or an arithmetic operator. Deep subtrees are left to the general path.
+static bool collectNumericShape(const skExpressionNode* node, std::vector<skNumericStep>& steps, int depth) {
+  if (depth > NumericDepth) return false;
   switch (node->typeCode()) {
     case s_Integer:
     case s_Float:
+      steps.push_back({skNumericStep::Literal, 0, node});
       return true;
     case s_IdList: {
       const skNameNode* name = simpleName(const_cast<skExpressionNode*>(node));
       if (name == nullptr) return false;
-      names.push_back(name);
+      steps.push_back({skNumericStep::Local, 0, name});
       return true;
     }
     case s_Minus:
-      return collectNumericShape(static_cast<const skOperatorNode*>(node)->left, names, depth + 1);
+      if (!collectNumericShape(static_cast<const skOperatorNode*>(node)->left, steps, depth + 1))
+        return false;
+      steps.push_back({skNumericStep::Negate, s_Minus, nullptr});
+      return true;
     default: {
       if (!isArithmetic(node->typeCode())) return false;
       auto* op = static_cast<const skOperatorNode*>(node);
-      return collectNumericShape(op->left, names, depth + 1) &&
-             collectNumericShape(op->right, names, depth + 1);
+      if (!collectNumericShape(op->left, steps, depth + 1) || !collectNumericShape(op->right, steps, depth + 1))
+        return false;
+      steps.push_back({skNumericStep::Operator, op->op, nullptr});
+      return true;
     }
   }
 }
 
-// True when the subtree has the numeric shape and every name in it is a local holding a number;
-// nothing is evaluated, so the general path can still take over.
-bool skInterpreter::isNumeric(skCallFrame& frame, skOperatorNode* node) {
+// Only a division or a remainder can raise an error (by zero), so the names read after the first of
+// them are kept apart: they are checked before anything is computed.
+bool skInterpreter::hasNumericShape(skOperatorNode* node) {
   if (node->numericShape < 0) {
+    std::vector<skNumericStep> steps;
+    node->numericShape = collectNumericShape(node, steps, 0) ? 1 : 0;
     std::vector<const skNameNode*> names;
-    node->numericShape = collectNumericShape(node, names, 0) ? 1 : 0;
-    node->numericNames = std::move(names);
+    bool mayRaise = false;
+    for (const skNumericStep& step : steps) {
+      if (step.kind == skNumericStep::Operator && (step.op == s_Divide || step.op == s_Mod)) mayRaise = true;
+      if (step.kind == skNumericStep::Local && mayRaise) names.push_back(static_cast<const skNameNode*>(step.leaf));
+    }
+    node->numericNamesAfterRaise = std::move(names);
+    node->numericSteps = std::move(steps);
   }
-  if (node->numericShape == 0) return false;
-  for (const skNameNode* name : node->numericNames) {
-    const skValue* slot = findLocal(frame, name, name->id);
-    if (slot == nullptr) return false;
-    const skValue::Type type = slot->type();
-    if (type != skValue::T_Int && type != skValue::T_Float && type != skValue::T_Bool) return false;
-  }
-  return true;
+  return node->numericShape == 1;
 }
 
-Number skInterpreter::computeNumber(skCallFrame& frame, skExpressionNode* node) {
-  switch (node->typeCode()) {
-    case s_Integer:
-      return makeInt(static_cast<skLiteralValueNode*>(node)->intValue());
-    case s_Float:
-      return makeFloat(static_cast<skLiteralValueNode*>(node)->floatValue());
-    case s_IdList: {
-      const skNameNode* name = static_cast<skNamePathNode*>(node)->idAt(0);
-      const skValue* slot = findLocal(frame, name, name->id);
-      switch (slot->type()) {
-        case skValue::T_Int: return makeInt(slot->asInt());
-        case skValue::T_Float: return makeFloat(slot->asFloat());
-        default: return makeBool(slot->asBool());
+static bool isNumber(const skValue* slot) {
+  if (slot == nullptr) return false;
+  const skValue::Type type = slot->type();
+  return type == skValue::T_Int || type == skValue::T_Float || type == skValue::T_Bool;
+}
+
+// Runs the steps on a stack of numbers: a subtree no deeper than NumericDepth needs at most one
+// entry per level, plus one.
+bool skInterpreter::computeNumber(skCallFrame& frame, const skOperatorNode* node, Number& result) {
+  for (const skNameNode* name : node->numericNamesAfterRaise)
+    if (!isNumber(findLocal(frame, name, name->id))) return false;
+  Number stack[NumericDepth + 2];
+  unsigned top = 0;
+  for (const skNumericStep& step : node->numericSteps) {
+    switch (step.kind) {
+      case skNumericStep::Literal: {
+        const auto* literal = static_cast<const skLiteralValueNode*>(step.leaf);
+        stack[top++] = literal->typeCode() == s_Integer ? makeInt(literal->intValue())
+                                                        : makeFloat(literal->floatValue());
+        break;
       }
-    }
-    case s_Minus: {
-      checkStack(frame);
-      const Number value = computeNumber(frame, static_cast<skOperatorNode*>(node)->left);
-      if (value.tag == Number::Float) return makeFloat(-value.f);
-      const int i = value.tag == Number::Int ? value.i : (value.b ? 1 : 0);
-      return makeInt(wrap(0u - static_cast<unsigned>(i)));
-    }
-    default: {
-      checkStack(frame);
-      auto* op = static_cast<skOperatorNode*>(node);
-      const Number left = computeNumber(frame, op->left);
-      const Number right = computeNumber(frame, op->right);
-      return arithmetic(frame, op->op, left, right);
+      case skNumericStep::Local: {
+        const auto* name = static_cast<const skNameNode*>(step.leaf);
+        const skValue* slot = findLocal(frame, name, name->id);
+        if (slot == nullptr) return false;
+        switch (slot->type()) {
+          case skValue::T_Int: stack[top++] = makeInt(slot->asInt()); break;
+          case skValue::T_Float: stack[top++] = makeFloat(slot->asFloat()); break;
+          case skValue::T_Bool: stack[top++] = makeBool(slot->asBool()); break;
+          default: return false;
+        }
+        break;
+      }
+      case skNumericStep::Negate: {
+        const Number value = stack[top - 1];
+        if (value.tag == Number::Float) {
+          stack[top - 1] = makeFloat(-value.f);
+        } else {
+          const int i = value.tag == Number::Int ? value.i : (value.b ? 1 : 0);
+          stack[top - 1] = makeInt(wrap(0u - static_cast<unsigned>(i)));
+        }
+        break;
+      }
+      case skNumericStep::Operator:
+        --top;
+        stack[top - 1] = arithmetic(frame, step.op, stack[top - 1], stack[top]);
+        break;
     }
   }
+  result = stack[0];
+  return true;
 }
 
 void skInterpreter::evaluatePath(skCallFrame& frame, skNamePathNode* path, skValue& out) {
@@ -427,13 +473,6 @@ void skInterpreter::callObjectMethod(skCallFrame& frame, skExecutableInterface* 
     getFieldValue(frame, container, s_NoText, attribute, field);
     result = field;
   }
-}
-
-const skString& skInterpreter::resolveName(skCallFrame& frame, const skNameNode* name,
-                                           skString& scratch) {
-  if (name->kind() != skNameNode::Indirect) return name->id;
-  scratch = resolveName(frame, name->id);
-  return scratch;
 }
 
 skValue* skInterpreter::lookUpLocal(skCallFrame& frame, const skNameNode* node, const skString& name) {

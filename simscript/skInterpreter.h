@@ -122,10 +122,13 @@ class skInterpreter : public skExecutable {
   void collectConcat(skCallFrame& frame, skExpressionNode* node, std::vector<skString>& parts);
   // Arithmetic and comparisons on plain numbers, shared by the general path and the numeric one.
   Number arithmetic(skCallFrame& frame, int op, Number left, Number right);
+  Number division(skCallFrame& frame, int op, Number left, Number right);
   // Arithmetic subtrees whose leaves are numeric literals or locals holding numbers are computed
-  // without making values; isNumeric checks that, with no side effects, before computeNumber runs.
-  bool isNumeric(skCallFrame& frame, skOperatorNode* node);
-  Number computeNumber(skCallFrame& frame, skExpressionNode* node);
+  // without making values. hasNumericShape decides the shape once per node; computeNumber gives up,
+  // with no side effect left behind, when a name is not a local holding a number, so that the
+  // general path can take over.
+  bool hasNumericShape(skOperatorNode* node);
+  bool computeNumber(skCallFrame& frame, const skOperatorNode* node, Number& result);
   // node, when given, is the parse node of the name, which remembers where its local lives.
   void evaluateName(skCallFrame& frame, const skString& name, skNameNode::Kind kind,
                     skExpressionNode* index, const skString& attribute, skValue& out,
@@ -149,7 +152,11 @@ class skInterpreter : public skExecutable {
                        skExpressionNode* index, const skString& attribute, skValue& out);
 
   // The name itself, or for an "@" name what it resolves to, kept in scratch.
-  const skString& resolveName(skCallFrame& frame, const skNameNode* name, skString& scratch);
+  const skString& resolveName(skCallFrame& frame, const skNameNode* name, skString& scratch) {
+    if (name->kind() != skNameNode::Indirect) return name->id;
+    scratch = resolveName(frame, name->id);
+    return scratch;
+  }
   skString resolveName(skCallFrame& frame, const skString& name);
   skExecutable* selfOf(skCallFrame& frame) {
     return frame.self() != nullptr ? frame.self() : &m_NullObject;

@@ -123,6 +123,27 @@ unsigned skFormatFloat(float value, char* out)
     out[n] = 0;
     return n;
   }
+  // A float times 10^6 is exact in a double (at most 24 + 14 significant bits), so while that
+  // product stays below 2^53 the six decimals are the product rounded to an integer, ties to
+  // even, as "%f" rounds: no general conversion is needed.
+  const double scaled = std::fabs(wide * 1e6);
+  if (scaled < 9007199254740992.0) {
+    double units = std::floor(scaled);
+    const double rest = scaled - units;
+    if (rest > 0.5 || (rest == 0.5 && std::fmod(units, 2.0) != 0.0))
+      units += 1.0;
+    const long long whole = static_cast<long long>(units);
+    char* p = out;
+    if (std::signbit(wide))
+      *p++ = '-';
+    p = std::to_chars(p, out + 32, whole / 1000000).ptr;
+    *p++ = '.';
+    long long decimals = whole % 1000000;
+    for (int i = 6; i-- > 0; decimals /= 10)
+      p[i] = static_cast<char>('0' + decimals % 10);
+    p[6] = 0;
+    return static_cast<unsigned>(p + 6 - out);
+  }
   // The widest value, FLT_MAX, needs 39 digits, the point and six decimals.
   const std::to_chars_result result =
       std::to_chars(out, out + 63, wide, std::chars_format::fixed, 6);

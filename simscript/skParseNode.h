@@ -213,6 +213,15 @@ class skLiteralValueNode : public skExpressionNode {
   float m_Float = 0;
 };
 
+// One step of a numeric subtree in postfix order: push a literal or a local, negate the top number,
+// or replace the top two numbers by an operator's result.
+struct skNumericStep {
+  enum Kind : unsigned char { Literal, Local, Negate, Operator };
+  Kind kind;
+  unsigned char op;              // the operator's type code
+  const skExpressionNode* leaf;  // the literal node, or the name node of the local
+};
+
 class skOperatorNode : public skExpressionNode {
  public:
   skOperatorNode(int line, unsigned char op, skExpressionNode* left, skExpressionNode* right)
@@ -225,9 +234,11 @@ class skOperatorNode : public skExpressionNode {
   unsigned char op;
 
   // Evaluator cache: whether this subtree is arithmetic on number literals and plain names only
-  // (-1 until first evaluated), and those names.
+  // (-1 until first evaluated), the subtree as steps in evaluation order, and the names read after
+  // a step that may raise an error.
   mutable signed char numericShape = -1;
-  mutable std::vector<const skNameNode*> numericNames;
+  mutable std::vector<const skNameNode*> numericNamesAfterRaise;
+  mutable std::vector<skNumericStep> numericSteps;
 };
 
 class skIfStatementNode : public skStatementNode {

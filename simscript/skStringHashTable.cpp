@@ -1,12 +1,10 @@
 #include "simscript/skStringHashTable.h"
 
-#include <vector>
-
 skStringHashTable::skStringHashTable(unsigned size) : m_size(size ? size : 1) {}
 
 skStringHashTable::~skStringHashTable() { delete[] m_buckets; }
 
-skStringHashEntryList& skStringHashTable::bucketOf(const skString& key) const
+skStringHashTable::Bucket& skStringHashTable::bucketOf(const skString& key) const
 {
   return m_buckets[key.hashValue() % m_size];
 }
@@ -15,10 +13,9 @@ skStringHashEntry* skStringHashTable::findEntry(const skString& key) const
 {
   if (m_buckets == nullptr)
     return nullptr;
-  const skStringHashEntryList& bucket = bucketOf(key);
-  for (unsigned i = 0; i < bucket.entries(); i++)
-    if (bucket[i]->key == key)
-      return bucket[i];
+  for (skStringHashEntry& entry : bucketOf(key))
+    if (entry.key == key)
+      return &entry;
   return nullptr;
 }
 
@@ -27,7 +24,7 @@ skStringHashEntry* skStringHashTable::findEntry(const skString& key) const
 void skStringHashTable::insertEntry(const skString& key, void* value)
 {
   if (m_buckets == nullptr)
-    m_buckets = new skStringHashEntryList[m_size];
+    m_buckets = new Bucket[m_size];
   if (skStringHashEntry* entry = findEntry(key)) {
     void* old = entry->value;
     entry->key = key;
@@ -36,7 +33,7 @@ void skStringHashTable::insertEntry(const skString& key, void* value)
       deleteValue(old);
     return;
   }
-  bucketOf(key).append(new skStringHashEntry{key, value});
+  bucketOf(key).push_back(skStringHashEntry{key, value});
   m_count++;
 }
 
@@ -53,7 +50,8 @@ void skStringHashTable::del(const skString& key)
   if (entry == nullptr)
     return;
   void* value = entry->value;
-  bucketOf(key).deleteElt(static_cast<void*>(entry));
+  Bucket& bucket = bucketOf(key);
+  bucket.erase(bucket.begin() + (entry - bucket.data()));
   m_count--;
   deleteValue(value);
 }
@@ -62,21 +60,20 @@ void skStringHashTable::clear()
 {
   if (m_buckets)
     for (unsigned i = 0; i < m_size; i++)
-      m_buckets[i].clearAndDestroy();
+      m_buckets[i].clear();
   m_count = 0;
 }
 
-// Every entry is gone before the first value is deleted, for the same reason as in del.
+// The table is emptied before the first value is deleted, for the same reason as in del.
 void skStringHashTable::clearDeletingValues()
 {
-  if (m_buckets == nullptr)
+  Bucket* buckets = m_buckets;
+  m_buckets = nullptr;
+  m_count = 0;
+  if (buckets == nullptr)
     return;
-  std::vector<void*> values;
-  values.reserve(m_count);
   for (unsigned i = 0; i < m_size; i++)
-    for (unsigned j = 0; j < m_buckets[i].entries(); j++)
-      values.push_back(m_buckets[i][j]->value);
-  clear();
-  for (void* value : values)
-    deleteValue(value);
+    for (const skStringHashEntry& entry : buckets[i])
+      deleteValue(entry.value);
+  delete[] buckets;
 }

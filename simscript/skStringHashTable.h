@@ -1,14 +1,13 @@
 #pragma once
 
-#include "simscript/skPointerList.h"
+#include <vector>
+
 #include "simscript/skString.h"
 
 struct skStringHashEntry {
   skString key;
   void* value;
 };
-
-class skStringHashEntryList : public skOwningList<skStringHashEntry> {};
 
 // A chained hash table from skString keys (bucketed by the string's 16-bit hash) to untyped
 // values. Derived tables say how a value is deleted; the table owns its values.
@@ -30,10 +29,13 @@ protected:
   virtual void deleteValue(void* value) = 0;
 
 private:
-  skStringHashEntry* findEntry(const skString& key) const;
-  skStringHashEntryList& bucketOf(const skString& key) const;
+  // Entries are held in place in their bucket, so a call's locals cost few allocations.
+  using Bucket = std::vector<skStringHashEntry>;
 
-  skStringHashEntryList* m_buckets = nullptr;
+  skStringHashEntry* findEntry(const skString& key) const;
+  Bucket& bucketOf(const skString& key) const;
+
+  Bucket* m_buckets = nullptr;
   unsigned m_size;
   unsigned m_count = 0;
 };

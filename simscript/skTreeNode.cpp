@@ -30,6 +30,20 @@ skTreeNode::skTreeNode(const skTreeNode& other)
     : m_label(other.m_label), m_data(other.m_data),
       m_children(other.m_children ? new skTreeNodeList(*other.m_children) : nullptr)
 {
+  adoptChildren();
+}
+
+void skTreeNode::adoptChildren()
+{
+  for (unsigned i = 0; i < numChildren(); i++)
+    (*m_children)[i]->m_parent = this;
+}
+
+void skTreeNode::setLabel(const skString& label)
+{
+  m_label = label;
+  if (m_parent)
+    m_parent->m_index.reset();
 }
 
 skTreeNode::~skTreeNode() { delete m_children; }
@@ -48,11 +62,23 @@ void skTreeNode::addChild(skTreeNode* child)
   if (m_children == nullptr)
     m_children = new skTreeNodeList;
   m_children->append(child);
+  child->m_parent = this;
+  if (m_index)
+    m_index->try_emplace(child->m_label, child); // an earlier child with the label stays first
 }
 
 skTreeNode* skTreeNode::findChild(const skString& label) const
 {
   const unsigned count = numChildren();
+  if (count >= IndexedFrom) {
+    if (!m_index) {
+      m_index = std::make_unique<LabelIndex>();
+      for (unsigned i = 0; i < count; i++)
+        m_index->try_emplace((*m_children)[i]->m_label, (*m_children)[i]);
+    }
+    const auto found = m_index->find(label);
+    return found != m_index->end() ? found->second : nullptr;
+  }
   for (unsigned i = 0; i < count; i++) {
     skTreeNode* child = (*m_children)[i];
     if (child->m_label == label)
@@ -70,8 +96,10 @@ skString skTreeNode::dataOfChild(const skString& label) const
 void skTreeNode::copyItems(const skTreeNode& other)
 {
   skTreeNodeList* copy = other.m_children ? new skTreeNodeList(*other.m_children) : nullptr;
+  m_index.reset();
   delete m_children;
   m_children = copy;
+  adoptChildren();
 }
 
 bool skTreeNode::equals(const skTreeNode& other) const

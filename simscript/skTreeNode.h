@@ -1,5 +1,8 @@
 #pragma once
 
+#include <memory>
+#include <unordered_map>
+
 #include "simscript/skPointerList.h"
 #include "simscript/skString.h"
 
@@ -25,7 +28,7 @@ public:
   virtual ~skTreeNode();
 
   const skString& label() const { return m_label; }
-  void setLabel(const skString& label) { m_label = label; }
+  void setLabel(const skString& label);
   const skString& data() const { return m_data; }
   void setData(const skString& data) { m_data = data; }
 
@@ -58,9 +61,21 @@ public:
 private:
   friend class skTreeNodeListIterator;
 
+  struct LabelHash {
+    size_t operator()(const skString& label) const { return label.hashValue(); }
+  };
+  // Label to first child with that label. Built on the first lookup among many children, extended
+  // by addChild, and dropped when the children are replaced or one of them is relabelled.
+  using LabelIndex = std::unordered_map<skString, skTreeNode*, LabelHash>;
+  static constexpr unsigned IndexedFrom = 8;
+
+  void adoptChildren();
+
   skString m_label;
   skString m_data;
   skTreeNodeList* m_children = nullptr;
+  skTreeNode* m_parent = nullptr;
+  mutable std::unique_ptr<LabelIndex> m_index;
 };
 
 // Walks the children of one node; next gives null after the last.

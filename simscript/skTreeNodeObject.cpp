@@ -12,6 +12,7 @@ skTreeNodeObject::skTreeNodeObject(const skString& location, skTreeNode* node, b
     : m_Location(location), m_Node(node), m_Owns(owns) {}
 
 skTreeNodeObject::~skTreeNodeObject() {
+  m_FieldObjects.clear();
   releaseNode();
   leaveWatch();
 }
@@ -59,6 +60,8 @@ void skTreeNodeObject::releaseNode() {
 }
 
 void skTreeNodeObject::setNode(const skString& location, skTreeNode* node, bool owns) {
+  m_FieldObjects.clear();
+  m_NextFieldObject = 0;
   releaseNode();
   m_Location = location;
   m_PendingName = skString();
@@ -85,6 +88,34 @@ skTreeNodeObject* skTreeNodeObject::makeFieldObject(skTreeNode* node, const skSt
   object->m_PendingName = name;
   object->m_PendingIndex = index;
   return object;
+}
+
+// A kept object is reused only while it looks exactly as a new one would: it still shows the child
+// (an object over a deleted node has forgotten it), was made for the same name or index, has the
+// same add-if-missing setting, and has parsed no methods of its own (a new object would parse the
+// child's current text).
+void skTreeNodeObject::fieldObject(skTreeNode* node, const skString& name, int index, skValue& value) {
+  for (const FieldObject& kept : m_FieldObjects) {
+    const skTreeNodeObject* object = kept.object;
+    if (object->m_Node == node && kept.index == index && kept.name == name &&
+        object->m_AddIfMissing == m_AddIfMissing && object->m_MethodCache == nullptr) {
+      // value may hold the last reference to this object: the kept one is copied out first.
+      const skValue found = kept.value;
+      value = found;
+      return;
+    }
+  }
+  skTreeNodeObject* object = makeFieldObject(node, name, index);
+  skValue made;
+  made.assignObject(object, true);
+  FieldObject entry{name, index, made, object};
+  if (m_FieldObjects.size() < FieldObjectsKept) {
+    m_FieldObjects.push_back(entry);
+  } else {
+    m_FieldObjects[m_NextFieldObject] = entry;
+    m_NextFieldObject = (m_NextFieldObject + 1) % FieldObjectsKept;
+  }
+  value = made;
 }
 
 int skTreeNodeObject::asInt() const { return m_Node != nullptr ? m_Node->dataAsInt() : 0; }
@@ -163,7 +194,7 @@ bool skTreeNodeObject::getField(const skString& name, const skString& attribute,
   }
   skTreeNode* child = childNamed(name);
   if (child == nullptr) return skExecutable::getField(name, attribute, value);
-  value.assignObject(makeFieldObject(child, name, -1), true);
+  fieldObject(child, name, -1, value);
   return true;
 }
 
@@ -171,7 +202,7 @@ bool skTreeNodeObject::getElement(const skValue& index, const skString& attribut
   int position = 0;
   skTreeNode* child = childAtIndex(index, position);
   if (child == nullptr) return skExecutable::getElement(index, attribute, value);
-  value.assignObject(makeFieldObject(child, skString(), position), true);
+  fieldObject(child, skString(), position, value);
   return true;
 }
 

@@ -2,8 +2,11 @@
 // parameter list and a braced body are methods (parsed on first call and cached).
 #pragma once
 
+#include <vector>
+
 #include "simscript/skExecutable.h"
 #include "simscript/skTreeNodeWatch.h"
+#include "simscript/skValue.h"
 
 class skMethodCache;
 class skTreeNode;
@@ -59,6 +62,21 @@ class skTreeNodeObject : public skExecutable, public skTreeNodeWatcher {
   // A child's location is this object's location followed by ":" name or "[" index "]"; it is
   // joined only when asked for, since most field reads never need it.
   skTreeNodeObject* makeFieldObject(skTreeNode* node, const skString& name, int index);
+  // The object for a field or element read: one made before for the same child and name or index
+  // when it still shows that child, else a new one.
+  void fieldObject(skTreeNode* node, const skString& name, int index, skValue& value);
+
+  // Objects handed out for the latest field and element reads, so that a loop reading the same
+  // fields makes no object per read. A few suffice; a miss replaces the oldest.
+  struct FieldObject {
+    skString name;
+    int index;
+    skValue value;
+    skTreeNodeObject* object;
+  };
+  static constexpr unsigned FieldObjectsKept = 8;
+  std::vector<FieldObject> m_FieldObjects;
+  unsigned m_NextFieldObject = 0;
 
   mutable skString m_Location;
   mutable skString m_PendingName;

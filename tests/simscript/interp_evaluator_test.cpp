@@ -70,7 +70,11 @@ INSTANTIATE_TEST_SUITE_P(
         ResultCase{"return true;", "bool true"},
         ResultCase{"return null;", "object "},
         ResultCase{"return field;", "object 7"},
-        ResultCase{"return length(\"abc\") + toInt(\"4\");", "int 7"}));
+        ResultCase{"return length(\"abc\") + toInt(\"4\");", "int 7"},
+        // Arithmetic on locals that turn out not to be numbers part way gives the general result.
+        ResultCase{"a = 2; s = \"3\"; return a * 4 + s;", "float 11.000000"},
+        ResultCase{"a = 7; s = \"2\"; return a / s - a;", "float -3.500000"},
+        ResultCase{"b = true; n = 2; return -b * n;", "int -2"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Statements, Results,

@@ -146,6 +146,46 @@ TEST(TreeNodeObject, ChildObjectsForgetNodesAnAssignmentDeleted) {
   EXPECT_EQ(script.run("c = self; self.x = empty; return c.numChildren;").asInt(), 4);
 }
 
+// Reading a field again may give back the object made for an earlier read; it must still show the
+// tree as it is now.
+TEST(TreeNodeObject, FieldReadsFollowChangesToTheTree) {
+  TestScript script({{"holder", ""}, {"other", ""}});
+  skTreeNode* holder = script.root->findChild("holder");
+  for (const auto& [label, data] : {std::pair{"m", "() { return 1; }"}, std::pair{"x", "old"}}) {
+    auto* child = new skTreeNode(skString(label));
+    child->setData(data);
+    holder->addChild(child);
+  }
+  // Enough children for lookups to go through the label index, on both sides of the assignment.
+  for (int i = 0; i < 8; i++) {
+    holder->addChild(new skTreeNode(skString::concat("f", skString::fromInt(i))));
+    script.root->findChild("other")->addChild(new skTreeNode(skString::concat("g", skString::fromInt(i))));
+  }
+  auto* replacement = new skTreeNode(skString("x"));
+  replacement->setData("new");
+  script.root->findChild("other")->addChild(replacement);
+
+  EXPECT_EQ(script.run("return holder.m();").asInt(), 1);
+  script.run("holder.m = \"() { return 2; }\";");
+  EXPECT_EQ(script.run("return holder.m();").asInt(), 2);
+  // v's node goes with the assignment; the field read afterwards shows the copy.
+  EXPECT_STREQ(script.run("v = holder.x; self.holder = other; return holder.x # \"|\" # v # \"|\" # holder[8];")
+                   .asString()
+                   .c_str(),
+               "new||new");
+
+  // The value read into may hold the last reference to the object read from.
+  for (int read = 0; read < 2; read++) {
+    skValue value(script.object->makeChildObject("h", holder), true);
+    skValue warm;
+    if (read == 1) {
+      ASSERT_TRUE(value.obj()->getField("x", "", warm));
+    }
+    ASSERT_TRUE(value.obj()->getField("x", "", value));
+    EXPECT_STREQ(value.asString().c_str(), "new");
+  }
+}
+
 TEST(TreeNodeObject, ChildObjectOutlivingItsOwnerIsEmpty) {
   skValue kept;
   {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdint>
 #include <clocale>
 #include <cmath>
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "simscript/skNumber.h"
 #include "simscript/skString.h"
@@ -108,6 +110,33 @@ TEST(skNumber, FormatsIntAndFloat)
   };
   for (const FloatCase& c : floats)
     EXPECT_STREQ(skString::fromFloat(c.value).c_str(), c.text) << c.text;
+}
+
+// The written form is exactly what "%f" writes in the C locale, over every exponent and on exact
+// ties between two sixth decimals (k/128 lies halfway whenever k is odd).
+TEST(skNumber, FloatTextMatchesPrintf)
+{
+  std::vector<float> values;
+  for (int k = -3000; k <= 3000; k++)
+    values.push_back(static_cast<float>(k) / 128.0f);
+  uint32_t bits = 12345;
+  for (int i = 0; i < 200000; i++) {
+    bits = bits * 1664525u + 1013904223u;
+    float f;
+    std::memcpy(&f, &bits, sizeof f);
+    values.push_back(f);
+  }
+  for (float f : {-0.0f, 9007199254.0f, 9007200000.0f, -9007199254.7f, 1e-45f, 0.0000005f, 0.0000015f})
+    values.push_back(f);
+  char written[64];
+  char expected[64];
+  for (float f : values) {
+    if (std::isnan(f))
+      continue;
+    skFormatFloat(f, written);
+    std::snprintf(expected, sizeof expected, "%f", static_cast<double>(f));
+    ASSERT_STREQ(written, expected) << std::hexfloat << f;
+  }
 }
 
 // A locale whose decimal separator is a comma changes neither direction. The locale is compiled

@@ -100,6 +100,57 @@ TEST(skTreeNode, CopyItemsFromItsOwnTree)
   EXPECT_EQ(a->childAt(0)->childAt(0)->label(), "x");
 }
 
+namespace {
+
+// What findChild must answer: the first child with the label, by a plain walk over the children.
+skTreeNode* firstWithLabel(const skTreeNode& node, const char* label)
+{
+  for (unsigned i = 0; i < node.numChildren(); i++)
+    if (node.childAt(i)->label() == label)
+      return node.childAt(i);
+  return nullptr;
+}
+
+void expectLookupsMatchWalk(const skTreeNode& node, const char* when)
+{
+  for (const char* label : {"c0", "c3", "c7", "c9", "dup", "new", "moved", "x", "", "none"})
+    EXPECT_EQ(node.findChild(label), firstWithLabel(node, label)) << label << " after " << when;
+}
+
+} // namespace
+
+// Lookups among many children go through an index; it must follow every change to the children.
+TEST(skTreeNode, LookupsAmongManyChildrenFollowChanges)
+{
+  skTreeNode root("root");
+  for (int i = 0; i < 12; i++)
+    root.addChild(new skTreeNode(i % 4 == 1 ? skString("dup") : skString::concat("c", skString::fromInt(i))));
+  expectLookupsMatchWalk(root, "building");
+  root.addChild(new skTreeNode("dup"));
+  root.addChild(new skTreeNode("new"));
+  root.addChild(new skTreeNode(""));
+  expectLookupsMatchWalk(root, "adding");
+  root.findChild("c3")->setLabel("moved");
+  root.findChild("dup")->setLabel("c0");
+  expectLookupsMatchWalk(root, "relabelling");
+  skTreeNode copy(root);
+  copy.childAt(0)->setLabel("x");
+  expectLookupsMatchWalk(copy, "relabelling a copy");
+  expectLookupsMatchWalk(root, "relabelling a copy's child");
+
+  skTreeNode other("other");
+  for (const char* label : {"x", "c9", "c7", "dup", "c7", "a", "b", "c", "d"})
+    other.addChild(new skTreeNode(label));
+  root.copyItems(other);
+  expectLookupsMatchWalk(root, "copying items");
+  root.findChild("c7")->setLabel("c9");
+  expectLookupsMatchWalk(root, "relabelling a copied child");
+  root.childAt(3)->copyItems(root); // the node copies its parent's children into itself
+  root.copyItems(*root.childAt(3)); // and the parent takes them back from its descendant
+  expectLookupsMatchWalk(root, "copying from a descendant");
+  expectLookupsMatchWalk(*root.childAt(3), "copying into a child");
+}
+
 TEST(skTreeNode, EqualityComparesShapeAndChildLabels)
 {
   std::unique_ptr<skTreeNode> one(sampleTree());
