@@ -158,6 +158,18 @@ void skInterpreter::runCallStatement(skCallFrame& frame, skCallStatementNode* no
   result = value;
 }
 
+// A plain `name = value` offers the value to self's field first. A refusal is remembered while self
+// keeps the same fields stamp, so a loop assigning a local asks once.
+bool skInterpreter::setOwnField(skAssignStatementNode* node, skExecutable* self, const skString& name,
+                                const skValue& value) {
+  if (node->refusedBy == self && node->refusedAtStamp != 0 && node->refusedAtStamp == self->fieldsStamp())
+    return false;
+  if (self->setField(name, s_NoText, value)) return true;
+  node->refusedBy = self;
+  node->refusedAtStamp = self->fieldsStamp();
+  return false;
+}
+
 void skInterpreter::runAssign(skCallFrame& frame, skAssignStatementNode* node) {
   skValue value;
   evaluate(frame, node->expr, value);
@@ -184,7 +196,8 @@ void skInterpreter::runAssign(skCallFrame& frame, skAssignStatementNode* node) {
     } else if (attribute.length() > 0) {
       if (self->setField(name, attribute, value)) return;
       raiseRuntimeError(frame, skString::concat("Setting attribute ", attribute, " on ", name, " failed\n"));
-    } else if (self->setField(name, s_NoText, value)) {
+    } else if (element->kind() != skNameNode::Indirect ? setOwnField(node, self, name, value)
+                                                       : self->setField(name, s_NoText, value)) {
       return;
     }
     if (skValue* slot = findLocal(frame, element, name)) {

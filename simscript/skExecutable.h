@@ -49,6 +49,10 @@ public:
   skString asString() const override { return skString(); }
   float asFloat() const override { return 0.0f; }
   bool setField(const skString& name, const skString& attribute, const skValue& value) override;
+  // Nonzero: while the object gives the same number, a name it refused in setField stays refused,
+  // so a caller may skip asking again. A class whose setField refuses names on other grounds
+  // returns 0 (the default: no promise).
+  virtual unsigned long long fieldsStamp() const { return 0; }
   bool setElement(const skValue& index, const skString& attribute, const skValue& value) override;
   bool getField(const skString& name, const skString& attribute, skValue& value) override;
   bool getElement(const skValue& index, const skString& attribute, skValue& value) override;

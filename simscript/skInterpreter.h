@@ -111,6 +111,8 @@ class skInterpreter : public skExecutable {
   int runFor(skCallFrame& frame, skForStatementNode* node, skValue& result);
   int runReturn(skCallFrame& frame, skReturnStatementNode* node, skValue& result);
   void runAssign(skCallFrame& frame, skAssignStatementNode* node);
+  bool setOwnField(skAssignStatementNode* node, skExecutable* self, const skString& name,
+                   const skValue& value);
   void runCallStatement(skCallFrame& frame, skCallStatementNode* node, skValue& result);
 
   void evaluate(skCallFrame& frame, skExpressionNode* node, skValue& out);

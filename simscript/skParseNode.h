@@ -8,6 +8,8 @@
 #include "simscript/skString.h"
 #include "simscript/skValue.h"
 
+class skExecutable;
+
 // Type codes; the evaluator dispatches on them.
 enum skNodeType : unsigned char {
   s_None = 0,
@@ -283,6 +285,9 @@ class skAssignStatementNode : public skStatementNode {
 
   skNamePathNode* target;
   skExpressionNode* expr;
+  // The object that last refused the target as a field, and its fields stamp then.
+  const skExecutable* refusedBy = nullptr;
+  unsigned long long refusedAtStamp = 0;
 };
 
 class skCallStatementNode : public skStatementNode {

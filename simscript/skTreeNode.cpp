@@ -42,8 +42,10 @@ void skTreeNode::adoptChildren()
 void skTreeNode::setLabel(const skString& label)
 {
   m_label = label;
-  if (m_parent)
+  if (m_parent) {
     m_parent->m_index.reset();
+    m_parent->childrenChanged();
+  }
 }
 
 skTreeNode::~skTreeNode() { delete m_children; }
@@ -63,6 +65,7 @@ void skTreeNode::addChild(skTreeNode* child)
     m_children = new skTreeNodeList;
   m_children->append(child);
   child->m_parent = this;
+  childrenChanged();
   if (m_index)
     m_index->try_emplace(child->m_label, child); // an earlier child with the label stays first
 }
@@ -97,6 +100,7 @@ void skTreeNode::copyItems(const skTreeNode& other)
 {
   skTreeNodeList* copy = other.m_children ? new skTreeNodeList(*other.m_children) : nullptr;
   m_index.reset();
+  childrenChanged();
   delete m_children;
   m_children = copy;
   adoptChildren();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <unordered_map>
 
@@ -40,6 +41,9 @@ public:
   skTreeNode* childAt(unsigned index) const; // null without children; out of range throws
   void addChild(skTreeNode* child);          // the node takes ownership; adding itself does nothing
   skTreeNode* findChild(const skString& label) const;
+  // Unique in the process to this node with its current children and their labels: it changes
+  // whenever a child is added, relabelled or the children are replaced.
+  unsigned long long childrenStamp() const { return m_childrenStamp; }
   skString dataOfChild(const skString& label) const;
   // Replaces the children by deep copies of the other's; the other may be this node or one of its
   // descendants.
@@ -70,12 +74,16 @@ private:
   static constexpr unsigned IndexedFrom = 8;
 
   void adoptChildren();
+  void childrenChanged() { m_childrenStamp = ++s_stamps; }
 
   skString m_label;
   skString m_data;
   skTreeNodeList* m_children = nullptr;
   skTreeNode* m_parent = nullptr;
   mutable std::unique_ptr<LabelIndex> m_index;
+  // Trees may be built on more than one thread.
+  static inline std::atomic<unsigned long long> s_stamps{0};
+  unsigned long long m_childrenStamp = ++s_stamps;
 };
 
 // Walks the children of one node; next gives null after the last.

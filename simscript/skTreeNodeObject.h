@@ -31,6 +31,7 @@ class skTreeNodeObject : public skExecutable, public skTreeNodeWatcher {
   skString asString() const override;
   float asFloat() const override;
   bool setField(const skString& name, const skString& attribute, const skValue& value) override;
+  unsigned long long fieldsStamp() const override;
   bool setElement(const skValue& index, const skString& attribute, const skValue& value) override;
   bool getField(const skString& name, const skString& attribute, skValue& value) override;
   bool getElement(const skValue& index, const skString& attribute, skValue& value) override;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include "interp_test_support.h"
@@ -134,6 +135,42 @@ TEST(TreeNodeObject, FieldAssignment) {
   EXPECT_STREQ(script.root->findChild("x")->dataOfChild("k").c_str(), "v");
   script.run("self.src = self.src.k;");
   EXPECT_EQ(script.root->findChild("src")->numChildren(), 0u);
+}
+
+// An assignment remembers that self refused its name as a field; once self's children change, or
+// self starts adding missing fields, it must offer the value to self again, though a local of that
+// name exists by then.
+TEST(TreeNodeObject, AssignmentSeesFieldsAddedLater) {
+  const char* put = "(v) { f = v; return f; }";
+  const std::pair<const char*, std::function<void(TestScript&)>> changes[] = {
+      {"added", [](TestScript& script) { script.root->addChild(new skTreeNode(skString("f"))); }},
+      {"relabelled", [](TestScript& script) { script.root->findChild("g")->setLabel("f"); }},
+      {"copied", [put](TestScript& script) {
+         skTreeNode source;
+         for (const char* label : {"put", "f"}) source.addChild(new skTreeNode(skString(label)));
+         source.findChild("put")->setData(put);
+         script.root->copyItems(source);
+       }},
+      {"adding missing fields", [](TestScript& script) { script.object->setAddIfMissing(true); }},
+  };
+  for (const auto& [how, change] : changes) {
+    SCOPED_TRACE(how);
+    // Enough children for the label index too.
+    TestScript script({{"put", put}, {"g", ""}});
+    for (int i = 0; i < 9; i++) script.setChild("h" + std::to_string(i), "");
+    for (int v : {1, 2}) {
+      skArgumentList args;
+      args.append(skValue(v));
+      EXPECT_EQ(script.call("put", args).asInt(), v);
+      EXPECT_EQ(script.root->findChild("f"), nullptr);
+    }
+    change(script);
+    skArgumentList args;
+    args.append(skValue(3));
+    script.call("put", args);
+    ASSERT_NE(script.root->findChild("f"), nullptr);
+    EXPECT_STREQ(script.root->dataOfChild("f").c_str(), "3");
+  }
 }
 
 TEST(TreeNodeObject, ChildObjectsForgetNodesAnAssignmentDeleted) {
