@@ -16,15 +16,13 @@ constexpr const char* kExtension = ".wav";
 
 bool Engine::LoadSound(const char* name) {
     const int index = soundManager->GetSoundCount();
-    // Room for a name of kFileNameSize - 1 characters and the extension; a longer name is
-    // refused whole rather than cut into another file's name.
-    char fileName[kFileNameSize + 4];
+    // A name of up to kFileNameSize - 1 characters with the extension; a longer name is refused
+    // whole rather than cut into another file's name (the log line shows it as far as it fits).
+    char fileName[kLineSize];
     const int length = std::snprintf(fileName, sizeof fileName, "%s%s", name, kExtension);
-    const bool fits = length >= 0 && static_cast<size_t>(length) < sizeof fileName;
+    const bool fits = length >= 0 && length < kFileNameSize + 4;
     if (!fits || !soundManager->LoadSound(fileName)) {
-        char message[kLineSize];
-        std::snprintf(message, sizeof message, "%s%s", name, kExtension);
-        LogError("Could Not Load Sound:", message);
+        LogError("Could Not Load Sound:", fileName);
         return false;
     }
     hashManager->AddSoundName(name, index);
