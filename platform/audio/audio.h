@@ -236,6 +236,7 @@ public:
     HRESULT Stop();   // drops the queue; the played count starts again from 0
     HRESULT SetVolume(LONG volume);  // kVolumeSilent..kVolumeFull, as AudioPath::SetVolume
     uint64_t PlayedFrames();           // frames heard since the voice was made or last stopped
+    UINT FramesToNextBuffer();         // frames until the oldest queued buffer is heard; 0: none
     UINT QueuedBuffers() const { return kBuffers - static_cast<UINT>(free_.size()); }
     bool IsSounding();               // playing, neither paused nor run dry
 
@@ -243,6 +244,7 @@ private:
     friend class Performance;
     StreamVoice(std::shared_ptr<OutputDevice> output, unsigned int source,
                 const unsigned int (&buffers)[kBuffers]);
+    UINT OffsetInQueue();
 
     std::shared_ptr<OutputDevice> output_;
     unsigned int source_;

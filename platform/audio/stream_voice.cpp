@@ -118,11 +118,23 @@ HRESULT StreamVoice::SetVolume(LONG volume) {
     return S_OK;
 }
 
-uint64_t StreamVoice::PlayedFrames() {
-    Reclaim();  // the offset counts from the first buffer still queued
+// The offset counts from the first buffer still queued, so played buffers are taken back first.
+UINT StreamVoice::OffsetInQueue() {
+    Reclaim();
     ALint offset = 0;
     if (!queuedFrames_.empty()) alGetSourcei(source_, AL_SAMPLE_OFFSET, &offset);
-    return played_ + static_cast<uint64_t>(offset > 0 ? offset : 0);
+    return offset > 0 ? static_cast<UINT>(offset) : 0;
+}
+
+uint64_t StreamVoice::PlayedFrames() {
+    const UINT offset = OffsetInQueue();
+    return played_ + offset;
+}
+
+UINT StreamVoice::FramesToNextBuffer() {
+    const UINT offset = OffsetInQueue();
+    if (queuedFrames_.empty()) return 0;
+    return queuedFrames_.front() > offset ? queuedFrames_.front() - offset : 0;
 }
 
 bool StreamVoice::IsSounding() {

@@ -1,5 +1,5 @@
 // A soundtrack: decoded, converted to 16-bit stereo and queued on a stream voice by a thread of
-// its own, which keeps about StreamVoice::kBuffers blocks ahead of what is heard.
+// its own, which keeps StreamVoice::kBuffers blocks queued and sleeps until the oldest is heard.
 #include <algorithm>
 #include <chrono>
 #include <utility>
@@ -15,7 +15,10 @@ namespace media {
 
 namespace {
 
-constexpr int kBlocksPerSecond = 20;  // 50 ms blocks
+// Half-second blocks: two seconds queued ride out a busy machine, and the thread wakes twice a
+// second (a timed wait is not free: a quarter of a millisecond of CPU on a virtual machine).
+constexpr int kBlocksPerSecond = 2;
+constexpr auto kWakeMargin = std::chrono::milliseconds(2);
 constexpr int kChannels = 2;
 
 }  // namespace
@@ -45,20 +48,18 @@ private:
     void Paused() override { voice_->Pause(); }
     void Run(std::unique_lock<std::mutex>& lock) override;
     bool StartAgain(std::unique_lock<std::mutex>& lock);
-    void Decode(std::vector<int16_t>& block);
+    size_t Decode();
 
     std::unique_ptr<Reader> reader_;             // the thread's alone
     std::unique_ptr<audio::StreamVoice> voice_;  // under the mutex
     SampleConverter converter_;                  // the thread's alone
     const size_t blockFrames_;
-    std::vector<int16_t> pending_;  // converted samples not yet queued (the thread's)
+    std::vector<int16_t> pending_;  // converted samples not yet queued (the thread's alone)
     bool decoded_ = false;          // the reader is at its end (the thread's)
 };
 
 void Track::Stream::Run(std::unique_lock<std::mutex>& lock) {
     voice_->UseOnThisThread();
-    std::vector<int16_t> block;
-    const auto blockTime = std::chrono::milliseconds(1000 / kBlocksPerSecond);
     while (!closing_) {
         if (state_ != State::Playing) {
             wake_.wait(lock);
@@ -67,11 +68,14 @@ void Track::Stream::Run(std::unique_lock<std::mutex>& lock) {
         if (restart_ && !StartAgain(lock)) continue;
         if (!decoded_ && voice_->Reclaim() > 0) {
             lock.unlock();
-            Decode(block);
+            const size_t frames = Decode();
             lock.lock();
-            if (!block.empty())
-                voice_->Queue(block.data(), static_cast<UINT>(block.size() / kChannels), kChannels,
+            if (frames > 0) {
+                voice_->Queue(pending_.data(), static_cast<UINT>(frames), kChannels,
                               static_cast<DWORD>(converter_.OutputRate()));
+                pending_.erase(pending_.begin(),
+                               pending_.begin() + static_cast<std::ptrdiff_t>(frames * kChannels));
+            }
             if (state_ == State::Playing && !restart_) voice_->Play();  // also after running dry
             continue;
         }
@@ -80,7 +84,11 @@ void Track::Stream::Run(std::unique_lock<std::mutex>& lock) {
             continue;
         }
         voice_->Play();
-        wake_.wait_for(lock, blockTime / 2, [this] { return Interrupted(); });
+        const std::chrono::duration<double> untilNext(
+            static_cast<double>(voice_->FramesToNextBuffer()) / converter_.OutputRate());
+        wake_.wait_for(lock,
+                       std::chrono::duration_cast<std::chrono::milliseconds>(untilNext) + kWakeMargin,
+                       [this] { return Interrupted(); });
     }
     audio::StreamVoice::LeaveThisThread();
 }
@@ -99,8 +107,9 @@ bool Track::Stream::StartAgain(std::unique_lock<std::mutex>& lock) {
     return rewound;
 }
 
-// One block of samples (shorter at the end; empty once everything was queued).
-void Track::Stream::Decode(std::vector<int16_t>& block) {
+// Decodes until a block's frames are pending (fewer at the end; none once everything was
+// queued); returns how many frames the block has, at the front of pending_.
+size_t Track::Stream::Decode() {
     const size_t wanted = blockFrames_ * kChannels;
     while (pending_.size() < wanted && !decoded_) {
         if (const AVFrame* frame = reader_->NextFrame()) {
@@ -110,9 +119,7 @@ void Track::Stream::Decode(std::vector<int16_t>& block) {
             decoded_ = true;
         }
     }
-    const size_t taken = std::min(wanted, pending_.size());
-    block.assign(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(taken));
-    pending_.erase(pending_.begin(), pending_.begin() + static_cast<std::ptrdiff_t>(taken));
+    return std::min(wanted, pending_.size()) / kChannels;
 }
 
 std::unique_ptr<Track> Track::Open(audio::Performance* performance, const char* path,

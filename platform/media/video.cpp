@@ -28,7 +28,8 @@ constexpr double kMaxPictureGap = 10.0;
 class Video::Stream final : public Playback {
 public:
     explicit Stream(std::unique_ptr<Reader> reader)
-        : reader_(std::move(reader)), converter_(reader_->Width(), reader_->Height()) {
+        : reader_(std::move(reader)), width_(reader_->Width()), height_(reader_->Height()),
+          converter_(width_, height_) {
         Start("ostrel-video");
     }
     ~Stream() { Close(); }
@@ -37,8 +38,8 @@ public:
         std::lock_guard<std::mutex> guard(mutex_);
         sink_ = std::move(sink);
     }
-    UINT Width() const { return reader_->Width(); }
-    UINT Height() const { return reader_->Height(); }
+    UINT Width() const { return width_; }
+    UINT Height() const { return height_; }
 
 private:
     void Run(std::unique_lock<std::mutex>& lock) override;
@@ -48,6 +49,8 @@ private:
     bool WaitUntil(std::unique_lock<std::mutex>& lock, double time);
 
     std::unique_ptr<Reader> reader_;  // the thread's alone
+    const UINT width_;                // as opened: every picture comes at this size
+    const UINT height_;
     FrameConverter converter_;        // the thread's alone
     Sink sink_;                       // under the mutex
 

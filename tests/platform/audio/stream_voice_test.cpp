@@ -50,10 +50,12 @@ TEST_F(StreamVoiceTest, QueuedBlocksAreHeardAndTheirBuffersComeBack) {
     for (UINT i = 0; i < StreamVoice::kBuffers; ++i) ASSERT_EQ(QueueBlock(), S_OK);
     EXPECT_EQ(QueueBlock(), E_FAIL);  // every buffer in the queue
     EXPECT_EQ(voice_->Reclaim(), 0u);
+    EXPECT_EQ(voice_->FramesToNextBuffer(), kBlock);
     ASSERT_EQ(voice_->Play(), S_OK);
     EXPECT_TRUE(voice_->IsSounding());
     ASSERT_TRUE(Eventually([&] { return voice_->Reclaim() == StreamVoice::kBuffers; }));
     EXPECT_EQ(voice_->PlayedFrames(), uint64_t{StreamVoice::kBuffers} * kBlock);
+    EXPECT_EQ(voice_->FramesToNextBuffer(), 0u);
     EXPECT_TRUE(Eventually([&] { return !voice_->IsSounding(); }));  // run dry
 
     ASSERT_EQ(QueueBlock(), S_OK);  // after running dry, Play starts the new block
