@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/audio/audio.h"
+#include "support/eventually.h"
 
 namespace {
 
@@ -15,16 +16,6 @@ using namespace std::chrono_literals;
 
 constexpr DWORD kRate = 8000;
 constexpr UINT kBlock = 400;  // 50 ms
-
-template <typename Condition>
-bool Eventually(Condition condition) {
-    const auto end = std::chrono::steady_clock::now() + 60s;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 
 class StreamVoiceTest : public testing::Test {
 protected:

@@ -9,22 +9,13 @@
 #include "media_files.h"
 #include "platform/audio/audio.h"
 #include "platform/media/media.h"
+#include "support/eventually.h"
 #include "support/temp_folder.h"
 #include "tests/platform/audio/wave_bytes.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-template <typename Condition>
-bool Eventually(Condition condition, std::chrono::seconds limit = std::chrono::seconds(60)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
-}
 
 class TrackTest : public testing::Test {
 protected:

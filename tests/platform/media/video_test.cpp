@@ -13,6 +13,7 @@
 #include "../gfx/device_test_support.h"
 #include "media_files.h"
 #include "platform/media/media.h"
+#include "support/eventually.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -20,17 +21,6 @@ namespace {
 using media_test::AviOptions;
 using media_test::MakeAvi;
 using media_test::PixelColour;
-
-// Waits, in short sleeps, for a condition that a real-time stream brings about.
-template <typename Condition>
-bool Eventually(Condition condition, std::chrono::seconds limit = std::chrono::seconds(60)) {
-    const auto end = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > end) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
-}
 
 class VideoTextureTest : public gfxtest::DeviceTest {
 protected:
