@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing the engine need.
+# Installs the Debian 12 packages that building, running and testing the engine need; with
+# --bench also the benchmarks' peers and the content generators' tools.
 set -euo pipefail
 
 packages=(
@@ -14,6 +15,9 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth
 )
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(libstb-dev ffmpeg)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
