@@ -1,21 +1,21 @@
-#include "engine/Engine.h"
+#include "app/Engine.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <new>
 
-#include "engine/GraphicsDevice.h"
-#include "engine/InputController.h"
-#include "engine/LightManager.h"
-#include "engine/MaterialsManager.h"
-#include "engine/MenuManager.h"
-#include "engine/OverlayManager.h"
-#include "engine/HashManager.h"
-#include "engine/SoundManager.h"
-#include "gameplay/ScriptObject.h"
-#include "world/Model.h"
-#include "world/Texture.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/input/InputController.h"
+#include "engine/render/LightManager.h"
+#include "engine/render/MaterialsManager.h"
+#include "engine/menu/MenuManager.h"
+#include "engine/render/OverlayManager.h"
+#include "engine/core/HashManager.h"
+#include "engine/audio/SoundManager.h"
+#include "engine/script/ScriptObject.h"
+#include "world/models/Model.h"
+#include "world/textures/Texture.h"
 
 Engine* g_engine = nullptr;
 

@@ -2,10 +2,10 @@
 // frame clock. Reached everywhere through g_engine, which its constructor sets.
 #pragma once
 
-#include "engine/EffectInputs.h"
-#include "engine/FrameClock.h"
-#include "engine/Log.h"
-#include "engine/RenderStateNames.h"
+#include "engine/render/EffectInputs.h"
+#include "engine/core/FrameClock.h"
+#include "engine/core/Log.h"
+#include "engine/core/RenderStateNames.h"
 #include "platform/gfx/math.h"
 #include "platform/os/os.h"
 #include "simscript/skInterpreter.h"

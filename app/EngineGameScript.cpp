@@ -1,6 +1,6 @@
 // The game script: loaded at start-up as the global "GAME", stepped once a game frame.
-#include "engine/Engine.h"
-#include "gameplay/ScriptObject.h"
+#include "app/Engine.h"
+#include "engine/script/ScriptObject.h"
 #include "simscript/skBoundsException.h"
 #include "simscript/skException.h"
 

@@ -1,7 +1,7 @@
 // Random ranges and the sphere test shared by effects, AI, particles and scripts.
 #include <cstdlib>
 
-#include "engine/Engine.h"
+#include "app/Engine.h"
 
 float Engine::RandomRange(float min, float max) {
     if (min >= max) return min;

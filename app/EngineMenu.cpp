@@ -1,8 +1,8 @@
 // The menu manager: created and loaded at start-up, deleted at shutdown.
 #include <new>
 
-#include "engine/Engine.h"
-#include "engine/MenuManager.h"
+#include "app/Engine.h"
+#include "engine/menu/MenuManager.h"
 
 bool Engine::CreateMenuManager() {
     menuManager = new (std::nothrow) MenuManager();

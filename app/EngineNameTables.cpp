@@ -3,8 +3,8 @@
 #include <cstddef>
 #include <new>
 
-#include "engine/Engine.h"
-#include "engine/HashManager.h"
+#include "app/Engine.h"
+#include "engine/core/HashManager.h"
 
 namespace {
 

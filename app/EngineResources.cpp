@@ -1,11 +1,11 @@
 // The level's texture and model loaders and the random vector.
 #include <cstring>
 
-#include "engine/Engine.h"
-#include "engine/HashManager.h"
+#include "app/Engine.h"
+#include "engine/core/HashManager.h"
 #include "platform/os/files.h"
-#include "world/Model.h"
-#include "world/Texture.h"
+#include "world/models/Model.h"
+#include "world/textures/Texture.h"
 
 namespace {
 

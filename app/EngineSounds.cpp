@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/Engine.h"
-#include "engine/HashManager.h"
-#include "engine/KeywordReader.h"
-#include "engine/SoundManager.h"
+#include "app/Engine.h"
+#include "engine/core/HashManager.h"
+#include "engine/core/KeywordReader.h"
+#include "engine/audio/SoundManager.h"
 
 namespace {
 

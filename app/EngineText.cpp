@@ -2,9 +2,9 @@
 #include <cstring>
 #include <new>
 
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/Font.h"
+#include "engine/render/Camera.h"
+#include "app/Engine.h"
+#include "engine/render/Font.h"
 
 namespace {
 

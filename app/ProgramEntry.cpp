@@ -1,8 +1,8 @@
-#include "engine/ProgramEntry.h"
+#include "app/ProgramEntry.h"
 
 #include <cstring>
 
-#include "engine/Engine.h"
+#include "app/Engine.h"
 
 namespace {
 

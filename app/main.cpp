@@ -1,7 +1,7 @@
 // The executable: the command line's words, joined by blanks, are the entry's command line.
 #include <string>
 
-#include "engine/ProgramEntry.h"
+#include "app/ProgramEntry.h"
 
 int main(int argc, char** argv) {
     std::string commandLine;

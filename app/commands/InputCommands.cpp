@@ -1,9 +1,9 @@
 // Commands that read the keyboard, mouse and game controller and test keys, bound actions and
 // buttons. Each is one call of the input controller, which answers "not pressed" for a key,
 // binding or button number outside its tables.
-#include "engine/Engine.h"
-#include "engine/InputController.h"
-#include "gameplay/ScriptCommands.h"
+#include "app/Engine.h"
+#include "engine/input/InputController.h"
+#include "engine/script/ScriptCommands.h"
 
 namespace {
 

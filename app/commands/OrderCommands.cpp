@@ -3,10 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
-#include "engine/Engine.h"
-#include "engine/KeywordReader.h"
-#include "gameplay/ScriptCommands.h"
-#include "gameplay/ScriptObject.h"
+#include "app/Engine.h"
+#include "engine/core/KeywordReader.h"
+#include "engine/script/ScriptCommands.h"
+#include "engine/script/ScriptObject.h"
 #include "platform/os/files.h"
 
 namespace {

@@ -3,12 +3,12 @@
 #include <bit>
 #include <cstring>
 
-#include "engine/Engine.h"
-#include "engine/GraphicsDevice.h"
-#include "engine/HashManager.h"
-#include "engine/MenuManager.h"
-#include "gameplay/ScriptCommands.h"
-#include "world/Texture.h"
+#include "app/Engine.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/core/HashManager.h"
+#include "engine/menu/MenuManager.h"
+#include "engine/script/ScriptCommands.h"
+#include "world/textures/Texture.h"
 
 namespace {
 

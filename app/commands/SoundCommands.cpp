@@ -3,9 +3,9 @@
 // index against the loaded sounds and does nothing for another (a query answers false).
 #include <cmath>
 
-#include "engine/Engine.h"
-#include "engine/SoundManager.h"
-#include "gameplay/ScriptCommands.h"
+#include "app/Engine.h"
+#include "engine/audio/SoundManager.h"
+#include "engine/script/ScriptCommands.h"
 #include "simscript/skNumber.h"
 
 namespace {

@@ -1,9 +1,9 @@
-#include "engine/SoundManager.h"
+#include "engine/audio/SoundManager.h"
 
 #include <algorithm>
 
-#include "engine/Engine.h"
-#include "engine/KeywordReader.h"
+#include "app/Engine.h"
+#include "engine/core/KeywordReader.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // The configuration file: limits, switches, render targets, camera, volume and file names.
 #include <cstring>
 
-#include "engine/Engine.h"
-#include "engine/Configuration.h"
-#include "engine/KeywordReader.h"
+#include "app/Engine.h"
+#include "engine/core/Configuration.h"
+#include "engine/core/KeywordReader.h"
 
 namespace {
 

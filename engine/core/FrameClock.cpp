@@ -1,4 +1,4 @@
-#include "engine/FrameClock.h"
+#include "engine/core/FrameClock.h"
 
 void FrameClock::Tick(DWORD now) {
     if (!started) {

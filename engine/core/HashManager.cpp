@@ -1,9 +1,9 @@
-#include "engine/HashManager.h"
+#include "engine/core/HashManager.h"
 
 #include <cstring>
 
-#include "engine/HashTable.h"
-#include "engine/ScriptCommandNames.h"
+#include "engine/core/HashTable.h"
+#include "engine/core/ScriptCommandNames.h"
 
 namespace {
 

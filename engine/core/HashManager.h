@@ -3,7 +3,7 @@
 // first under it. Unknown names give 0 for commands and state names, -1 for the others.
 #pragma once
 
-#include "engine/RenderStateNames.h"
+#include "engine/core/RenderStateNames.h"
 
 class HashManager {
 public:

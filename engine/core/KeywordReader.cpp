@@ -1,4 +1,4 @@
-#include "engine/KeywordReader.h"
+#include "engine/core/KeywordReader.h"
 
 #include <charconv>
 #include <climits>

@@ -1,4 +1,4 @@
-#include "engine/RenderStateNames.h"
+#include "engine/core/RenderStateNames.h"
 
 #include <iterator>
 

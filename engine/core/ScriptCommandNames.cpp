@@ -1,4 +1,4 @@
-#include "engine/ScriptCommandNames.h"
+#include "engine/core/ScriptCommandNames.h"
 
 const char* const kScriptCommandNames[kScriptCommandCount] = {
     "NewOrder", "PointPos", "GetPrevPoint", "PlaySound", "LoadWorldFile", "CamToPos", "CameraMove",

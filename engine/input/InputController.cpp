@@ -1,10 +1,10 @@
-#include "engine/InputController.h"
+#include "engine/input/InputController.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "engine/Engine.h"
-#include "engine/KeywordReader.h"
+#include "app/Engine.h"
+#include "engine/core/KeywordReader.h"
 #include "platform/os/files.h"
 
 using namespace input;

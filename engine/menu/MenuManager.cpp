@@ -1,12 +1,12 @@
-#include "engine/MenuManager.h"
+#include "engine/menu/MenuManager.h"
 
 #include <cstdio>
 #include <cstring>
 
-#include "engine/Effect.h"
-#include "engine/Engine.h"
-#include "engine/GraphicsDevice.h"
-#include "gameplay/ScriptObject.h"
+#include "engine/render/Effect.h"
+#include "app/Engine.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/script/ScriptObject.h"
 #include "platform/gfx/d3dx.h"
 #include "platform/os/files.h"
 #include "simscript/skBoundsException.h"

@@ -1,10 +1,10 @@
-#include "engine/Camera.h"
+#include "engine/render/Camera.h"
 
 #include <cmath>
 
-#include "engine/Engine.h"
-#include "engine/GraphicsDevice.h"
-#include "engine/InputController.h"
+#include "app/Engine.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/input/InputController.h"
 
 namespace {
 

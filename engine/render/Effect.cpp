@@ -1,9 +1,9 @@
-#include "engine/Effect.h"
+#include "engine/render/Effect.h"
 
-#include "engine/Engine.h"
-#include "engine/GraphicsDevice.h"
-#include "engine/LightManager.h"
-#include "engine/RenderTarget.h"
+#include "app/Engine.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/LightManager.h"
+#include "engine/render/RenderTarget.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/EffectInputs.h"
+#include "engine/render/EffectInputs.h"
 
 EffectInputs::EffectInputs() {
     gfx::MatrixIdentity(&view);

@@ -3,9 +3,9 @@
 #include <new>
 #include <sstream>
 
-#include "engine/Effect.h"
-#include "engine/Engine.h"
-#include "engine/GraphicsDevice.h"
+#include "engine/render/Effect.h"
+#include "app/Engine.h"
+#include "engine/render/GraphicsDevice.h"
 
 namespace {
 

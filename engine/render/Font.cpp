@@ -1,10 +1,10 @@
-#include "engine/Font.h"
+#include "engine/render/Font.h"
 
 #include <algorithm>
 #include <climits>
 #include <cstring>
 
-#include "engine/GraphicsDevice.h"
+#include "engine/render/GraphicsDevice.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "engine/GraphicsDevice.h"
+#include "engine/render/GraphicsDevice.h"
 
-#include "engine/Camera.h"
-#include "engine/Engine.h"
+#include "engine/render/Camera.h"
+#include "app/Engine.h"
 
 GraphicsDevice* GraphicsDevice::Instance() {
     static GraphicsDevice instance;

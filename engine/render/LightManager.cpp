@@ -1,8 +1,8 @@
-#include "engine/LightManager.h"
+#include "engine/render/LightManager.h"
 
 #include <cmath>
 
-#include "engine/GraphicsDevice.h"
+#include "engine/render/GraphicsDevice.h"
 
 LightManager::~LightManager() {
     if (volumeTexture) volumeTexture->Release();

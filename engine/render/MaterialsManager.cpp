@@ -1,4 +1,4 @@
-#include "engine/MaterialsManager.h"
+#include "engine/render/MaterialsManager.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "engine/OverlayManager.h"
+#include "engine/render/OverlayManager.h"
 
 #include <cstring>
 
-#include "engine/Effect.h"
-#include "engine/Engine.h"
-#include "engine/GraphicsDevice.h"
-#include "engine/RenderTarget.h"
+#include "engine/render/Effect.h"
+#include "app/Engine.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/RenderTarget.h"
 
 static_assert(sizeof(OverlayManager::Vertex) == 28, "the quads' vertex layout");
 

@@ -1,9 +1,9 @@
-#include "engine/RenderTarget.h"
+#include "engine/render/RenderTarget.h"
 
 #include <algorithm>
 
-#include "engine/Engine.h"
-#include "engine/GraphicsDevice.h"
+#include "app/Engine.h"
+#include "engine/render/GraphicsDevice.h"
 
 RenderTarget::~RenderTarget() {
     Release();

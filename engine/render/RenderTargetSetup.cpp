@@ -2,9 +2,9 @@
 // the start-up and shutdown orders.
 #include <new>
 
-#include "engine/Engine.h"
-#include "engine/OverlayManager.h"
-#include "engine/RenderTarget.h"
+#include "app/Engine.h"
+#include "engine/render/OverlayManager.h"
+#include "engine/render/RenderTarget.h"
 
 bool Engine::CreateOverlayManager() {
     overlayManager = new (std::nothrow) OverlayManager();

@@ -1,11 +1,11 @@
-#include "gameplay/ScriptCommands.h"
+#include "engine/script/ScriptCommands.h"
 
 #include <array>
 #include <cstring>
 
-#include "engine/Engine.h"
-#include "engine/HashManager.h"
-#include "gameplay/ScriptObject.h"
+#include "app/Engine.h"
+#include "engine/core/HashManager.h"
+#include "engine/script/ScriptObject.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <span>
 
-#include "engine/ScriptCommandNames.h"
+#include "engine/core/ScriptCommandNames.h"
 #include "simscript/skValue.h"
 
 class ScriptObject;

@@ -1,10 +1,10 @@
-#include "gameplay/ScriptObject.h"
+#include "engine/script/ScriptObject.h"
 
 #include <cstring>
 #include <memory>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "app/Engine.h"
 #include "simscript/skParseException.h"
 #include "simscript/skRuntimeException.h"
 

@@ -1,9 +1,9 @@
 // The engine variables that scripts read and write as fields of their own script object. They
 // are compared before the file's own fields, so a script cannot hide them.
-#include "gameplay/ScriptObject.h"
+#include "engine/script/ScriptObject.h"
 
-#include "engine/Engine.h"
-#include "engine/InputController.h"
+#include "app/Engine.h"
+#include "engine/input/InputController.h"
 
 bool ScriptObject::getField(const skString& field, const skString& attribute, skValue& value) {
     if (field == "Timer") {

@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/HashManager.h"
+#include "engine/core/HashManager.h"
 #include "tests/world/device_fixture.h"
-#include "world/Model.h"
-#include "world/Texture.h"
+#include "world/models/Model.h"
+#include "world/textures/Texture.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/ProgramEntry.h"
+#include "app/ProgramEntry.h"
 
 namespace {
 

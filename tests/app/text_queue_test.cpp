@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/Font.h"
-#include "tests/engine/engine_display.h"
+#include "engine/render/Font.h"
+#include "support/engine_display.h"
 
 namespace {
 

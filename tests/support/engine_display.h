@@ -6,7 +6,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "app/Engine.h"
 #include "support/graphics_window.h"
 
 class EngineDisplayTest : public ::testing::Test {

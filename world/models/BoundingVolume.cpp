@@ -1,4 +1,4 @@
-#include "world/BoundingVolume.h"
+#include "world/models/BoundingVolume.h"
 
 void BoundingVolume::SetLocalCorners() {
     for (int i = 0; i < 8; ++i) {

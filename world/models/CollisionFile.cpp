@@ -1,4 +1,4 @@
-#include "world/CollisionFile.h"
+#include "world/models/CollisionFile.h"
 
 #include <cstdlib>
 #include <cstring>

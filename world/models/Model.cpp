@@ -1,14 +1,14 @@
-#include "world/Model.h"
+#include "world/models/Model.h"
 
 #include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/GraphicsDevice.h"
+#include "app/Engine.h"
+#include "engine/render/GraphicsDevice.h"
 #include "platform/os/files.h"
-#include "world/CollisionFile.h"
+#include "world/models/CollisionFile.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include "platform/collision/collision.h"
 #include "platform/gfx/mesh.h"
-#include "world/BoundingVolume.h"
+#include "world/models/BoundingVolume.h"
 
 class Model {
 public:

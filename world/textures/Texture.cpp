@@ -1,6 +1,6 @@
-#include "world/Texture.h"
+#include "world/textures/Texture.h"
 
-#include "engine/GraphicsDevice.h"
+#include "engine/render/GraphicsDevice.h"
 
 namespace {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "support/virtual_joysticks.h"
-#include "engine/InputController.h"
-#include "script_fixture.h"
+#include "engine/input/InputController.h"
+#include "tests/engine/script/script_fixture.h"
 #include "simscript/skBoundsException.h"
 #include "tests/platform/input/test_window.h"
 

@@ -1,7 +1,7 @@
 #include <filesystem>
 #include <string>
 
-#include "script_fixture.h"
+#include "tests/engine/script/script_fixture.h"
 
 namespace {
 

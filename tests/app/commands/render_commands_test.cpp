@@ -8,12 +8,12 @@
 #include <fstream>
 #include <string>
 
-#include "engine/Effect.h"
-#include "engine/Font.h"
-#include "engine/HashManager.h"
-#include "engine/MenuManager.h"
-#include "gameplay/ScriptObject.h"
-#include "tests/engine/engine_display.h"
+#include "engine/render/Effect.h"
+#include "engine/render/Font.h"
+#include "engine/core/HashManager.h"
+#include "engine/menu/MenuManager.h"
+#include "engine/script/ScriptObject.h"
+#include "support/engine_display.h"
 
 namespace {
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <thread>
 
-#include "engine/SoundManager.h"
-#include "script_fixture.h"
+#include "engine/audio/SoundManager.h"
+#include "tests/engine/script/script_fixture.h"
 #include "simscript/skBoundsException.h"
 #include "tests/platform/audio/wave_bytes.h"
 

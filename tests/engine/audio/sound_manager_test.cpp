@@ -10,9 +10,9 @@
 
 #include <unistd.h>
 
-#include "engine/Engine.h"
-#include "engine/HashManager.h"
-#include "engine/SoundManager.h"
+#include "app/Engine.h"
+#include "engine/core/HashManager.h"
+#include "engine/audio/SoundManager.h"
 #include "tests/platform/audio/wave_bytes.h"
 
 namespace {

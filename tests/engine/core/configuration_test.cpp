@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Configuration.h"
-#include "engine/Engine.h"
-#include "engine/KeywordReader.h"
+#include "engine/core/Configuration.h"
+#include "app/Engine.h"
+#include "engine/core/KeywordReader.h"
 #include "support/temp_folder.h"
 
 namespace {

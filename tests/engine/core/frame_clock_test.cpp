@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "engine/FrameClock.h"
+#include "engine/core/FrameClock.h"
 
 namespace {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/HashManager.h"
-#include "engine/HashTable.h"
-#include "engine/ScriptCommandNames.h"
+#include "app/Engine.h"
+#include "engine/core/HashManager.h"
+#include "engine/core/HashTable.h"
+#include "engine/core/ScriptCommandNames.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/KeywordReader.h"
+#include "engine/core/KeywordReader.h"
 #include "support/temp_folder.h"
 
 namespace {

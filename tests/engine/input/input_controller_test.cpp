@@ -1,5 +1,5 @@
 #include "support/virtual_joysticks.h"
-#include "engine/InputController.h"
+#include "engine/input/InputController.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
+#include "app/Engine.h"
 #include "support/temp_folder.h"
 #include "tests/platform/input/dik_key_table.h"
 #include "tests/platform/input/test_window.h"

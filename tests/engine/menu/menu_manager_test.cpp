@@ -9,10 +9,10 @@
 #include <fstream>
 #include <string>
 
-#include "engine/Effect.h"
-#include "engine/MenuManager.h"
-#include "gameplay/ScriptObject.h"
-#include "tests/engine/engine_display.h"
+#include "engine/render/Effect.h"
+#include "engine/menu/MenuManager.h"
+#include "engine/script/ScriptObject.h"
+#include "support/engine_display.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/Camera.h"
-#include "engine/Engine.h"
+#include "engine/render/Camera.h"
+#include "app/Engine.h"
 
 namespace {
 

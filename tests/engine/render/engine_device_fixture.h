@@ -8,11 +8,11 @@
 #include <optional>
 #include <vector>
 
-#include "engine/Effect.h"
-#include "engine/Engine.h"
-#include "engine/GraphicsDevice.h"
-#include "engine/OverlayManager.h"
-#include "engine/RenderTarget.h"
+#include "engine/render/Effect.h"
+#include "app/Engine.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/OverlayManager.h"
+#include "engine/render/RenderTarget.h"
 #include "support/graphics_window.h"
 
 class EngineDeviceTest : public ::testing::Test {

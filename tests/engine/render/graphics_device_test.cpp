@@ -2,11 +2,11 @@
 
 #include <optional>
 
-#include "engine/Camera.h"
-#include "engine/Engine.h"
-#include "engine/GraphicsDevice.h"
-#include "engine/LightManager.h"
-#include "engine/MaterialsManager.h"
+#include "engine/render/Camera.h"
+#include "app/Engine.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/LightManager.h"
+#include "engine/render/MaterialsManager.h"
 #include "support/graphics_window.h"
 
 namespace {

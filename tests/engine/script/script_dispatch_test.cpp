@@ -1,7 +1,7 @@
 #include <set>
 #include <string>
 
-#include "gameplay/ScriptCommands.h"
+#include "engine/script/ScriptCommands.h"
 #include "script_fixture.h"
 #include "simscript/skBoundsException.h"
 #include "simscript/skRuntimeException.h"

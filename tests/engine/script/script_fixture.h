@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/HashManager.h"
-#include "gameplay/ScriptObject.h"
+#include "app/Engine.h"
+#include "engine/core/HashManager.h"
+#include "engine/script/ScriptObject.h"
 #include "platform/os/os.h"
 
 class ScriptTest : public ::testing::Test {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "world/BoundingVolume.h"
+#include "world/models/BoundingVolume.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <cstring>
 #include <string>
 
-#include "world/CollisionFile.h"
+#include "world/models/CollisionFile.h"
 
 namespace {
 

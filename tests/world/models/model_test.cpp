@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/HashManager.h"
+#include "engine/core/HashManager.h"
 #include "tests/world/device_fixture.h"
-#include "world/Model.h"
+#include "world/models/Model.h"
 
 namespace {
 
@@ -142,7 +142,7 @@ TEST_F(ModelTest, AFailedLoadLeavesNothingBehind) {
 
 namespace {
 
-const fs::path kDemoModels = fs::path(__FILE__).parent_path() / ".." / ".." / "content" / "models";
+const fs::path kDemoModels = fs::path(__FILE__).parent_path() / ".." / ".." / ".." / "content" / "models";
 
 // Every demo model loads, and each face's corners turn clockwise around the normals the file
 // gives, so the faces are seen from outside.

@@ -1,12 +1,12 @@
 // Texture entries on the real device.
-#include "world/Texture.h"
+#include "world/textures/Texture.h"
 
 #include <filesystem>
 #include <vector>
 
-#include "engine/HashManager.h"
+#include "engine/core/HashManager.h"
 #include "tests/world/device_fixture.h"
-#include "world/Model.h"
+#include "world/models/Model.h"
 
 namespace {
 
@@ -52,7 +52,7 @@ TEST_F(TextureTest, BumpMapNeedsAnImage) {
     EXPECT_EQ(texture.textures->bumpTexture, nullptr);
 }
 
-const std::filesystem::path kContent = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / "content";
+const std::filesystem::path kContent = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "content";
 
 // Every texture a demo model names is in content/textures and loads with its normal map.
 TEST_F(TextureTest, DemoModelsFindTheirTextures) {
