@@ -5,14 +5,16 @@
 #include <cstring>
 #include <new>
 
-#include "engine/render/GraphicsDevice.h"
+#include "app/commands/CommandGroups.h"
+#include "engine/audio/SoundManager.h"
+#include "engine/core/HashManager.h"
+#include "engine/core/KeywordReader.h"
 #include "engine/input/InputController.h"
+#include "engine/menu/MenuManager.h"
+#include "engine/render/GraphicsDevice.h"
 #include "engine/render/LightManager.h"
 #include "engine/render/MaterialsManager.h"
-#include "engine/menu/MenuManager.h"
 #include "engine/render/OverlayManager.h"
-#include "engine/core/HashManager.h"
-#include "engine/audio/SoundManager.h"
 #include "engine/script/ScriptObject.h"
 #include "world/models/Model.h"
 #include "world/textures/Texture.h"
@@ -91,6 +93,7 @@ const Engine::ShutdownStep Engine::kShutdownSteps[] = {
 
 Engine::Engine() {
     g_engine = this;
+    SetScriptCommandHandlers(GetCommandHandlers());
 }
 
 Engine::~Engine() {
@@ -104,9 +107,6 @@ Engine::~Engine() {
     LogError("Shutting Down Engine.");
     WriteErrorLog();
     if (LogMedia) WriteMediaLog();
-    delete errorLog;
-    delete mediaLog;
-    errorLog = mediaLog = nullptr;
     if (g_engine == this) g_engine = nullptr;
 }
 
@@ -157,6 +157,7 @@ void Engine::RunFrame(DWORD now) {
 }
 
 void Engine::FinishFrame() {
+    UpdateEffectInputs();
     graphics->Clear();
     graphics->BeginScene();
     // One "DrawOverlay" shows its image for one frame.
@@ -197,6 +198,14 @@ bool Engine::LoadConfigurationStep() {
     SetDefaults();
     LogError(LoadConfiguration("configure.osk") ? "Loaded Configuration from File."
                                                 : "Loaded Default Configuration.");
+    return true;
+}
+
+bool Engine::LoadConfiguration(const char* name) {
+    const char* path = ContentPath(folder::kData, name);
+    KeywordReader reader;
+    if (!path || !reader.Open(path)) return false;
+    ReadConfiguration(*this, reader);
     return true;
 }
 
@@ -252,6 +261,20 @@ void Engine::DeleteSoundManager() {
 bool Engine::CreateMaterialsManager() {
     materialsManager = new (std::nothrow) MaterialsManager();
     return materialsManager != nullptr;
+}
+
+bool Engine::CreateOverlayManager() {
+    overlayManager = new (std::nothrow) OverlayManager(*this);
+    return overlayManager != nullptr;
+}
+
+bool Engine::InitOverlay() {
+    return overlayManager->Init();
+}
+
+void Engine::DeleteOverlayManager() {
+    delete overlayManager;
+    overlayManager = nullptr;
 }
 
 bool Engine::CreateLightManager() {
@@ -345,75 +368,4 @@ void Engine::ResetLevel() {
     levelLoaded = false;
     DeleteLevel();
     modelCount = textureCount = pawnCount = terrainCount = forestCount = 0;
-}
-
-char* Engine::GetExePath() {
-    char path[kPathSize];
-    pathBuffer[0] = '\0';
-    if (os::GetModuleFileName(nullptr, path, sizeof path) == 0) return pathBuffer;
-    char* lastSlash = std::strrchr(path, '/');
-    if (!lastSlash) return pathBuffer;
-    lastSlash[1] = '\0';
-    std::memcpy(pathBuffer, path, static_cast<size_t>(lastSlash - path) + 2);
-    return pathBuffer;
-}
-
-char* Engine::ProgramPath(const char* folderName, const char* name) {
-    GetExePath();
-    const size_t used = std::strlen(pathBuffer);
-    const int written = std::snprintf(pathBuffer + used, sizeof pathBuffer - used, "%s%s",
-                                      folderName, name ? name : "");
-    if (pathBuffer[0] == '\0' || written < 0 || used + static_cast<size_t>(written) >= sizeof pathBuffer) {
-        pathBuffer[used] = '\0';
-        return nullptr;
-    }
-    return pathBuffer;
-}
-
-char* Engine::ContentPath(const char* folderName, const char* name) {
-    char* path = ProgramPath(folderName, name);
-    if (path && LogMedia) LogMediaPath(path);
-    return path;
-}
-
-void Engine::LogError(const char* message) {
-    if (errorLog) errorLog->Write(message);
-}
-
-void Engine::LogError(const char* message, const char* name) {
-    LogError(message);
-    LogError(name);
-}
-
-void Engine::OpenLogs() {
-    if (!errorLog) errorLog = new Log();
-    if (!mediaLog) mediaLog = new Log();
-}
-
-void Engine::LogMediaPath(const char* path) {
-    if (mediaLog) mediaLog->Write(path);
-}
-
-namespace {
-
-void WriteLog(Log* log, const char* path) {
-    // No program folder, or a path that does not fit: nowhere to write.
-    if (!log || !path || path[0] != '/') return;
-    FILE* file = std::fopen(path, "w");
-    if (!file) return;
-    log->Next(true);
-    while (log->Next(false)) std::fprintf(file, "%s\n", log->Current());
-    std::fclose(file);
-    log->Clear();
-}
-
-}  // namespace
-
-void Engine::WriteErrorLog() {
-    WriteLog(errorLog, ProgramPath("", "errors.log"));
-}
-
-void Engine::WriteMediaLog() {
-    if (!LogMedia) return;
-    WriteLog(mediaLog, ProgramPath("", "media.log"));
 }

@@ -5,7 +5,7 @@
 #include "engine/menu/MenuManager.h"
 
 bool Engine::CreateMenuManager() {
-    menuManager = new (std::nothrow) MenuManager();
+    menuManager = new (std::nothrow) MenuManager(*this);
     return menuManager != nullptr;
 }
 

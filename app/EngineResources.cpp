@@ -46,7 +46,7 @@ int Engine::LoadModel(const char* name) {
     const char* contentPath = IsUsableName(name) ? ContentPath(folder::kModels, name) : nullptr;
     if (contentPath) std::memcpy(path, contentPath, std::strlen(contentPath) + 1);
     const int index = modelCount;
-    if (!contentPath || !models[index].Load(path)) {
+    if (!contentPath || !models[index].Load(path, *this)) {
         LogError("Could Not Load Model:", name);
         return -1;
     }

@@ -4,9 +4,9 @@
 #include <cstring>
 
 #include "app/Engine.h"
+#include "engine/audio/SoundManager.h"
 #include "engine/core/HashManager.h"
 #include "engine/core/KeywordReader.h"
-#include "engine/audio/SoundManager.h"
 
 namespace {
 

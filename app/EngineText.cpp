@@ -2,8 +2,8 @@
 #include <cstring>
 #include <new>
 
-#include "engine/render/Camera.h"
 #include "app/Engine.h"
+#include "engine/render/Camera.h"
 #include "engine/render/Font.h"
 
 namespace {

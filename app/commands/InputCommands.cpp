@@ -2,8 +2,8 @@
 // buttons. Each is one call of the input controller, which answers "not pressed" for a key,
 // binding or button number outside its tables.
 #include "app/Engine.h"
+#include "app/commands/CommandGroups.h"
 #include "engine/input/InputController.h"
-#include "engine/script/ScriptCommands.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "app/Engine.h"
+#include "app/commands/CommandGroups.h"
 #include "engine/core/KeywordReader.h"
-#include "engine/script/ScriptCommands.h"
 #include "engine/script/ScriptObject.h"
 #include "platform/os/files.h"
 

@@ -4,10 +4,10 @@
 #include <cstring>
 
 #include "app/Engine.h"
-#include "engine/render/GraphicsDevice.h"
+#include "app/commands/CommandGroups.h"
 #include "engine/core/HashManager.h"
 #include "engine/menu/MenuManager.h"
-#include "engine/script/ScriptCommands.h"
+#include "engine/render/GraphicsDevice.h"
 #include "world/textures/Texture.h"
 
 namespace {

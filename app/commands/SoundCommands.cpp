@@ -4,8 +4,8 @@
 #include <cmath>
 
 #include "app/Engine.h"
+#include "app/commands/CommandGroups.h"
 #include "engine/audio/SoundManager.h"
-#include "engine/script/ScriptCommands.h"
 #include "simscript/skNumber.h"
 
 namespace {

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "app/Engine.h"
 #include "engine/core/KeywordReader.h"
+#include "engine/core/Services.h"
 
 namespace {
 
@@ -39,14 +39,14 @@ bool SoundPositionalVolume(LONG base, const gfx::Vector3& listener, float listen
 }
 
 SoundManager::SoundManager() {
-    capacity = std::max(g_engine->maxSounds, 0);
+    capacity = std::max(Services()->maxSounds, 0);
     sounds.assign(static_cast<size_t>(capacity), nullptr);
     if (FAILED(performance.InitAudio(nullptr, nullptr, nullptr,
                                      audio::DMUS_APATH_SHARED_STEREOPLUSREVERB,
                                      kPerformanceChannels, audio::DMUS_AUDIOF_ALL, nullptr)) ||
         FAILED(performance.GetDefaultAudioPath(&defaultPath))) {
         defaultPath = nullptr;
-        g_engine->LogError("No Sound Output: Sounds Are Silent.");
+        Services()->LogError("No Sound Output: Sounds Are Silent.");
     }
     ApplyVolume();
 }
@@ -62,7 +62,7 @@ SoundManager::~SoundManager() {
 
 bool SoundManager::LoadSound(const char* fileName) {
     if (count > capacity - 1) return false;
-    const char* path = g_engine->ContentPath(folder::kSounds, fileName);
+    const char* path = Services()->ContentPath(folder::kSounds, fileName);
     if (!path) return false;
     audio::Segment* segment = nullptr;
     if (FAILED(loader.LoadObjectFromFile(audio::CLSID_DirectMusicSegment,
@@ -112,7 +112,7 @@ void SoundManager::Play3DSound(const gfx::Vector3& listener, int index, float li
     audio::Segment* segment = SoundAt(index);
     if (!segment) return;
     LONG volume = 0;
-    if (!SoundPositionalVolume(SoundBaseVolume(g_engine->volume), listener, listenerRange,
+    if (!SoundPositionalVolume(SoundBaseVolume(Services()->volume), listener, listenerRange,
                                gfx::Vector3(x, y, z), soundRange, &volume))
         return;
     audio::AudioPath* path = nullptr;
@@ -134,7 +134,7 @@ bool SoundManager::IsPlaying(int index) {
 }
 
 void SoundManager::ApplyVolume() {
-    if (defaultPath) defaultPath->SetVolume(SoundBaseVolume(g_engine->volume), 0);
+    if (defaultPath) defaultPath->SetVolume(SoundBaseVolume(Services()->volume), 0);
 }
 
 void SoundManager::ReleaseSound(audio::Segment*& segment) {

@@ -1,9 +1,10 @@
 // The configuration file: limits, switches, render targets, camera, volume and file names.
+#include "engine/core/Configuration.h"
+
 #include <cstring>
 
-#include "app/Engine.h"
-#include "engine/core/Configuration.h"
 #include "engine/core/KeywordReader.h"
+#include "engine/core/Services.h"
 
 namespace {
 
@@ -22,7 +23,7 @@ void SetName(char (&field)[kFileNameSize], const char* name) {
 
 class ConfigurationReader {
 public:
-    ConfigurationReader(Engine& engine, KeywordReader& reader) : engine(engine), reader(reader) {}
+    ConfigurationReader(Configuration& settings, KeywordReader& reader) : settings(settings), reader(reader) {}
 
     // The keyword is copied: reading its values reuses the reader's token buffer.
     void ReadAll() {
@@ -35,36 +36,38 @@ public:
 
 private:
     void Apply(const char* key) {
-        if (std::strcmp(key, "MAXSOUNDS#") == 0) Capacity(key, engine.maxSounds);
+        if (std::strcmp(key, "MAXSOUNDS#") == 0) Capacity(key, settings.maxSounds);
         else if (std::strcmp(key, "WORLDSCALE#") == 0) WorldScale(key);
-        else if (std::strcmp(key, "MAXPAWNS#") == 0) Capacity(key, engine.maxPawns);
-        else if (std::strcmp(key, "WORLDSHADOWS#") == 0) Switch(engine.worldShadows);
-        else if (std::strcmp(key, "TOONDEPTH#") == 0) Switch(engine.toonDepth);
-        else if (std::strcmp(key, "MAXTERRAINS#") == 0) Capacity(key, engine.maxTerrains);
-        else if (std::strcmp(key, "MAXEFFECTS#") == 0) Capacity(key, engine.maxEffects);
-        else if (std::strcmp(key, "MAXFONTS#") == 0) Capacity(key, engine.maxFonts);
-        else if (std::strcmp(key, "MAXTEXTURES#") == 0) Capacity(key, engine.maxTextures);
-        else if (std::strcmp(key, "MAXMODELS#") == 0) Capacity(key, engine.maxModels);
-        else if (std::strcmp(key, "MAXSEGMENTS#") == 0) Capacity(key, engine.maxSegments);
-        else if (std::strcmp(key, "USEGLOW#") == 0) Switch(engine.useGlow);
-        else if (std::strcmp(key, "DEPTHSHADOW#") == 0) Switch(engine.depthShadow);
-        else if (std::strcmp(key, "PROJSHADOW#") == 0) Switch(engine.projectedShadow);
+        else if (std::strcmp(key, "MAXPAWNS#") == 0) Capacity(key, settings.maxPawns);
+        else if (std::strcmp(key, "WORLDSHADOWS#") == 0) Switch(settings.worldShadows);
+        else if (std::strcmp(key, "TOONDEPTH#") == 0) Switch(settings.toonDepth);
+        else if (std::strcmp(key, "MAXTERRAINS#") == 0) Capacity(key, settings.maxTerrains);
+        else if (std::strcmp(key, "MAXEFFECTS#") == 0) Capacity(key, settings.maxEffects);
+        else if (std::strcmp(key, "MAXFONTS#") == 0) Capacity(key, settings.maxFonts);
+        else if (std::strcmp(key, "MAXTEXTURES#") == 0) Capacity(key, settings.maxTextures);
+        else if (std::strcmp(key, "MAXMODELS#") == 0) Capacity(key, settings.maxModels);
+        else if (std::strcmp(key, "MAXSEGMENTS#") == 0) Capacity(key, settings.maxSegments);
+        else if (std::strcmp(key, "USEGLOW#") == 0) Switch(settings.useGlow);
+        else if (std::strcmp(key, "DEPTHSHADOW#") == 0) Switch(settings.depthShadow);
+        else if (std::strcmp(key, "PROJSHADOW#") == 0) Switch(settings.projectedShadow);
         else if (std::strcmp(key, "FARNEARFOV#") == 0) FarNearFov(key);
         else if (std::strcmp(key, "VOLUME#") == 0) Volume();
-        else if (std::strcmp(key, "GLOWTARGET#") == 0) Target(key, engine.glowTargetFormat, engine.glowTargetSize);
-        else if (std::strcmp(key, "SHADOWTARGET#") == 0) Target(key, engine.shadowTargetFormat, engine.shadowTargetSize);
-        else if (std::strcmp(key, "PROJECTTARGET#") == 0) Target(key, engine.projectTargetFormat, engine.projectTargetSize);
+        else if (std::strcmp(key, "GLOWTARGET#") == 0) Target(key, settings.glowTargetFormat, settings.glowTargetSize);
+        else if (std::strcmp(key, "SHADOWTARGET#") == 0) Target(key, settings.shadowTargetFormat, settings.shadowTargetSize);
+        else if (std::strcmp(key, "PROJECTTARGET#") == 0) Target(key, settings.projectTargetFormat, settings.projectTargetSize);
         else if (std::strcmp(key, "POINTLIST#") == 0) PointList();
-        else if (std::strcmp(key, "MENU#") == 0) Name(key, engine.menuFile);
-        else if (std::strcmp(key, "GAME#") == 0) Name(key, engine.gameFile);
-        else if (std::strcmp(key, "WEAPONS#") == 0) Name(key, engine.weaponsFile);
-        else if (std::strcmp(key, "SOUNDS#") == 0) Name(key, engine.soundsFile);
-        else if (std::strcmp(key, "PARTICLE#") == 0) Name(key, engine.particleFile);
-        else if (std::strcmp(key, "BULLETS#") == 0) Name(key, engine.projectileFile);
+        else if (std::strcmp(key, "MENU#") == 0) Name(key, settings.menuFile);
+        else if (std::strcmp(key, "GAME#") == 0) Name(key, settings.gameFile);
+        else if (std::strcmp(key, "WEAPONS#") == 0) Name(key, settings.weaponsFile);
+        else if (std::strcmp(key, "SOUNDS#") == 0) Name(key, settings.soundsFile);
+        else if (std::strcmp(key, "PARTICLE#") == 0) Name(key, settings.particleFile);
+        else if (std::strcmp(key, "BULLETS#") == 0) Name(key, settings.projectileFile);
         // any other token is a comment or a stray word
     }
 
-    void Ignore(const char* key) { engine.LogError("Ignored Configuration Value:", key); }
+    void Ignore(const char* key) {
+        if (EngineServices* services = Services()) services->LogError("Ignored Configuration Value:", key);
+    }
 
     void Capacity(const char* key, int& field) {
         const char* value = reader.Next();
@@ -79,7 +82,7 @@ private:
         if (!value) return;
         const int number = TruncateToInt(ParseDouble(value));
         if (number <= 0) return Ignore(key);
-        engine.worldScale = number;
+        settings.worldScale = number;
     }
 
     void Switch(bool& field) {
@@ -88,7 +91,7 @@ private:
 
     void PointList() {
         const char* value = reader.Next();
-        if (value && std::strcmp(value, "TRUE") == 0) engine.pointList = true;
+        if (value && std::strcmp(value, "TRUE") == 0) settings.pointList = true;
     }
 
     void FarNearFov(const char* key) {
@@ -104,13 +107,13 @@ private:
         // The projection needs 0 < near < far and an angle strictly between 0 and pi.
         if (!(nearValue > 0.0f) || !(farValue > nearValue) || !(fovValue > 0.0f) || !(fovValue < 3.14159f))
             return Ignore(key);
-        engine.farPlane = farValue;
-        engine.nearPlane = nearValue;
-        engine.fieldOfView = fovValue;
+        settings.farPlane = farValue;
+        settings.nearPlane = nearValue;
+        settings.fieldOfView = fovValue;
     }
 
     void Volume() {
-        if (const char* value = reader.Next()) engine.volume = static_cast<float>(ParseDouble(value));
+        if (const char* value = reader.Next()) settings.volume = static_cast<float>(ParseDouble(value));
     }
 
     void Target(const char* key, int& format, int& size) {
@@ -136,13 +139,13 @@ private:
         SetName(field, value);
     }
 
-    Engine& engine;
+    Configuration& settings;
     KeywordReader& reader;
 };
 
 }  // namespace
 
-void Engine::SetDefaults() {
+void Configuration::SetDefaults() {
     maxSounds = 50;
     worldScale = 32;
     maxPawns = 100;
@@ -176,14 +179,6 @@ void Engine::SetDefaults() {
     SetName(projectileFile, "projectiles.osk");
 }
 
-bool Engine::LoadConfiguration(const char* name) {
-    const char* path = ContentPath(folder::kData, name);
-    KeywordReader reader;
-    if (!path || !reader.Open(path)) return false;
-    ReadConfiguration(*this, reader);
-    return true;
-}
-
-void ReadConfiguration(Engine& engine, KeywordReader& reader) {
-    ConfigurationReader(engine, reader).ReadAll();
+void ReadConfiguration(Configuration& settings, KeywordReader& reader) {
+    ConfigurationReader(settings, reader).ReadAll();
 }

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "app/Engine.h"
 #include "engine/core/KeywordReader.h"
+#include "engine/core/Services.h"
 #include "platform/os/files.h"
 
 using namespace input;
@@ -123,8 +123,9 @@ bool InputController::Init(os::HWND applicationWindow, os::HINSTANCE instance) {
     if (mouse->Acquire() != DI_OK) return false;
     mouseReady = true;
 
-    const int halfWidth = g_engine ? g_engine->screenWidth / 2 : 0;
-    const int halfHeight = g_engine ? g_engine->screenHeight / 2 : 0;
+    const EngineServices* services = Services();
+    const int halfWidth = services ? services->screenWidth / 2 : 0;
+    const int halfHeight = services ? services->screenHeight / 2 : 0;
     currentMouse[0] = previousMouse[0] = halfWidth;
     currentMouse[1] = previousMouse[1] = halfHeight;
     currentMouse[2] = previousMouse[2] = 0;
@@ -270,7 +271,8 @@ int InputController::ControlOptions(bool keyboard, bool mouse, bool joystick) {
 void InputController::SetDefaultBindings() { bindings = kDefaultBindings; }
 
 bool InputController::LoadBindings() {
-    const char* path = g_engine ? g_engine->ContentPath(folder::kData, kBindingsFile) : nullptr;
+    EngineServices* services = Services();
+    const char* path = services ? services->ContentPath(folder::kData, kBindingsFile) : nullptr;
     if (!path) return false;
     char copy[kPathSize];
     std::snprintf(copy, sizeof copy, "%s", path);
@@ -295,15 +297,17 @@ bool InputController::LoadBindingsFile(const char* path) {
             if (value < 0 || value >= kDikCodeCount) outOfRange = true;
         }
     }
-    if (g_engine && count < kBindingsValues) g_engine->LogError("Incomplete Key Bindings:", path);
-    if (g_engine && outOfRange) g_engine->LogError("Key Binding Out Of Range:", path);
+    EngineServices* services = Services();
+    if (services && count < kBindingsValues) services->LogError("Incomplete Key Bindings:", path);
+    if (services && outOfRange) services->LogError("Key Binding Out Of Range:", path);
     return true;
 }
 
 bool InputController::SaveBindings() {
-    if (!g_engine) return false;
+    EngineServices* services = Services();
+    if (!services) return false;
     char path[kPathSize];
-    const char* folderPath = g_engine->GetExePath();
+    const char* folderPath = services->GetExePath();
     const int length = std::snprintf(path, sizeof path, "%s%s%s", folderPath, folder::kData, kBindingsFile);
     if (folderPath[0] == '\0' || length < 0 || length >= static_cast<int>(sizeof path)) return false;
     return SaveBindingsFile(path);

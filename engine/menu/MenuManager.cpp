@@ -3,9 +3,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/Services.h"
 #include "engine/render/Effect.h"
-#include "app/Engine.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/render/RenderResources.h"
 #include "engine/script/ScriptObject.h"
 #include "platform/gfx/d3dx.h"
 #include "platform/os/files.h"
@@ -39,14 +40,13 @@ MenuManager::~MenuManager() {
     delete menuScript;
     ReleaseImages();
     gfx::SafeRelease(quad);
-    if (g_engine) {
-        g_engine->effectInputs.menuImages = nullptr;
-        g_engine->effectInputs.menuImageCount = 0;
-    }
+    render.effectInputs.menuImages = nullptr;
+    render.effectInputs.menuImageCount = 0;
 }
 
 bool MenuManager::LoadMenu(const char* name) {
-    const char* path = g_engine->ContentPath(folder::kScripts, name);
+    EngineServices* services = Services();
+    const char* path = services->ContentPath(folder::kScripts, name);
     // The script reader takes a missing file for an empty script; a menu needs its file.
     FILE* file = path ? os::OpenFile(path, "r") : nullptr;
     if (file) std::fclose(file);
@@ -59,14 +59,14 @@ bool MenuManager::LoadMenu(const char* name) {
     if (!menuScript || !menuScript->SetName("MENU") || !menuScript->SetOrder("INIT")) {
         delete menuScript;
         menuScript = nullptr;
-        g_engine->LogError("Could Not Menu Script", path ? path : name);
+        services->LogError("Could Not Menu Script", path ? path : name);
         return false;
     }
-    g_engine->interpreter.addGlobal("MENU", skValue(menuScript, false));
+    services->interpreter.addGlobal("MENU", skValue(menuScript, false));
 
-    menuEffectIndex = g_engine->menuEffect;
-    if (Effect* effect = g_engine->GetEffect(menuEffectIndex)) {
-        gfx::Effect* fx = effect->GetEffect();
+    menuEffect = render.GetEffect(render.menuEffect);
+    if (menuEffect) {
+        gfx::Effect* fx = menuEffect->GetEffect();
         worldViewProjHandle = fx->GetParameterByName(nullptr, "matWorldViewProj");
         posScaleHandle = fx->GetParameterByName(nullptr, "PosScale");
         uvOffHandle = fx->GetParameterByName(nullptr, "UVOff");
@@ -123,11 +123,11 @@ int MenuManager::GetButton(int x, int y, int group) const {
 int MenuManager::AddImage(const char* name) {
     const char* path = nullptr;
     if (imageCount < kMenuImageCapacity && name && os::IsSafeRelativeName(name))
-        path = g_engine->ContentPath(folder::kTextures, name);
+        path = Services()->ContentPath(folder::kTextures, name);
     gfx::Device* device = Device();
     if (!path || !device || FAILED(gfx::CreateTextureFromFile(device, path, &images[imageCount]))) {
         if (imageCount < kMenuImageCapacity) images[imageCount] = nullptr;
-        g_engine->LogError("Could Not Load Menu Texture.", name ? name : "");
+        Services()->LogError("Could Not Load Menu Texture.", name ? name : "");
         return -1;
     }
     ++imageCount;
@@ -154,9 +154,8 @@ void MenuManager::ReleaseImages() {
 // The overlay pass shows menu images too.
 void MenuManager::PublishImages() {
     for (int i = 0; i < kMenuImageCapacity; ++i) publishedImages[i] = images[i];
-    if (!g_engine) return;
-    g_engine->effectInputs.menuImages = publishedImages;
-    g_engine->effectInputs.menuImageCount = imageCount;
+    render.effectInputs.menuImages = publishedImages;
+    render.effectInputs.menuImageCount = imageCount;
 }
 
 bool MenuManager::Queue(const MenuDraw& draw) {
@@ -198,16 +197,15 @@ gfx::BaseTexture* MenuManager::DrawTexture(const MenuDraw& draw) const {
 }
 
 void MenuManager::Render() {
-    Effect* effect = g_engine->GetEffect(menuEffectIndex);
     gfx::Device* device = Device();
-    if (drawCount == 0 || !effect || !device || !quad) {
+    if (drawCount == 0 || !menuEffect || !device || !quad) {
         drawCount = 0;
         return;
     }
-    gfx::Effect* fx = effect->GetEffect();
+    gfx::Effect* fx = menuEffect->GetEffect();
     device->SetFVF(kQuadFvf);
     device->SetStreamSource(0, quad, 0, sizeof(QuadVertex));
-    fx->SetTechnique(effect->GetTechnique());
+    fx->SetTechnique(menuEffect->GetTechnique());
     fx->Begin(nullptr, 0);
     fx->Pass(0);
     for (int i = 0; i < drawCount; ++i) {
@@ -218,7 +216,7 @@ void MenuManager::Render() {
         }
         gfx::BaseTexture* texture = DrawTexture(draw);
         if (!texture) continue;  // a removed image, or no scope or video yet
-        const gfx::Matrix transform = ImageTransform(draw, g_engine->screenWidth, g_engine->screenHeight);
+        const gfx::Matrix transform = ImageTransform(draw, Services()->screenWidth, Services()->screenHeight);
         fx->SetTexture(textureHandle, texture);
         fx->SetMatrix(worldViewProjHandle, &transform);
         device->DrawPrimitive(gfx::D3DPT_TRIANGLESTRIP, 0, 2);

@@ -9,6 +9,8 @@
 #include "platform/gfx/effect.h"
 #include "platform/gfx/gfx.h"
 
+class Effect;
+class RenderResources;
 class ScriptObject;
 
 constexpr int kMenuButtonCapacity = 100;
@@ -37,13 +39,15 @@ struct MenuDraw {
 
 class MenuManager {
 public:
-    MenuManager() = default;
+    // Draws with render's menu effect and shows its images to the overlay through render's scene
+    // inputs.
+    explicit MenuManager(RenderResources& render) : render(render) {}
     virtual ~MenuManager();
     MenuManager(const MenuManager&) = delete;
     MenuManager& operator=(const MenuManager&) = delete;
 
-    // Loads scripts/ + name as "MENU" with the order "INIT", the effect handles and the quad;
-    // false (logged) when the script cannot be read or the quad cannot be made.
+    // Loads scripts/ + name as "MENU" with the order "INIT", the menu effect's handles and the
+    // quad; false (logged) when the script cannot be read or the quad cannot be made.
     bool LoadMenu(const char* name);
     void RunMenuScript();
 
@@ -98,7 +102,8 @@ private:
     gfx::BaseTexture* publishedImages[kMenuImageCapacity] = {};  // the same, as the overlay reads them
     gfx::VertexBuffer* quad = nullptr;
     int imageCount = 0;
-    int menuEffectIndex = -1;
+    RenderResources& render;
+    Effect* menuEffect = nullptr;
     gfx::D3DXHANDLE worldViewProjHandle = nullptr;
     gfx::D3DXHANDLE posScaleHandle = nullptr;
     gfx::D3DXHANDLE uvOffHandle = nullptr;

@@ -2,9 +2,9 @@
 
 #include <cmath>
 
-#include "app/Engine.h"
-#include "engine/render/GraphicsDevice.h"
+#include "engine/core/Services.h"
 #include "engine/input/InputController.h"
+#include "engine/render/GraphicsDevice.h"
 
 namespace {
 
@@ -24,11 +24,11 @@ Camera::Camera() {
 }
 
 HRESULT Camera::SetProjection() {
-    const int width = g_engine ? g_engine->screenWidth : 0;
-    const int height = g_engine ? g_engine->screenHeight : 0;
+    const EngineServices* services = Services();
+    const int width = services ? services->screenWidth : 0;
+    const int height = services ? services->screenHeight : 0;
     const float aspect = width > 0 && height > 0 ? static_cast<float>(width) / static_cast<float>(height) : 1.0f;
     gfx::MatrixPerspectiveFovLH(&projection, fieldOfView, aspect, nearPlane, farPlane);
-    if (g_engine) g_engine->effectInputs.projection = projection;
     gfx::Device* device = Device();
     return device ? device->SetTransform(gfx::D3DTS_PROJECTION, &projection) : gfx::D3DERR_INVALIDCALL;
 }
@@ -57,10 +57,6 @@ void Camera::Update(int mode, CameraSubject& subject, double averageTick) {
         break;
     }
     gfx::MatrixMultiply(&viewProjection, &view, &projection);
-    if (g_engine) {
-        g_engine->effectInputs.view = view;
-        g_engine->effectInputs.eye = eye;
-    }
     if (gfx::Device* device = Device()) device->SetTransform(gfx::D3DTS_VIEW, &view);
 }
 
@@ -92,9 +88,10 @@ void Camera::Yaw(float angle) {
 }
 
 void Camera::MouseLook() {
-    if (!g_engine || !g_engine->inputController) return;
-    const InputController& input = *g_engine->inputController;
-    MouseTurn(input.GetMouseX(), input.GetMouseY(), input.GetMouseSensitivity(), g_engine->clock.averageTick);
+    const EngineServices* services = Services();
+    if (!services || !services->inputController) return;
+    const InputController& input = *services->inputController;
+    MouseTurn(input.GetMouseX(), input.GetMouseY(), input.GetMouseSensitivity(), services->clock.averageTick);
 }
 
 void Camera::MouseTurn(int dx, int dy, float sensitivity, double averageTick) {

@@ -1,15 +1,9 @@
 #include "engine/render/Effect.h"
 
-#include "app/Engine.h"
+#include "engine/core/Services.h"
 #include "engine/render/GraphicsDevice.h"
-#include "engine/render/LightManager.h"
-#include "engine/render/RenderTarget.h"
 
 namespace {
-
-gfx::BaseTexture* TargetTexture(const RenderTarget* target) {
-    return target ? target->GetTexture() : nullptr;
-}
 
 gfx::Matrix Inverse(const gfx::Matrix& m) {
     gfx::Matrix out;
@@ -24,12 +18,6 @@ gfx::Matrix InverseTranspose(const gfx::Matrix& m) {
     return out;
 }
 
-// The texture-adjust matrix of the projected-shadow target, which the texture-adjusted
-// coordinates sample.
-const gfx::Matrix& Adjust() {
-    return g_engine->textureAdjustTwo;
-}
-
 }  // namespace
 
 Effect::~Effect() {
@@ -41,7 +29,7 @@ bool Effect::Load(const char* name) {
     technique = nullptr;
     for (gfx::D3DXHANDLE& handle : handles) handle = nullptr;
     loadMessage.clear();
-    const char* path = g_engine->ContentPath(folder::kShaders, name);
+    const char* path = Services()->ContentPath(folder::kShaders, name);
     if (!path) return false;
     gfx::Device* device = GraphicsDevice::Instance()->GetDevice();
     if (!device) return false;
@@ -154,6 +142,11 @@ void Effect::BindBasicHandles() {
 
 // ---- helpers ------------------------------------------------------------------------------------
 
+const EffectInputs& Effect::In() const {
+    static const EffectInputs neutral;
+    return inputs ? *inputs : neutral;
+}
+
 void Effect::BeginWithTechnique() {
     UINT passes = 0;
     effect->SetTechnique(technique);
@@ -177,86 +170,82 @@ void Effect::SetProduct(Slot slot, const gfx::Matrix& a, const gfx::Matrix& b,
 }
 
 void Effect::SetFogDistances() {
-    effect->SetFloat(handles[kFogEnd], g_engine->fogEnd);
-    effect->SetFloat(handles[kFogStart], g_engine->fogStart);
+    effect->SetFloat(handles[kFogEnd], In().fogEnd);
+    effect->SetFloat(handles[kFogStart], In().fogStart);
+}
+
+void Effect::SetFogColour() {
+    const gfx::Vector4 fogColour(In().fogColour);
+    effect->SetVector(handles[kFogColour], &fogColour);
 }
 
 // Depth pass target when depth shadows are on (and the depth pass is not the toon outline's);
 // projected pass target when projected shadows are on.
 void Effect::SetShadowTextures() {
-    if (g_engine->depthShadow && !g_engine->toonDepth)
-        effect->SetTexture(handles[kDepthTexture], TargetTexture(g_engine->shadowTargetOne));
-    if (g_engine->projectedShadow)
-        effect->SetTexture(handles[kProjectedTexture], TargetTexture(g_engine->shadowTargetTwo));
+    const EffectInputs& in = In();
+    if (in.depthShadow && !in.toonDepth) effect->SetTexture(handles[kDepthTexture], in.depthTexture);
+    if (in.projectedShadow) effect->SetTexture(handles[kProjectedTexture], in.projectedTexture);
 }
 
 // ---- pass set-ups -------------------------------------------------------------------------------
 
 void Effect::BeginSkinnedPass() {
     if (!effect) return;
-    const EffectInputs& in = g_engine->effectInputs;
+    const EffectInputs& in = In();
     BeginWithTechnique();
-    SetVector(kSunDirSkinned, g_engine->sun[0], g_engine->sun[1], g_engine->sun[2], g_engine->sun[3]);
+    SetVector(kSunDirSkinned, in.sun[0], in.sun[1], in.sun[2], in.sun[3]);
     const float eye[4] = {-in.eye.x, -in.eye.y, -in.eye.z, 0.0f};
     effect->SetFloatArray(handles[kEyePosition], eye, 4);
     const gfx::Matrix inverseView = Inverse(in.view);
     effect->SetMatrix(handles[kInverseView], &inverseView);
     SetProduct(kViewProj, in.view, in.projection);
     SetFogDistances();
-    const gfx::Vector4 fogColour(g_engine->fogColour);
-    effect->SetVector(handles[kFogColour], &fogColour);
+    SetFogColour();
     SetShadowTextures();
     effect->SetTexture(handles[kGroundTexture], in.worldTexture);
-    SetProduct(kLightViewProj, g_engine->lightView, in.projection);
-    SetProduct(kTextureAdjust, g_engine->lightView * in.projection, Adjust());
+    SetProduct(kLightViewProj, in.lightView, in.projection);
+    SetProduct(kTextureAdjust, in.lightView * in.projection, in.textureAdjust);
 }
 
 void Effect::BeginLitObjectPass() {
     if (!effect) return;
-    const EffectInputs& in = g_engine->effectInputs;
+    const EffectInputs& in = In();
     BeginWithTechnique();
     const float eye[4] = {-in.eye.x, -in.eye.y, -in.eye.z, 1.0f};
     effect->SetFloatArray(handles[kEyePosition], eye, 4);
-    effect->SetFloat(handles[kExposure], g_engine->exposure);
+    effect->SetFloat(handles[kExposure], in.exposure);
     SetFogDistances();
     SetShadowTextures();
-    const gfx::Vector3& flash = in.flashPosition;
-    if (in.flashOn)
-        SetVector(kLightPosition, flash.x, flash.y, flash.z,
-                  in.flashlightRadius + g_engine->RandomRange(0.0f, 16.0f));
-    else if (in.flashlightOn)
-        SetVector(kLightPosition, flash.x, flash.y, flash.z, in.flashlightRadius);
-    else
-        SetVector(kLightPosition, 0.0f, 0.0f, 0.0f, 0.0f);
+    effect->SetVector(handles[kLightPosition], &in.objectLight);
 }
 
 // ---- per draw -----------------------------------------------------------------------------------
 
 bool Effect::SetObjectMatrices(gfx::Matrix world) {
     if (!effect) return true;
-    const EffectInputs& in = g_engine->effectInputs;
+    const EffectInputs& in = In();
     effect->SetMatrix(handles[kWorld], &world);
     if (handles[kWorldView]) SetProduct(kWorldView, world, in.view);
     if (handles[kProjection]) effect->SetMatrix(handles[kProjection], &in.projection);
     const gfx::Matrix inverseTranspose = InverseTranspose(world);
     effect->SetMatrix(handles[kInvWorldTransposeObjects], &inverseTranspose);
     SetProduct(kWorldViewProj, world, in.view, in.projection);
-    SetProduct(kWorldLightViewProj, world, g_engine->lightView, in.projection);
-    SetProduct(kTextureAdjust, world * g_engine->lightView, in.projection, Adjust());
+    SetProduct(kWorldLightViewProj, world, in.lightView, in.projection);
+    SetProduct(kTextureAdjust, world * in.lightView, in.projection, in.textureAdjust);
     return true;
 }
 
 bool Effect::SetPawnMatrices(gfx::Matrix world, const gfx::Matrix* palette, unsigned boneCount) {
     if (!effect) return true;
-    const EffectInputs& in = g_engine->effectInputs;
+    const EffectInputs& in = In();
     effect->SetMatrix(handles[kWorld], &world);
     if (handles[kWorldView]) SetProduct(kWorldView, world, in.view);
     if (handles[kProjection]) effect->SetMatrix(handles[kProjection], &in.projection);
-    effect->SetFloat(handles[kExposure], g_engine->exposure);
+    effect->SetFloat(handles[kExposure], in.exposure);
     const gfx::Matrix inverseTranspose = InverseTranspose(world);
     effect->SetMatrix(handles[kInvTransWorldSkinned], &inverseTranspose);
 
-    const int pawn = g_engine->currentPawn;
+    const int pawn = Services()->GetCurrentPawn();
     const bool pawnKnown = in.pawns && pawn >= 0 && pawn < in.pawnCount;
     if (pawnKnown) {
         const gfx::Vector4 cloth(in.pawns[pawn].clothColour);
@@ -266,38 +255,25 @@ bool Effect::SetPawnMatrices(gfx::Matrix world, const gfx::Matrix* palette, unsi
     // Only the position moves the shadow lookup; the pawn's rotation and scale are left out.
     gfx::Matrix position;
     gfx::MatrixTranslation(&position, world._41, world._42, world._43);
-    SetProduct(kTextureAdjust, position * g_engine->lightView, in.projection, Adjust());
+    SetProduct(kTextureAdjust, position * in.lightView, in.projection, in.textureAdjust);
     SetProduct(kWorldViewProj, world, in.view, in.projection);
     if (palette) effect->SetMatrixArray(handles[kBonePalette], palette, boneCount);
     effect->SetFloat(handles[kBoneCount], static_cast<float>(boneCount));
 
-    // Muzzle flash on a near pawn flickers; otherwise the flashlight lights it, or nothing does.
-    const gfx::Vector3& flash = in.flashPosition;
-    const bool near =
-        pawnKnown && g_engine->SpheresTouch(in.playerPosition.x, in.playerPosition.y,
-                                            in.playerPosition.z, in.playerRadius,
-                                            in.pawns[pawn].position.x, in.pawns[pawn].position.y,
-                                            in.pawns[pawn].position.z,
-                                            2.0f * in.pawns[pawn].boundingRadius);
-    if (in.flashOn && near)
-        SetVector(kLightPosition, flash.x, flash.y, flash.z,
-                  in.flashlightRadius + g_engine->RandomRange(0.2f, 16.0f));
-    else if (in.flashOn && in.flashlightOn)
-        SetVector(kLightPosition, flash.x, flash.y, flash.z, in.flashlightRadius);
-    else
-        SetVector(kLightPosition, 0.0f, 0.0f, 0.0f, 0.0f);
+    if (pawnKnown && in.pawnLights) effect->SetVector(handles[kLightPosition], &in.pawnLights[pawn]);
+    else SetVector(kLightPosition, 0.0f, 0.0f, 0.0f, 0.0f);
     return true;
 }
 
 void Effect::SetShadowMatrices(gfx::Matrix world, const gfx::Matrix* palette,
                                unsigned boneCount) {
     if (!effect) return;
-    const EffectInputs& in = g_engine->effectInputs;
-    if (g_engine->shadowPass == 0 && g_engine->toonDepth)
+    const EffectInputs& in = In();
+    if (in.shadowPass == 0 && in.toonDepth)
         SetProduct(kWorldViewProj, world, in.view, in.projection);
     else
-        SetProduct(kWorldViewProj, world, g_engine->lightView, in.projection);
-    SetProduct(kViewProj, g_engine->lightView, in.projection);
+        SetProduct(kWorldViewProj, world, in.lightView, in.projection);
+    SetProduct(kViewProj, in.lightView, in.projection);
     if (palette) {
         effect->SetMatrixArray(handles[kBonePalette], palette, boneCount);
         effect->SetFloat(handles[kBoneCount], static_cast<float>(boneCount));
@@ -323,7 +299,7 @@ void Effect::SetStyleMap(gfx::BaseTexture* texture) {
 
 void Effect::SetWorldViewProj(gfx::Matrix world) {
     if (!effect) return;
-    const EffectInputs& in = g_engine->effectInputs;
+    const EffectInputs& in = In();
     effect->SetMatrix(handles[kWorld], &world);
     SetProduct(kWorldViewProj, world, in.view, in.projection);
 }
@@ -333,34 +309,33 @@ void Effect::SetLeaf(float value) {
 }
 
 void Effect::SetGrassPatch(int patchIndex) {
-    const EffectInputs& in = g_engine->effectInputs;
+    const EffectInputs& in = In();
     if (!effect || !in.grassPatches || patchIndex < 0 || patchIndex >= in.grassPatchCount) return;
     const EffectGrassPatchInput& patch = in.grassPatches[patchIndex];
     gfx::Matrix place;
     gfx::MatrixTranslation(&place, patch.centre.x, 0.0f, patch.centre.z);
     SetProduct(kWorldViewProj, place, in.view, in.projection);
     effect->SetTexture(handles[kColorMap], patch.texture);
-    effect->SetTexture(handles[kProjectedTexture], TargetTexture(g_engine->shadowTargetTwo));
+    effect->SetTexture(handles[kProjectedTexture], in.projectedTexture);
     if (patch.blades && patch.bladeCount > 0)
         effect->SetVectorArray(handles[kGrassData], patch.blades,
                                static_cast<UINT>(patch.bladeCount));
-    SetProduct(kTextureAdjust, g_engine->lightView, in.projection, Adjust());
-    effect->SetFloat(handles[kExposure], g_engine->exposure);
+    SetProduct(kTextureAdjust, in.lightView, in.projection, in.textureAdjust);
+    effect->SetFloat(handles[kExposure], in.exposure);
     const gfx::Matrix cameraWorld = Inverse(in.view);
     effect->SetMatrix(handles[kWorld], &cameraWorld);
     SetFogDistances();
-    const gfx::Vector4 fogColour(g_engine->fogColour);
-    effect->SetVector(handles[kFogColour], &fogColour);
+    SetFogColour();
 }
 
 void Effect::SetFloorGrass(int patchIndex) {
-    const EffectInputs& in = g_engine->effectInputs;
+    const EffectInputs& in = In();
     if (!effect || !in.floorGrassPatches || patchIndex < 0 || patchIndex >= in.floorGrassPatchCount)
         return;
     const EffectFloorGrassPatchInput& patch = in.floorGrassPatches[patchIndex];
     SetProduct(kWorldViewProj, patch.world, in.view, in.projection);
     if (patch.heights) effect->SetFloatArray(handles[kGrassData], patch.heights, kFloorGrassFloats);
-    effect->SetFloat(handles[kExposure], g_engine->exposure);
+    effect->SetFloat(handles[kExposure], in.exposure);
 }
 
 // ---- per frame or per level ---------------------------------------------------------------------
@@ -368,42 +343,39 @@ void Effect::SetFloorGrass(int patchIndex) {
 void Effect::SetFog() {
     if (!effect) return;
     SetFogDistances();
-    const gfx::Vector4 fogColour(g_engine->fogColour);
-    effect->SetVector(handles[kFogColour], &fogColour);
+    SetFogColour();
 }
 
 void Effect::SetFogAndDepth() {
     if (!effect) return;
     SetFog();
-    if (g_engine->depthShadow && !g_engine->toonDepth)
-        effect->SetTexture(handles[kDepthTexture], TargetTexture(g_engine->shadowTargetOne));
+    const EffectInputs& in = In();
+    if (in.depthShadow && !in.toonDepth) effect->SetTexture(handles[kDepthTexture], in.depthTexture);
 }
 
 void Effect::SetWorldConstants() {
     if (!effect) return;
-    const EffectInputs& in = g_engine->effectInputs;
-    const gfx::Vector4 fogColour(g_engine->fogColour);
-    effect->SetVector(handles[kFogColour], &fogColour);
-    SetVector(kSunDirObjects, g_engine->sun[0], g_engine->sun[1], g_engine->sun[2], g_engine->sun[3]);
+    const EffectInputs& in = In();
+    SetFogColour();
+    SetVector(kSunDirObjects, in.sun[0], in.sun[1], in.sun[2], in.sun[3]);
     effect->SetTexture(handles[kSkyTexture], in.skyTexture);
     effect->SetTexture(handles[kGroundTexture], in.worldTexture);
-    effect->SetTexture(handles[kVolumeTexture],
-                       g_engine->lightManager ? g_engine->lightManager->GetVolumeTexture() : nullptr);
+    effect->SetTexture(handles[kVolumeTexture], in.volumeTexture);
 }
 
 void Effect::SetVolumeTexture(gfx::BaseTexture* texture) {
     if (!effect || FAILED(effect->SetTexture(handles[kVolumeTexture], texture)))
-        g_engine->LogError("Could Not Set Volume Texture.");
+        Services()->LogError("Could Not Set Volume Texture.");
 }
 
 void Effect::SetCubeTexture(gfx::BaseTexture* texture) {
     if (!effect || FAILED(effect->SetTexture(handles[kCubeTexture], texture)))
-        g_engine->LogError("Could Not Set Cube Texture.");
+        Services()->LogError("Could Not Set Cube Texture.");
 }
 
 bool Effect::SetWorldViewProjAndTexture(gfx::Matrix world, gfx::BaseTexture* texture) {
     if (!effect) return true;
-    const EffectInputs& in = g_engine->effectInputs;
+    const EffectInputs& in = In();
     SetProduct(kWorldViewProj, world, in.view, in.projection);
     effect->SetTexture(handles[kBasicTexture], texture);
     return true;

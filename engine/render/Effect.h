@@ -1,11 +1,12 @@
 // One effect file of shaders/: loaded with its first technique that runs here, its parameters
 // looked up by family into fixed slots, and the pass set-ups and setters that fill them from the
-// engine's camera, fog, sun, exposure, light view, shadow targets, flashlight and muzzle flash.
+// scene inputs the owner hands in (camera, fog, sun, exposure, light view, shadow targets, lights).
 // A parameter the file lacks has a null handle; setting it does nothing.
 #pragma once
 
 #include <string>
 
+#include "engine/render/EffectInputs.h"
 #include "platform/gfx/effect.h"
 #include "platform/gfx/gfx.h"
 
@@ -18,6 +19,8 @@ public:
 
     // Compiles shaders/ + name and picks its first technique that validates.
     bool Load(const char* name);
+    // The scene inputs the setters read; until they are handed in, neutral ones.
+    void SetInputs(const EffectInputs* sceneInputs) { inputs = sceneInputs; }
     // The reader's or compiler's message of the last failed load (empty when there is none).
     const std::string& GetLoadMessage() const { return loadMessage; }
     gfx::Effect* GetEffect() const { return effect; }
@@ -128,8 +131,11 @@ private:
     void SetVector(Slot slot, float x, float y, float z, float w);
     void SetProduct(Slot slot, const gfx::Matrix& a, const gfx::Matrix& b);
     void SetProduct(Slot slot, const gfx::Matrix& a, const gfx::Matrix& b, const gfx::Matrix& c);
+    void SetFogColour();
+    const EffectInputs& In() const;
 
     gfx::Effect* effect = nullptr;
+    const EffectInputs* inputs = nullptr;
     gfx::D3DXHANDLE technique = nullptr;
     gfx::D3DXHANDLE handles[kSlotCount] = {};
     std::string loadMessage;

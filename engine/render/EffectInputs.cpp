@@ -3,4 +3,6 @@
 EffectInputs::EffectInputs() {
     gfx::MatrixIdentity(&view);
     gfx::MatrixIdentity(&projection);
+    gfx::MatrixIdentity(&lightView);
+    gfx::MatrixIdentity(&textureAdjust);
 }

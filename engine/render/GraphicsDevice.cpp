@@ -1,7 +1,7 @@
 #include "engine/render/GraphicsDevice.h"
 
+#include "engine/core/Services.h"
 #include "engine/render/Camera.h"
-#include "app/Engine.h"
 
 GraphicsDevice* GraphicsDevice::Instance() {
     static GraphicsDevice instance;
@@ -24,8 +24,8 @@ bool GraphicsDevice::Create(os::HWND window, bool fullScreen) {
                      : gfx::D3DCREATE_SOFTWARE_VERTEXPROCESSING;
 
     gfx::PresentParameters parameters{};
-    parameters.BackBufferWidth = static_cast<UINT>(g_engine->screenWidth);
-    parameters.BackBufferHeight = static_cast<UINT>(g_engine->screenHeight);
+    parameters.BackBufferWidth = static_cast<UINT>(Services()->screenWidth);
+    parameters.BackBufferHeight = static_cast<UINT>(Services()->screenHeight);
     parameters.BackBufferFormat = gfx::D3DFMT_A8R8G8B8;
     parameters.BackBufferCount = 1;
     parameters.MultiSampleType = gfx::D3DMULTISAMPLE_NONE;
@@ -108,9 +108,9 @@ HRESULT GraphicsDevice::SetDefaultLight() {
     return device->LightEnable(0, TRUE);
 }
 
-HRESULT GraphicsDevice::SetLightPositionFromCamera() {
-    if (!device || !g_engine || !g_engine->camera) return E_FAIL;
-    const gfx::Vector3& eye = g_engine->camera->GetEye();
+HRESULT GraphicsDevice::SetLightPositionFromCamera(const Camera* camera) {
+    if (!device || !camera) return E_FAIL;
+    const gfx::Vector3& eye = camera->GetEye();
     defaultLight.Position = {-eye.x, eye.y, -eye.z};
     return device->SetLight(0, &defaultLight);
 }

@@ -4,6 +4,8 @@
 
 #include "platform/gfx/gfx.h"
 
+class Camera;
+
 class GraphicsDevice {
 public:
     static GraphicsDevice* Instance();
@@ -23,8 +25,9 @@ public:
                           gfx::Format renderTargetFormat);
     bool ClearWithFlags(int index, gfx::D3DCOLOR colour, float depth, DWORD stencil);
     HRESULT SetDefaultLight();
-    // The default light at the camera's eye field with x and z negated, set again as light 0.
-    HRESULT SetLightPositionFromCamera();
+    // The default light at the camera's eye field with x and z negated, set again as light 0;
+    // E_FAIL without a camera.
+    HRESULT SetLightPositionFromCamera(const Camera* camera);
 
 private:
     GraphicsDevice() = default;

@@ -2,9 +2,10 @@
 
 #include <cstring>
 
+#include "engine/core/Services.h"
 #include "engine/render/Effect.h"
-#include "app/Engine.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/render/RenderResources.h"
 #include "engine/render/RenderTarget.h"
 
 static_assert(sizeof(OverlayManager::Vertex) == 28, "the quads' vertex layout");
@@ -52,18 +53,19 @@ OverlayManager::~OverlayManager() {
 bool OverlayManager::Init() {
     gfx::Device* device = GraphicsDevice::Instance()->GetDevice();
     gfx::Viewport viewport{};
-    if (!device || FAILED(device->GetViewport(&viewport)) || g_engine->screenWidth <= 0 ||
-        g_engine->screenHeight <= 0)
+    const EngineServices& settings = *Services();
+    if (!device || FAILED(device->GetViewport(&viewport)) || settings.screenWidth <= 0 ||
+        settings.screenHeight <= 0)
         return false;
     gfx::SafeRelease(screenQuad);
     gfx::SafeRelease(glowQuad);
-    const float us = static_cast<float>(viewport.Width) / static_cast<float>(g_engine->screenWidth);
-    const float vs = static_cast<float>(viewport.Height) / static_cast<float>(g_engine->screenHeight);
+    const float us = static_cast<float>(viewport.Width) / static_cast<float>(settings.screenWidth);
+    const float vs = static_cast<float>(viewport.Height) / static_cast<float>(settings.screenHeight);
     const float left = static_cast<float>(viewport.X);
     const float top = static_cast<float>(viewport.Y);
     screenQuad = MakeQuad(device, left, top, left + static_cast<float>(viewport.Width),
                           top + static_cast<float>(viewport.Height), us, vs);
-    const float glowSize = static_cast<float>(g_engine->glowTargetSize);
+    const float glowSize = static_cast<float>(settings.glowTargetSize);
     glowQuad = MakeQuad(device, left, top, glowSize, glowSize, us, vs);
     return screenQuad && glowQuad;
 }
@@ -76,7 +78,7 @@ void OverlayManager::Stream(gfx::Device* device, gfx::VertexBuffer* quad) {
 void OverlayManager::Render(bool glowPass) {
     gfx::Device* device = GraphicsDevice::Instance()->GetDevice();
     if (!device || !screenQuad || !glowQuad) return;
-    if (g_engine->toonDepth)
+    if (Services()->toonDepth)
         RenderToon(device);
     else if (glowPass)
         RenderGlow(device);
@@ -85,15 +87,15 @@ void OverlayManager::Render(bool glowPass) {
 }
 
 void OverlayManager::RenderToon(gfx::Device* device) {
-    Effect* toon = g_engine->GetEffect(g_engine->toonEffect);
+    Effect* toon = render.GetEffect(render.toonEffect);
     gfx::Effect* effect = toon ? toon->GetEffect() : nullptr;
     if (!effect) return;
-    const EffectInputs& in = g_engine->effectInputs;
+    const EffectInputs& in = render.effectInputs;
     UINT passes = 0;
     effect->SetTechnique(toon->GetTechnique());
     effect->Begin(&passes, 0);
     effect->Pass(0);
-    effect->SetTexture(toon->GetDepthTextureHandle(), TextureOf(g_engine->shadowTargetOne));
+    effect->SetTexture(toon->GetDepthTextureHandle(), TextureOf(render.shadowTargetOne));
     const gfx::Matrix viewProj = in.view * in.projection;
     effect->SetMatrix(toon->GetWorldViewProjHandle(), &viewProj);
     Stream(device, screenQuad);
@@ -104,13 +106,13 @@ void OverlayManager::RenderToon(gfx::Device* device) {
 // Glow one holds the scene without foliage and particles, glow two the whole scene: pass 0 makes
 // the glow into glow three, pass 1 adds it onto the back buffer.
 void OverlayManager::RenderGlow(gfx::Device* device) {
-    Effect* glow = g_engine->GetEffect(g_engine->glowEffect);
+    Effect* glow = render.GetEffect(render.glowEffect);
     gfx::Effect* effect = glow ? glow->GetEffect() : nullptr;
-    RenderTarget* one = g_engine->glowTargetOne;
-    RenderTarget* two = g_engine->glowTargetTwo;
-    RenderTarget* three = g_engine->glowTargetThree;
+    RenderTarget* one = render.glowTargetOne;
+    RenderTarget* two = render.glowTargetTwo;
+    RenderTarget* three = render.glowTargetThree;
     if (!effect || !one || !two || !three) return;
-    const EffectInputs& in = g_engine->effectInputs;
+    const EffectInputs& in = render.effectInputs;
     Stream(device, glowQuad);
     three->Begin();
     UINT passes = 0;
@@ -128,7 +130,7 @@ void OverlayManager::RenderGlow(gfx::Device* device) {
     effect->SetTexture(glow->GetColorMapHandle(), TextureOf(one));
     device->DrawPrimitive(gfx::D3DPT_TRIANGLESTRIP, 0, 2);
 
-    g_engine->RestorePrimarySurfaces();
+    render.RestorePrimarySurfaces();
     Stream(device, screenQuad);
     effect->SetTexture(glow->GetColorMapHandle(), TextureOf(three));
     device->DrawPrimitive(gfx::D3DPT_TRIANGLESTRIP, 0, 2);
@@ -138,8 +140,8 @@ void OverlayManager::RenderGlow(gfx::Device* device) {
 // The menu image a script chose, for one frame, through the fixed-function pipeline. An index
 // outside the menu's images, or an empty slot, draws nothing.
 void OverlayManager::RenderOverlayImage(gfx::Device* device) {
-    const int index = g_engine->overlayImage;
-    const EffectInputs& in = g_engine->effectInputs;
+    const int index = render.overlayImage;
+    const EffectInputs& in = render.effectInputs;
     if (index < 0 || !in.menuImages || index >= in.menuImageCount || !in.menuImages[index]) return;
     device->SetRenderState(gfx::D3DRS_CULLMODE, gfx::D3DCULL_NONE);
     device->SetRenderState(gfx::D3DRS_ZENABLE, FALSE);

@@ -5,9 +5,12 @@
 
 #include "platform/gfx/gfx.h"
 
+class RenderResources;
+
 class OverlayManager {
 public:
-    OverlayManager() = default;
+    // Draws with the effects, targets and scene inputs of render.
+    explicit OverlayManager(RenderResources& render) : render(render) {}
     virtual ~OverlayManager();
     OverlayManager(const OverlayManager&) = delete;
     OverlayManager& operator=(const OverlayManager&) = delete;
@@ -31,6 +34,7 @@ private:
     void RenderOverlayImage(gfx::Device* device);
     void Stream(gfx::Device* device, gfx::VertexBuffer* quad);
 
+    RenderResources& render;
     gfx::VertexBuffer* screenQuad = nullptr;
     gfx::VertexBuffer* glowQuad = nullptr;
 };

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/Engine.h"
+#include "engine/core/Services.h"
 #include "engine/render/GraphicsDevice.h"
 
 RenderTarget::~RenderTarget() {
@@ -41,19 +41,19 @@ bool RenderTarget::Create(unsigned width, unsigned height, gfx::Format format,
                                                     gfx::D3DUSAGE_RENDERTARGET, format,
                                                     gfx::D3DPOOL_DEFAULT, &textures[i], nullptr))) {
             textures[i] = nullptr;
-            g_engine->LogError("Could Not Create Render Targets.");
+            Services()->LogError("Could Not Create Render Targets.");
             return false;
         }
         if (FAILED(textures[i]->GetSurfaceLevel(0, &surfaces[i]))) {
             surfaces[i] = nullptr;
-            g_engine->LogError("Could Not Obtain RT Surface.");
+            Services()->LogError("Could Not Obtain RT Surface.");
             return false;
         }
         if (FAILED(device->CreateDepthStencilSurface(width, height, gfx::D3DFMT_D24S8,
                                                      gfx::D3DMULTISAMPLE_NONE, 0, FALSE,
                                                      &depthSurfaces[i], nullptr))) {
             depthSurfaces[i] = nullptr;
-            g_engine->LogError("Could Not Create Depth Stencil Surface.");
+            Services()->LogError("Could Not Create Depth Stencil Surface.");
             return false;
         }
         ++created;

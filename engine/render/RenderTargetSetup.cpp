@@ -1,89 +1,77 @@
-// The engine's glow and shadow targets and its overlay manager: made, initialised and deleted in
-// the start-up and shutdown orders.
+// The glow and shadow targets: made, initialised and deleted in the owner's start-up and shutdown
+// orders.
 #include <new>
 
-#include "app/Engine.h"
-#include "engine/render/OverlayManager.h"
+#include "engine/core/Services.h"
+#include "engine/render/RenderResources.h"
 #include "engine/render/RenderTarget.h"
 
-bool Engine::CreateOverlayManager() {
-    overlayManager = new (std::nothrow) OverlayManager();
-    return overlayManager != nullptr;
-}
-
-bool Engine::InitOverlay() {
-    return overlayManager->Init();
-}
-
-void Engine::DeleteOverlayManager() {
-    delete overlayManager;
-    overlayManager = nullptr;
-}
-
-bool Engine::CreateRenderTargets() {
+bool RenderResources::CreateRenderTargets() {
     struct Made {
-        RenderTarget* Engine::*target;
+        RenderTarget* RenderResources::*target;
         const char* failure;
     };
     static constexpr Made kTargets[] = {
-        {&Engine::glowTargetOne, "Failed To Create Glow Target One."},
-        {&Engine::glowTargetTwo, "Failed To Create Glow Target Two."},
-        {&Engine::glowTargetThree, "Failed To Create Glow Target Three."},
-        {&Engine::shadowTargetOne, "Failed To Create Shadow Target One."},
-        {&Engine::shadowTargetTwo, "Failed To Create Shadow Target Two."},
+        {&RenderResources::glowTargetOne, "Failed To Create Glow Target One."},
+        {&RenderResources::glowTargetTwo, "Failed To Create Glow Target Two."},
+        {&RenderResources::glowTargetThree, "Failed To Create Glow Target Three."},
+        {&RenderResources::shadowTargetOne, "Failed To Create Shadow Target One."},
+        {&RenderResources::shadowTargetTwo, "Failed To Create Shadow Target Two."},
     };
     for (const Made& made : kTargets) {
         this->*made.target = new (std::nothrow) RenderTarget();
         if (!(this->*made.target)) {
-            LogError(made.failure);
+            Services()->LogError(made.failure);
             return false;
         }
     }
     return true;
 }
 
-bool Engine::InitGlowTargets() {
-    const auto size = static_cast<unsigned>(glowTargetSize);
-    const auto format = static_cast<gfx::Format>(glowTargetFormat);
+bool RenderResources::InitGlowTargets() {
+    EngineServices* services = Services();
+    const auto size = static_cast<unsigned>(services->glowTargetSize);
+    const auto format = static_cast<gfx::Format>(services->glowTargetFormat);
     if (!glowTargetOne->Create(size, size, format, 0)) {
-        LogError("Failed To Init Glow Target One.");
+        services->LogError("Failed To Init Glow Target One.");
         return false;
     }
     if (!glowTargetTwo->Create(size, size, format, 0)) {
-        LogError("Failed To Init Glow Target Two.");
+        services->LogError("Failed To Init Glow Target Two.");
         return false;
     }
     if (!glowTargetThree->Create(size, size, format, 0)) {
-        LogError("Failed To Init Glow Target Three.");
+        services->LogError("Failed To Init Glow Target Three.");
         return false;
     }
     return true;
 }
 
-bool Engine::InitShadowTargets() {
-    const auto projectSize = static_cast<unsigned>(projectTargetSize);
+bool RenderResources::InitShadowTargets() {
+    EngineServices* services = Services();
+    const auto projectSize = static_cast<unsigned>(services->projectTargetSize);
     if (!shadowTargetTwo->Create(projectSize, projectSize,
-                                 static_cast<gfx::Format>(projectTargetFormat), 1)) {
-        LogError("Failed To Init Shadow Target Two.");
+                                 static_cast<gfx::Format>(services->projectTargetFormat), 1)) {
+        services->LogError("Failed To Init Shadow Target Two.");
         return false;
     }
-    const auto shadowSize = static_cast<unsigned>(shadowTargetSize);
+    const auto shadowSize = static_cast<unsigned>(services->shadowTargetSize);
     if (!shadowTargetOne->Create(shadowSize, shadowSize,
-                                 static_cast<gfx::Format>(shadowTargetFormat), 1)) {
-        LogError("Failed To Init Shadow Target One.");
+                                 static_cast<gfx::Format>(services->shadowTargetFormat), 1)) {
+        services->LogError("Failed To Init Shadow Target One.");
         return false;
     }
     return true;
 }
 
-void Engine::DeleteGlowTargets() {
+void RenderResources::DeleteGlowTargets() {
     delete glowTargetOne;
     delete glowTargetThree;
     delete glowTargetTwo;
     glowTargetOne = glowTargetTwo = glowTargetThree = nullptr;
 }
 
-void Engine::DeleteShadowTargets() {
+void RenderResources::DeleteShadowTargets() {
     delete shadowTargetOne;
     delete shadowTargetTwo;
     shadowTargetOne = shadowTargetTwo = nullptr;

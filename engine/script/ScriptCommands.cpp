@@ -1,121 +1,31 @@
 #include "engine/script/ScriptCommands.h"
 
-#include <array>
 #include <cstring>
 
-#include "app/Engine.h"
 #include "engine/core/HashManager.h"
+#include "engine/core/Services.h"
 #include "engine/script/ScriptObject.h"
 
 namespace {
 
-// Pawn movement and facing.
-constexpr ScriptCommandId kPawnMovementCommands[] = {
-    cmdTurn, cmdSetRotation, cmdMove, cmdTurnToPlayer, cmdTurnToPoint, cmdSetPosition, cmdStrafe,
-    cmdCPMove, cmdPawnToPoint, cmdAppearAtPoint, cmdBoneYawToPlayer, cmdSetVelocity, cmdTurnDegrees,
-    cmdActivatePawn, cmdGetOrientToPos, cmdTurnToPos, cmdPlayerFacePos, cmdPawnRefX, cmdPawnRefY,
-    cmdPawnRefZ, cmdDeactivate, cmdGetSquaredDist, cmdCollidedPawn, cmdPositionPawn,
-    cmdSetPawnRotation, cmdGetPawnRefYaw, cmdPositionPawnRef, cmdSetPawnRotationRef, cmdFlyMove,
-    cmdPositionToPlayer, cmdMatchWeapon,
-};
-
-// Points, AI, collision and trace.
-constexpr ScriptCommandId kPointCommands[] = {
-    cmdPointPos, cmdGetPrevPoint, cmdCreateAI, cmdPlayerRange, cmdIsPointBusy, cmdTraceToActor,
-    cmdAlertAllAI, cmdGetPointYaw, cmdCheckCollision, cmdPointOrder, cmdPlayerHeard,
-    cmdAlertedByPawn, cmdPushObjects, cmdHitTree, cmdWorldCollide, cmdAddExplosion, cmdGetNextPoint,
-    cmdFindBestPoint, cmdGetPointDist,
-};
-
-// Player, camera and weapons.
-constexpr ScriptCommandId kPlayerCommands[] = {
-    cmdCamToPos, cmdCameraMove, cmdCameraStrafe, cmdCamLookAtPlayer, cmdPlayerWalk, cmdPlayerStrafe,
-    cmdPlayerMouseView, cmdPawnFireBullet, cmdFireBullet, cmdZoomScopeIn, cmdZoomScopeOut,
-    cmdSwitchWeapon, cmdFireAtPlayer, cmdLeftJoyStickMove, cmdRightJoyStickView,
-    cmdRightJoyStickMove, cmdLeftJoyStickView, cmdSetPlayerRotation, cmdFlashLight, cmdRotateWeapon,
-    cmdOffsetWeapon, cmdSetPlayerPosition, cmdSetView, cmdPawnFirePlayer, cmdTurnOnFlashLight,
-    cmdFlashLightRadius,
-};
-
-// Input.
-constexpr ScriptCommandId kInputCommands[] = {
-    cmdGetMouseData, cmdIsKeyDown, cmdFillDIKeyBuffer, cmdCheckDIKey, cmdGetControlOptions,
-    cmdGetDIKey, cmdKeyIsDown, cmdFireKeyDown, cmdMStraightKeyDown, cmdMBackKeyDown,
-    cmdMLeftKeyDown, cmdMRightKeyDown, cmdTurnRightKeyDown, cmdTurnLeftKeyDown, cmdSWeaponKeyDown,
-    cmdZoomInKeyDown, cmdZoomOutKeyDown, cmdLookUpKeyDown, cmdLookDownKeyDown, cmdMENUKeyDown,
-    cmdSTARTKeyDown, cmdArrowLeftKeyDown, cmdArrowRightKeyDown, cmdArrowUpKeyDown,
-    cmdArrowDownKeyDown, cmdPeekLeftKeyDown, cmdPeekRightKeyDown, cmdJUMPKeyDown, cmdCROUCHKeyDown,
-    cmdACTIONKeyDown, cmdESCAPEKeyDown, cmdGetJoyStickData, cmdGetJoyButton, cmdIsJButtonDown,
-    cmdWhichMouseButton,
-};
-
-// Sound, soundtrack and video.
-constexpr ScriptCommandId kSoundCommands[] = {
-    cmdPlaySound, cmdPlaySoundNum, cmdSoundPlaying, cmdNumSoundPlaying, cmdSetTrack, cmdPlayTrack,
-    cmdPlay3DSound, cmdLoopSound, cmdSetVolume, cmdStopSound, cmdStopSoundNum, cmdGetSoundNum,
-    cmdGetVolume, cmdPlayVideoTrack, cmdStopTrack, cmdUpdateVideo, cmdDrawVideoImage, cmdStopVideo,
-    cmdFreeVideo, cmdIsVideoAtEnd,
-};
-
-// Animation, bones and particles.
-constexpr ScriptCommandId kAnimationCommands[] = {
-    cmdGetBonePos, cmdPlayAnimation, cmdBlendAnimation, cmdBoneToPos, cmdParticleEffect,
-    cmdBoneParticle, cmdPositionParticle, cmdDisableAllTracks, cmdPosParticleBone,
-    cmdAddParticleBone, cmdPlayerParticle, cmdGetBoneDist, cmdPitchBlend, cmdPosParticleBoneNum,
-};
-
-// Render states, text, images and menu.
-constexpr ScriptCommandId kRenderCommands[] = {
-    cmdAddFont, cmdDrawText, cmdSetRenderState, cmdSetSamplerState, cmdSetTStageState, cmdSetTexure,
-    cmdSetTStageValue, cmdSetRStateValue, cmdSetAmbientLight, cmdDrawImage, cmdAddImage,
-    cmdShowMouse, cmdDrawOverlay, cmdSetMouseImage, cmdAddRndButton, cmdAddSqrButton, cmdGetButton,
-    cmdDrawScopeImage, cmdRemoveImage, cmdSetExposure,
-};
-
-// Orders, levels, files, terrain and engine control.
-constexpr ScriptCommandId kOrderCommands[] = {
-    cmdNewOrder, cmdLoadWorldFile, cmdNewWorld, cmdTripTrigger, cmdShutDown, cmdStartGame,
-    cmdRenderLODTex, cmdTerrainHeight, cmdSaveBumpMap, cmdRenderTopView, cmdReadFromFile,
-    cmdTerrainSize, cmdFileWrite, cmdWaterHeight,
-};
-
-const CommandGroup kCommandGroups[] = {
-    {nullptr, kPawnMovementCommands},
-    {nullptr, kPointCommands},
-    {nullptr, kPlayerCommands},
-    {RunInputCommand, kInputCommands},
-    {RunSoundCommand, kSoundCommands},
-    {nullptr, kAnimationCommands},
-    {RunRenderCommand, kRenderCommands},
-    {RunOrderCommand, kOrderCommands},
-};
-
-// The handler of each command id, from the groups.
-const std::array<CommandGroupHandler, kScriptCommandCount + 1>& HandlerById() {
-    static const auto handlers = [] {
-        std::array<CommandGroupHandler, kScriptCommandCount + 1> byId{};
-        for (const CommandGroup& group : kCommandGroups)
-            for (ScriptCommandId id : group.commands) byId[id] = group.run;
-        return byId;
-    }();
-    return handlers;
-}
+std::span<const CommandGroupHandler> handlers;
 
 }  // namespace
 
-std::span<const CommandGroup> GetCommandGroups() {
-    return kCommandGroups;
+void SetScriptCommandHandlers(std::span<const CommandGroupHandler> handlersById) {
+    handlers = handlersById;
 }
 
 int GetScriptCommandId(const skString& method) {
-    if (method.length() >= kCommandNameSize || !g_engine || !g_engine->hashManager) return 0;
-    return g_engine->hashManager->GetCommandId(method.c_str());
+    const EngineServices* services = Services();
+    if (method.length() >= kCommandNameSize || !services || !services->hashManager) return 0;
+    return services->hashManager->GetCommandId(method.c_str());
 }
 
 bool ScriptCommandCall::Text(unsigned index, char* buffer, size_t size) const {
     const skString text = arguments[index].asString();
     if (text.length() >= size) {
-        g_engine->LogError("Script Text Too Long For Command:", kScriptCommandNames[id - 1]);
+        Services()->LogError("Script Text Too Long For Command:", kScriptCommandNames[id - 1]);
         return false;
     }
     std::memcpy(buffer, text.c_str(), text.length() + 1);
@@ -133,7 +43,8 @@ bool ScriptObject::callMethod(const skString& method, const skArgumentList& argu
     const int id = GetScriptCommandId(method);
     if (id == 0) return skScriptFileObject::callMethod(method, arguments, result, context);
     ScriptCommandCall call{static_cast<ScriptCommandId>(id), *this, arguments, result,
-                           g_engine->GetCurrentPawn()};
-    const CommandGroupHandler run = HandlerById()[static_cast<size_t>(id)];
+                           Services()->GetCurrentPawn()};
+    const auto index = static_cast<size_t>(id);
+    const CommandGroupHandler run = index < handlers.size() ? handlers[index] : nullptr;
     return run && run(call);
 }

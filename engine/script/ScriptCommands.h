@@ -1,6 +1,6 @@
-// The engine's script commands: one call's working values, and the command groups. Each group
-// has one handler in a file of its own; a command whose group does not handle it yet is not
-// handled, so the script gets the interpreter's "Method ... not found" error.
+// The dispatch of the engine's script commands: one call's working values, and the handler of each
+// command id that the owner sets when it is made. A command without a handler is not handled, so
+// the script gets the interpreter's "Method ... not found" error.
 #pragma once
 
 #include <cstddef>
@@ -38,18 +38,9 @@ struct ScriptCommandCall {
 // Carries out a command of its group; false for a command it does not handle yet.
 using CommandGroupHandler = bool (*)(ScriptCommandCall& call);
 
-struct CommandGroup {
-    CommandGroupHandler run;  // null: none of the group's commands is handled yet
-    std::span<const ScriptCommandId> commands;
-};
-
-std::span<const CommandGroup> GetCommandGroups();
+// The handler of each command id, kScriptCommandCount + 1 entries with entry 0 unused (null: not
+// handled). The span must outlive every script call.
+void SetScriptCommandHandlers(std::span<const CommandGroupHandler> handlersById);
 
 // The command id of a method name, 0 when it is no command.
 int GetScriptCommandId(const skString& method);
-
-// The group handlers.
-bool RunInputCommand(ScriptCommandCall& call);
-bool RunOrderCommand(ScriptCommandCall& call);
-bool RunRenderCommand(ScriptCommandCall& call);
-bool RunSoundCommand(ScriptCommandCall& call);

@@ -4,7 +4,8 @@
 #include <memory>
 #include <vector>
 
-#include "app/Engine.h"
+#include "engine/core/Services.h"
+#include "platform/os/os.h"
 #include "simscript/skParseException.h"
 #include "simscript/skRuntimeException.h"
 
@@ -21,13 +22,13 @@ bool CopyText(char* buffer, size_t size, const char* text) {
 }  // namespace
 
 ScriptObject::ScriptObject(const char* path)
-    : ScriptObject(path, skCallContext(&g_engine->interpreter)) {}
+    : ScriptObject(path, skCallContext(&Services()->interpreter)) {}
 
 ScriptObject::ScriptObject(const char* path, skCallContext&& context)
     : skScriptFileObject(path, context) {}
 
 ScriptObject::~ScriptObject() {
-    if (g_engine) Unregister();
+    if (Services()) Unregister();
 }
 
 void ScriptObject::Unregister() {
@@ -35,8 +36,8 @@ void ScriptObject::Unregister() {
     active = false;
     // Another object may have been registered under the same name since.
     skValue global;
-    if (name[0] && g_engine->interpreter.findGlobal(name, global) && global.obj() == this)
-        g_engine->interpreter.removeGlobal(name);
+    if (name[0] && Services()->interpreter.findGlobal(name, global) && global.obj() == this)
+        Services()->interpreter.removeGlobal(name);
 }
 
 bool ScriptObject::SetOrder(const char* newOrder) {
@@ -58,10 +59,10 @@ void ScriptObject::RunMethod(const char* method) {
 }
 
 void ScriptObject::Run(const char* method) {
-    const float tick = static_cast<float>(g_engine->clock.realTick);
+    const float tick = static_cast<float>(Services()->clock.realTick);
     Timer += tick;
     timeElapsed += tick;
-    skCallContext context(&g_engine->interpreter);
+    skCallContext context(&Services()->interpreter);
     skArgumentList arguments;
     skValue result;
     try {
@@ -73,8 +74,8 @@ void ScriptObject::Run(const char* method) {
         LogScriptError("Parse Error - Order:", method, error.toString());
         os::PostQuitMessage(0);
     } catch (...) {
-        g_engine->LogError("Low Level Script Error - Order:", name);
-        g_engine->LogError(order);
+        Services()->LogError("Low Level Script Error - Order:", name);
+        Services()->LogError(order);
         os::PostQuitMessage(0);
     }
 }
@@ -92,7 +93,7 @@ void ScriptObject::FreeRetired() {
 }
 
 void LogScriptError(const char* kind, const char* order, const skString& text) {
-    g_engine->LogError(kind, order);
+    Services()->LogError(kind, order);
     // A parse error holds one line per compile error; each line is cut to the log's line size.
     const char* line = text.c_str();
     while (*line) {
@@ -103,7 +104,7 @@ void LogScriptError(const char* kind, const char* order, const skString& text) {
             const size_t kept = length < sizeof buffer ? length : sizeof buffer - 1;
             std::memcpy(buffer, line, kept);
             buffer[kept] = '\0';
-            g_engine->LogError(buffer);
+            Services()->LogError(buffer);
         }
         line += length + (end ? 1 : 0);
     }

@@ -2,7 +2,7 @@
 // are compared before the file's own fields, so a script cannot hide them.
 #include "engine/script/ScriptObject.h"
 
-#include "app/Engine.h"
+#include "engine/core/Services.h"
 #include "engine/input/InputController.h"
 
 bool ScriptObject::getField(const skString& field, const skString& attribute, skValue& value) {
@@ -11,8 +11,8 @@ bool ScriptObject::getField(const skString& field, const skString& attribute, sk
         return true;
     }
     // The cursor position that the last "GetMouseData" read, in window pixels.
-    if ((field == "MouseX" || field == "MouseY") && g_engine->inputController) {
-        const InputController& input = *g_engine->inputController;
+    if ((field == "MouseX" || field == "MouseY") && Services()->inputController) {
+        const InputController& input = *Services()->inputController;
         value = field == "MouseX" ? input.GetCursorX() : input.GetCursorY();
         return true;
     }

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Engine.h"
+#include "engine/core/Services.h"
 #include "engine/render/GraphicsDevice.h"
 #include "platform/os/files.h"
 #include "world/models/CollisionFile.h"
+#include "world/textures/TextureLoader.h"
 
 namespace {
 
@@ -23,11 +24,6 @@ const gfx::VertexElement kTangentLayout[] = {
 // A texture name from a model file is used only when it stays inside textures/ and fits a path.
 bool IsUsableTextureName(const char* name) {
     return name && std::strlen(name) < static_cast<size_t>(kPathSize) && os::IsSafeRelativeName(name);
-}
-
-// Into the engine's texture array; without an engine a model has no textures.
-int LoadTexture(const char* name) {
-    return g_engine ? g_engine->LoadTexture(name) : -1;
 }
 
 }  // namespace
@@ -49,7 +45,7 @@ void Model::ReleaseAll() {
     hasProgressiveMesh = false;
 }
 
-bool Model::Load(const char* path) {
+bool Model::Load(const char* path, TextureLoader& textures) {
     gfx::Device* device = GraphicsDevice::Instance()->GetDevice();
     if (!path || !device) return false;
     ReleaseAll();
@@ -65,9 +61,9 @@ bool Model::Load(const char* path) {
         ReleaseAll();
         return false;
     }
-    if (!AddTangents() && g_engine) g_engine->LogError("Could Not Bump Map :", path);
+    if (!AddTangents() && Services()) Services()->LogError("Could Not Bump Map :", path);
 
-    AssignTextures();
+    AssignTextures(textures);
 
     adjacency.assign(size_t{mesh->GetNumFaces()} * 3, 0);
     mesh->GenerateAdjacency(0.0f, adjacency.data());
@@ -83,7 +79,7 @@ bool Model::Load(const char* path) {
     return true;
 }
 
-void Model::AssignTextures() {
+void Model::AssignTextures(TextureLoader& textures) {
     textureIndices = new int[materialCount];
     lightmapIndices = new int[materialCount];
     const auto* list = static_cast<const gfx::ExtendedMaterial*>(materials->GetBufferPointer());
@@ -93,12 +89,12 @@ void Model::AssignTextures() {
         const char* name = list[i].pTextureFilename;
         if (!name) continue;
         if (!IsUsableTextureName(name)) {
-            if (g_engine) g_engine->LogError("Could Not Load Texture:", name);
+            if (Services()) Services()->LogError("Could Not Load Texture:", name);
             continue;
         }
-        textureIndices[i] = LoadTexture(name);
+        textureIndices[i] = textures.LoadTexture(name);
         if (std::strcmp(name, "VIDEO.bmp") == 0) videoMaterial = static_cast<int>(i);
-        lightmapIndices[i] = FindLightmap(name);
+        lightmapIndices[i] = FindLightmap(name, textures);
         if (lightmapIndices[i] != -1) hasLightmap = true;
     }
 }
@@ -181,12 +177,12 @@ bool Model::AddTangents() {
     return true;
 }
 
-int Model::FindLightmap(const char* name) {
+int Model::FindLightmap(const char* name, TextureLoader& textures) {
     const char* dot = std::strrchr(name, '.');
     const size_t stem = dot ? static_cast<size_t>(dot - name) : std::strlen(name);
     static constexpr char kSuffix[] = "_lightmap.bmp";
     if (stem + sizeof kSuffix > static_cast<size_t>(kPathSize)) return -1;  // would not fit 259 characters
     std::string lightmap(name, stem);
     lightmap += kSuffix;
-    return LoadTexture(lightmap.c_str());
+    return textures.LoadTexture(lightmap.c_str());
 }

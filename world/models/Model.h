@@ -10,6 +10,8 @@
 #include "platform/gfx/mesh.h"
 #include "world/models/BoundingVolume.h"
 
+class TextureLoader;
+
 class Model {
 public:
     Model();
@@ -18,14 +20,15 @@ public:
     Model& operator=(const Model&) = delete;
 
     // Loads the X file at path (the program folder, "models/" and the name); its textures go into
-    // the engine's texture array. A failed load leaves no mesh and no collision model behind.
-    bool Load(const char* path);
+    // the level's texture array through textures. A failed load leaves no mesh and no collision
+    // model behind.
+    bool Load(const char* path, TextureLoader& textures);
     bool LoadCollisionFile(const char* path);
     bool BuildCollisionFromMesh();
     bool ComputeBounds();
     bool AddTangents();
     // Index of the lightmap of a material texture (name up to its last '.' + "_lightmap.bmp"), or -1.
-    int FindLightmap(const char* name);
+    int FindLightmap(const char* name, TextureLoader& textures);
 
     gfx::Mesh* GetMesh() { return mesh; }
     gfx::PMesh* GetProgressiveMesh() { return progressiveMesh; }
@@ -44,6 +47,6 @@ public:
     gfx::PMesh* progressiveMesh = nullptr;
 
 private:
-    void AssignTextures();
+    void AssignTextures(TextureLoader& textures);
     void ReleaseAll();
 };

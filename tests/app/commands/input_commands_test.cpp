@@ -5,10 +5,10 @@
 #include <string>
 #include <vector>
 
-#include "support/virtual_joysticks.h"
 #include "engine/input/InputController.h"
-#include "tests/engine/script/script_fixture.h"
 #include "simscript/skBoundsException.h"
+#include "support/virtual_joysticks.h"
+#include "tests/engine/script/script_fixture.h"
 #include "tests/platform/input/test_window.h"
 
 namespace {

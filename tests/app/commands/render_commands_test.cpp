@@ -8,10 +8,10 @@
 #include <fstream>
 #include <string>
 
-#include "engine/render/Effect.h"
-#include "engine/render/Font.h"
 #include "engine/core/HashManager.h"
 #include "engine/menu/MenuManager.h"
+#include "engine/render/Effect.h"
+#include "engine/render/Font.h"
 #include "engine/script/ScriptObject.h"
 #include "support/engine_display.h"
 
@@ -51,7 +51,7 @@ protected:
                 NewOrder("DONE");
             }]
         })";
-        engine.menuManager = new MenuManager();
+        engine.menuManager = new MenuManager(engine);
         ASSERT_TRUE(engine.menuManager->LoadMenu(name.c_str()));
         script = engine.menuManager->GetMenuScript();
     }

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "engine/audio/SoundManager.h"
-#include "tests/engine/script/script_fixture.h"
 #include "simscript/skBoundsException.h"
+#include "tests/engine/script/script_fixture.h"
 #include "tests/platform/audio/wave_bytes.h"
 
 namespace {

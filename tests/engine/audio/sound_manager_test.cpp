@@ -11,8 +11,8 @@
 #include <unistd.h>
 
 #include "app/Engine.h"
-#include "engine/core/HashManager.h"
 #include "engine/audio/SoundManager.h"
+#include "engine/core/HashManager.h"
 #include "tests/platform/audio/wave_bytes.h"
 
 namespace {

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Configuration.h"
 #include "app/Engine.h"
+#include "engine/core/Configuration.h"
 #include "engine/core/KeywordReader.h"
 #include "support/temp_folder.h"
 

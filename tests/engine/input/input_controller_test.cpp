@@ -1,5 +1,5 @@
-#include "support/virtual_joysticks.h"
 #include "engine/input/InputController.h"
+#include "support/virtual_joysticks.h"
 
 #include <gtest/gtest.h>
 

@@ -9,15 +9,17 @@
 #include <fstream>
 #include <string>
 
-#include "engine/render/Effect.h"
 #include "engine/menu/MenuManager.h"
+#include "engine/render/Effect.h"
+#include "engine/render/RenderResources.h"
 #include "engine/script/ScriptObject.h"
 #include "support/engine_display.h"
 
 namespace {
 
 TEST(MenuButtons, SquareButtonsHoldThePointsStrictlyInside) {
-    MenuManager menu;
+    RenderResources render;
+    MenuManager menu(render);
     ASSERT_EQ(menu.AddSqrButton(10, 10, 20, 20, 0), 0);
     const struct {
         int x, y;
@@ -28,7 +30,8 @@ TEST(MenuButtons, SquareButtonsHoldThePointsStrictlyInside) {
 }
 
 TEST(MenuButtons, RoundButtonsHoldTheirDiscAndTheFirstMadeWins) {
-    MenuManager menu;
+    RenderResources render;
+    MenuManager menu(render);
     ASSERT_EQ(menu.AddRndButton(100, 100, 10, 2), 0);
     ASSERT_EQ(menu.AddSqrButton(95, 95, 50, 50, 2), 1);
     EXPECT_EQ(menu.GetButton(100, 100, 2), 0);
@@ -40,7 +43,8 @@ TEST(MenuButtons, RoundButtonsHoldTheirDiscAndTheFirstMadeWins) {
 }
 
 TEST(MenuButtons, TheHundredAndFirstButtonIsRefused) {
-    MenuManager menu;
+    RenderResources render;
+    MenuManager menu(render);
     for (int i = 0; i < kMenuButtonCapacity; ++i)
         ASSERT_EQ(i % 2 ? menu.AddSqrButton(i, i, 1, 1, 0) : menu.AddRndButton(i, i, 1, 0), i);
     EXPECT_EQ(menu.AddSqrButton(0, 0, 5, 5, 0), -1);
@@ -98,7 +102,7 @@ protected:
         std::filesystem::create_directories(scriptFolder);
         scriptName = "menu" + std::to_string(getpid()) + ".s";
         std::ofstream(scriptFolder / scriptName) << "menu { frames [0] INIT [() { frames = frames + 1; }] }";
-        menu = new MenuManager();
+        menu = new MenuManager(engine);
         engine.menuManager = menu;
         ASSERT_TRUE(menu->LoadMenu(scriptName.c_str()));
     }
@@ -129,7 +133,7 @@ TEST_F(MenuManagerTest, LoadsItsScriptAsTheMenuGlobal) {
     ASSERT_TRUE(engine.interpreter.findGlobal("MENU", global));
     menu->RunMenuScript();
     EXPECT_STREQ(menu->GetMenuScript()->GetOrder(), "INIT");
-    MenuManager broken;
+    MenuManager broken(engine);
     EXPECT_FALSE(broken.LoadMenu("no-such-menu.s"));
     EXPECT_EQ(broken.GetMenuScript(), nullptr);
 }

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "engine/render/Camera.h"
 #include "app/Engine.h"
+#include "engine/render/Camera.h"
 
 namespace {
 

@@ -1,6 +1,7 @@
 // What the pass set-ups and setters of the engine's effects send, read back from the effects:
 // the eye's w, shadow textures under the switches, light radii and the flashlight, bone counts,
-// texture adjustment and the shadow pass's matrices.
+// texture adjustment and the shadow pass's matrices. The engine's frame (UpdateEffectInputs)
+// hands its values to the effects.
 #include <cmath>
 
 #include "engine_device_fixture.h"
@@ -21,6 +22,7 @@ protected:
         gfx::MatrixPerspectiveFovLH(&in.projection, 1.0f, 4.0f / 3.0f, 0.1f, 500.0f);
         in.eye = gfx::Vector3(-eyeAt.x, -eyeAt.y, -eyeAt.z);  // the camera keeps it negated
         gfx::MatrixLookAtLH(&engine->lightView, &sunAt, &lookAt, &up);
+        engine->UpdateEffectInputs();
     }
 
     gfx::Vector4 Vector(Effect* effect, const char* name) {
@@ -81,6 +83,7 @@ TEST_F(EffectSettersTest, DepthTextureOnlyWithDepthShadowsAndNoToonDepth) {
         engine->depthShadow = c.depthShadow;
         engine->toonDepth = c.toonDepth;
         engine->projectedShadow = c.projectedShadow;
+        engine->UpdateEffectInputs();
         pawn->BeginSkinnedPass();
         pawn->GetEffect()->End();
         object->BeginLitObjectPass();
@@ -112,6 +115,7 @@ TEST_F(EffectSettersTest, LightRadiusRangesAndTheFlashlight) {
     in.flashOn = true;
     in.playerPosition = gfx::Vector3(6, 0, 6);  // touches the pawn's doubled sphere
     for (int i = 0; i < 50; ++i) {
+        engine->UpdateEffectInputs();  // a frame: the flicker is drawn anew
         pawn->SetPawnMatrices(world, nullptr, 0);
         const gfx::Vector4 light = Vector(pawn, "lightPos");
         EXPECT_EQ(gfx::Vector3(light.x, light.y, light.z), in.flashPosition);
@@ -128,9 +132,11 @@ TEST_F(EffectSettersTest, LightRadiusRangesAndTheFlashlight) {
     // Far pawn: the flashlight when it is on, and nothing (not the last draw's light) when off.
     in.playerPosition = gfx::Vector3(100, 0, 100);
     in.flashlightOn = true;
+    engine->UpdateEffectInputs();
     pawn->SetPawnMatrices(world, nullptr, 0);
     EXPECT_EQ(Vector(pawn, "lightPos"), gfx::Vector4(1, 2, 3, 50));
     in.flashlightOn = false;
+    engine->UpdateEffectInputs();
     pawn->SetPawnMatrices(world, nullptr, 0);
     EXPECT_EQ(Vector(pawn, "lightPos"), gfx::Vector4(0, 0, 0, 0));
 
@@ -138,12 +144,14 @@ TEST_F(EffectSettersTest, LightRadiusRangesAndTheFlashlight) {
     in.flashOn = false;
     in.flashlightOn = true;
     in.playerPosition = gfx::Vector3(6, 0, 6);
+    engine->UpdateEffectInputs();
     pawn->SetPawnMatrices(world, nullptr, 0);
     EXPECT_EQ(Vector(pawn, "lightPos"), gfx::Vector4(0, 0, 0, 0));
     object->BeginLitObjectPass();
     object->GetEffect()->End();
     EXPECT_EQ(Vector(object, "lightPos"), gfx::Vector4(1, 2, 3, 50));
     in.flashlightOn = false;
+    engine->UpdateEffectInputs();
     object->BeginLitObjectPass();
     object->GetEffect()->End();
     EXPECT_EQ(Vector(object, "lightPos"), gfx::Vector4(0, 0, 0, 0));
@@ -189,9 +197,11 @@ TEST_F(EffectSettersTest, TheToonDepthPassDrawsFromTheCamera) {
     gfx::MatrixTranslation(&world, 1, 0, 0);
     engine->toonDepth = true;
     engine->shadowPass = 0;
+    engine->UpdateEffectInputs();
     shadow->SetShadowMatrices(world, nullptr, 0);
     ExpectNear(Matrix(shadow, "matWorldViewProj"), world * in.view * in.projection);
     engine->shadowPass = 1;
+    engine->UpdateEffectInputs();
     shadow->SetShadowMatrices(world, nullptr, 0);
     ExpectNear(Matrix(shadow, "matWorldViewProj"), world * engine->lightView * in.projection);
     ExpectNear(Matrix(shadow, "matViewProj"), engine->lightView * in.projection);

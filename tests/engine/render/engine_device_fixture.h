@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "engine/render/Effect.h"
 #include "app/Engine.h"
+#include "engine/render/Effect.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/OverlayManager.h"
 #include "engine/render/RenderTarget.h"
@@ -40,7 +40,7 @@ protected:
         target(engine->shadowTargetOne, 16, engine->shadowTargetFormat, 1);
         target(engine->shadowTargetTwo, 16, engine->projectTargetFormat, 1);
         engine->glowTargetSize = 32;
-        engine->overlayManager = new OverlayManager();
+        engine->overlayManager = new OverlayManager(*engine);
         ASSERT_TRUE(engine->GetPrimarySurfaces());
     }
 

@@ -2,8 +2,8 @@
 
 #include <optional>
 
-#include "engine/render/Camera.h"
 #include "app/Engine.h"
+#include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/LightManager.h"
 #include "engine/render/MaterialsManager.h"
@@ -54,11 +54,11 @@ TEST_F(LightManagerTest, VolumeFailsWithoutADevice) {
 
 TEST_F(LightManagerTest, DefaultLightFollowsTheCameraMirroredInXAndZ) {
     GraphicsDevice* graphics = GraphicsDevice::Instance();
-    EXPECT_LT(graphics->SetLightPositionFromCamera(), 0);  // no camera yet
+    EXPECT_LT(graphics->SetLightPositionFromCamera(engine.camera), 0);  // no camera yet
     engine.camera = new Camera();
     engine.camera->SetEye(1.0f, 2.0f, -3.0f);
     ASSERT_EQ(graphics->SetDefaultLight(), S_OK);
-    ASSERT_EQ(graphics->SetLightPositionFromCamera(), S_OK);
+    ASSERT_EQ(graphics->SetLightPositionFromCamera(engine.camera), S_OK);
 
     gfx::Light light{};
     ASSERT_EQ(graphics->GetDevice()->GetLight(0, &light), S_OK);

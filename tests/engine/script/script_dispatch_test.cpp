@@ -1,7 +1,7 @@
 #include <set>
 #include <string>
 
-#include "engine/script/ScriptCommands.h"
+#include "app/commands/CommandGroups.h"
 #include "script_fixture.h"
 #include "simscript/skBoundsException.h"
 #include "simscript/skRuntimeException.h"

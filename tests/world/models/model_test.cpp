@@ -59,7 +59,7 @@ TEST_F(ModelTest, LoadsToAProgressiveMeshWithTangentsBoundsAndTextures) {
     WriteBmp("textures", "crate_lightmap.bmp", 8, 8);
     const std::string path = Write("crate.x", BoxFile({Name("crate.bmp"), "", "VIDEO.bmp", "video.bmp"}));
     Model model;
-    ASSERT_TRUE(model.Load(path.c_str()));
+    ASSERT_TRUE(model.Load(path.c_str(), *engine));
     EXPECT_EQ(model.GetMesh(), nullptr);
     ASSERT_NE(model.GetProgressiveMesh(), nullptr);
     EXPECT_TRUE(model.hasProgressiveMesh);
@@ -95,7 +95,7 @@ TEST_F(ModelTest, CollisionFileBesideTheModelWins) {
     const std::string path = Write("tree.x", BoxFile({""}));
     Write("tree.col", "10 0 0  12 0 0  10 0 2\n");
     Model model;
-    ASSERT_TRUE(model.Load(path.c_str()));
+    ASSERT_TRUE(model.Load(path.c_str(), *engine));
     ASSERT_NE(model.collisionModel, nullptr);
     EXPECT_EQ(model.collisionModel->triangleCount(), 1u);
     const float atFace[3] = {0, 0, -1};
@@ -104,7 +104,7 @@ TEST_F(ModelTest, CollisionFileBesideTheModelWins) {
     const std::string empty = Write("rock.x", BoxFile({""}));
     Write("rock.col", "");
     Model rock;
-    ASSERT_TRUE(rock.Load(empty.c_str()));
+    ASSERT_TRUE(rock.Load(empty.c_str(), *engine));
     EXPECT_EQ(rock.collisionModel->triangleCount(), 0u);
 }
 
@@ -113,7 +113,7 @@ TEST_F(ModelTest, TextureNamesFromTheFileAreChecked) {
     const std::string path = Write("odd.x", BoxFile({"..\\..\\secret.bmp", "/etc/passwd", unique + "\\rock",
                                                      "a.b.bmp", std::string(300, 'n')}));
     Model model;
-    ASSERT_TRUE(model.Load(path.c_str()));
+    ASSERT_TRUE(model.Load(path.c_str(), *engine));
     EXPECT_EQ(model.textureIndices[0], -1);
     EXPECT_EQ(model.textureIndices[1], -1);
     EXPECT_EQ(model.textureIndices[2], 0);
@@ -131,7 +131,7 @@ TEST_F(ModelTest, AFailedLoadLeavesNothingBehind) {
     const std::string corrupt = Write("bad.x", "xof 0303txt 0032\nMesh { 3; 0;0;0;, 1;0;0;, 0;1;0;; 1; 3;0,1,9;; }");
     for (const std::string& path : {corrupt, (program / "models" / unique / "missing.x").string()}) {
         Model model;
-        EXPECT_FALSE(model.Load(path.c_str()));
+        EXPECT_FALSE(model.Load(path.c_str(), *engine));
         EXPECT_EQ(model.GetMesh(), nullptr);
         EXPECT_EQ(model.collisionModel, nullptr);
         EXPECT_FALSE(model.hasProgressiveMesh);
@@ -142,7 +142,8 @@ TEST_F(ModelTest, AFailedLoadLeavesNothingBehind) {
 
 namespace {
 
-const fs::path kDemoModels = fs::path(__FILE__).parent_path() / ".." / ".." / ".." / "content" / "models";
+const fs::path kDemoModels =
+    fs::path(__FILE__).parent_path() / ".." / ".." / ".." / "content" / "models";
 
 // Every demo model loads, and each face's corners turn clockwise around the normals the file
 // gives, so the faces are seen from outside.
@@ -176,11 +177,11 @@ TEST_F(ModelTest, DemoModelsLoadAndFaceOutwards) {
         mesh->Release();
 
         Model model;
-        EXPECT_TRUE(model.Load(path.c_str())) << name;
+        EXPECT_TRUE(model.Load(path.c_str(), *engine)) << name;
         EXPECT_TRUE(model.hasProgressiveMesh) << name;
     }
     Model crate;
-    ASSERT_TRUE(crate.Load((kDemoModels / "crate.x").c_str()));
+    ASSERT_TRUE(crate.Load((kDemoModels / "crate.x").c_str(), *engine));
     EXPECT_EQ(crate.collisionModel->triangleCount(), 12u);  // from crate.col
 }
 

@@ -52,7 +52,8 @@ TEST_F(TextureTest, BumpMapNeedsAnImage) {
     EXPECT_EQ(texture.textures->bumpTexture, nullptr);
 }
 
-const std::filesystem::path kContent = std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "content";
+const std::filesystem::path kContent =
+    std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "content";
 
 // Every texture a demo model names is in content/textures and loads with its normal map.
 TEST_F(TextureTest, DemoModelsFindTheirTextures) {
@@ -67,7 +68,7 @@ TEST_F(TextureTest, DemoModelsFindTheirTextures) {
     ASSERT_TRUE(engine->CreateLevelManagers());
     for (const char* name : {"crate.x", "rock.x", "tree.x", "water.x"}) {
         Model model;
-        ASSERT_TRUE(model.Load((kContent / "models" / name).string().c_str())) << name;
+        ASSERT_TRUE(model.Load((kContent / "models" / name).string().c_str(), *engine)) << name;
         for (DWORD i = 0; i < model.materialCount; ++i) EXPECT_NE(model.textureIndices[i], -1) << name;
     }
     for (const auto& path : copied) std::filesystem::remove(path);
