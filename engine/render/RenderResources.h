@@ -2,7 +2,8 @@
 // shadow render targets, the device's own colour and depth surfaces that a pass into a target
 // returns to, the scene inputs the effects read, and the one-frame overlay image a script asked
 // for. The owner (app/Engine) is built on this class and makes them in its start-up order; the
-// render components it makes get it handed in.
+// render components it makes get it handed in. EffectLoading.cpp holds the effects and surfaces,
+// RenderTargetSetup.cpp the targets.
 #pragma once
 
 #include "engine/render/EffectInputs.h"
