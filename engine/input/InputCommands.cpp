@@ -1,103 +1,114 @@
-// Commands that read the keyboard, mouse and game controller and test keys, bound actions and
-// buttons. Each is one call of the input controller, which answers "not pressed" for a key,
-// binding or button number outside its tables.
-#include "app/Engine.h"
-#include "app/commands/CommandGroups.h"
+// Each command is one call of the input controller, which answers "not pressed" for a key, binding
+// or button number outside its tables. Without an input controller (its start-up step failed)
+// nothing is down and nothing is read.
+#include "engine/input/InputCommands.h"
+
+#include "engine/core/Services.h"
 #include "engine/input/InputController.h"
 
 namespace {
 
-// The action keys: the command ids follow the names, not the binding slots.
-struct ActionKey {
-    ScriptCommandId id;
-    bool (InputController::*isDown)() const;
-};
-
-constexpr ActionKey kActionKeys[] = {
-    {cmdFireKeyDown, &InputController::IsFireKeyDown},
-    {cmdMStraightKeyDown, &InputController::IsMoveStraightKeyDown},
-    {cmdMBackKeyDown, &InputController::IsMoveBackKeyDown},
-    {cmdMLeftKeyDown, &InputController::IsStrafeLeftKeyDown},
-    {cmdMRightKeyDown, &InputController::IsStrafeRightKeyDown},
-    {cmdTurnRightKeyDown, &InputController::IsTurnRightKeyDown},
-    {cmdTurnLeftKeyDown, &InputController::IsTurnLeftKeyDown},
-    {cmdSWeaponKeyDown, &InputController::IsSwitchWeaponKeyDown},
-    {cmdZoomInKeyDown, &InputController::IsZoomInKeyDown},
-    {cmdZoomOutKeyDown, &InputController::IsZoomOutKeyDown},
-    {cmdLookUpKeyDown, &InputController::IsLookUpKeyDown},
-    {cmdLookDownKeyDown, &InputController::IsLookDownKeyDown},
-    {cmdMENUKeyDown, &InputController::IsMenuKeyDown},
-    {cmdSTARTKeyDown, &InputController::IsStartKeyDown},
-    {cmdArrowLeftKeyDown, &InputController::IsArrowLeftKeyDown},
-    {cmdArrowRightKeyDown, &InputController::IsArrowRightKeyDown},
-    {cmdArrowUpKeyDown, &InputController::IsArrowUpKeyDown},
-    {cmdArrowDownKeyDown, &InputController::IsArrowDownKeyDown},
-    {cmdPeekLeftKeyDown, &InputController::IsPeekLeftKeyDown},
-    {cmdPeekRightKeyDown, &InputController::IsPeekRightKeyDown},
-    {cmdJUMPKeyDown, &InputController::IsJumpKeyDown},
-    {cmdCROUCHKeyDown, &InputController::IsCrouchKeyDown},
-    {cmdACTIONKeyDown, &InputController::IsActionKeyDown},
-    {cmdESCAPEKeyDown, &InputController::IsEscapeKeyDown},
-};
-
-bool RunActionKey(ScriptCommandCall& call, const InputController* input) {
-    for (const ActionKey& key : kActionKeys) {
-        if (key.id != call.id) continue;
-        call.result = false;
-        if (input && (input->*key.isDown)()) call.result = true;
-        return true;
-    }
-    return false;
+InputController* Input() {
+    return Services()->inputController;
 }
+
+void GetMouseData(ScriptCommandCall&) {
+    if (InputController* input = Input()) input->ReadMouse();
+}
+
+// Stores false before it reads its argument.
+void IsKeyDown(ScriptCommandCall& call) {
+    call.result = false;
+    const int index = call.Int(0);
+    if (Input() && Input()->IsKeyDown(index)) call.result = true;
+}
+
+void FillDIKeyBuffer(ScriptCommandCall&) {
+    if (InputController* input = Input()) input->ReadKeyboard();
+}
+
+void CheckDIKey(ScriptCommandCall& call) {
+    const int index = call.Int(0);
+    call.result = Input() && Input()->IsKeyPressed(index);
+}
+
+void GetControlOptions(ScriptCommandCall& call) {
+    call.result = Input() ? Input()->GetControlOptions() : -1;
+}
+
+void GetDIKey(ScriptCommandCall& call) {
+    call.result = Input() ? Input()->GetPressedKey() : -1;
+}
+
+void KeyIsDown(ScriptCommandCall& call) {
+    call.result = Input() ? Input()->GetAsyncKey() : -1;
+}
+
+void GetJoyStickData(ScriptCommandCall& call) {
+    call.result = false;
+    if (Input() && Input()->ReadJoystick()) call.result = true;
+}
+
+void GetJoyButton(ScriptCommandCall& call) {
+    call.result = Input() ? Input()->GetJoyButton() : -1;
+}
+
+void IsJButtonDown(ScriptCommandCall& call) {
+    const int button = call.Int(0);
+    call.result = Input() && Input()->IsJoyButtonDown(button);
+}
+
+void WhichMouseButton(ScriptCommandCall& call) {
+    call.result = Input() ? Input()->GetMouseButton() : -1;
+}
+
+// The action keys: the command ids follow the names, not the binding slots.
+template <bool (InputController::*isDown)() const>
+void ActionKey(ScriptCommandCall& call) {
+    call.result = false;
+    if (Input() && (Input()->*isDown)()) call.result = true;
+}
+
+constexpr ScriptCommand kRows[] = {
+    {cmdGetMouseData, GetMouseData},
+    {cmdIsKeyDown, IsKeyDown},
+    {cmdFillDIKeyBuffer, FillDIKeyBuffer},
+    {cmdCheckDIKey, CheckDIKey},
+    {cmdGetControlOptions, GetControlOptions},
+    {cmdGetDIKey, GetDIKey},
+    {cmdKeyIsDown, KeyIsDown},
+    {cmdGetJoyStickData, GetJoyStickData},
+    {cmdGetJoyButton, GetJoyButton},
+    {cmdIsJButtonDown, IsJButtonDown},
+    {cmdWhichMouseButton, WhichMouseButton},
+    {cmdFireKeyDown, ActionKey<&InputController::IsFireKeyDown>},
+    {cmdMStraightKeyDown, ActionKey<&InputController::IsMoveStraightKeyDown>},
+    {cmdMBackKeyDown, ActionKey<&InputController::IsMoveBackKeyDown>},
+    {cmdMLeftKeyDown, ActionKey<&InputController::IsStrafeLeftKeyDown>},
+    {cmdMRightKeyDown, ActionKey<&InputController::IsStrafeRightKeyDown>},
+    {cmdTurnRightKeyDown, ActionKey<&InputController::IsTurnRightKeyDown>},
+    {cmdTurnLeftKeyDown, ActionKey<&InputController::IsTurnLeftKeyDown>},
+    {cmdSWeaponKeyDown, ActionKey<&InputController::IsSwitchWeaponKeyDown>},
+    {cmdZoomInKeyDown, ActionKey<&InputController::IsZoomInKeyDown>},
+    {cmdZoomOutKeyDown, ActionKey<&InputController::IsZoomOutKeyDown>},
+    {cmdLookUpKeyDown, ActionKey<&InputController::IsLookUpKeyDown>},
+    {cmdLookDownKeyDown, ActionKey<&InputController::IsLookDownKeyDown>},
+    {cmdMENUKeyDown, ActionKey<&InputController::IsMenuKeyDown>},
+    {cmdSTARTKeyDown, ActionKey<&InputController::IsStartKeyDown>},
+    {cmdArrowLeftKeyDown, ActionKey<&InputController::IsArrowLeftKeyDown>},
+    {cmdArrowRightKeyDown, ActionKey<&InputController::IsArrowRightKeyDown>},
+    {cmdArrowUpKeyDown, ActionKey<&InputController::IsArrowUpKeyDown>},
+    {cmdArrowDownKeyDown, ActionKey<&InputController::IsArrowDownKeyDown>},
+    {cmdPeekLeftKeyDown, ActionKey<&InputController::IsPeekLeftKeyDown>},
+    {cmdPeekRightKeyDown, ActionKey<&InputController::IsPeekRightKeyDown>},
+    {cmdJUMPKeyDown, ActionKey<&InputController::IsJumpKeyDown>},
+    {cmdCROUCHKeyDown, ActionKey<&InputController::IsCrouchKeyDown>},
+    {cmdACTIONKeyDown, ActionKey<&InputController::IsActionKeyDown>},
+    {cmdESCAPEKeyDown, ActionKey<&InputController::IsEscapeKeyDown>},
+};
 
 }  // namespace
 
-// Without an input controller (its start-up step failed) nothing is down and nothing is read.
-bool RunInputCommand(ScriptCommandCall& call) {
-    InputController* input = g_engine->inputController;
-    switch (call.id) {
-    case cmdGetMouseData:
-        if (input) input->ReadMouse();
-        return true;
-    case cmdIsKeyDown: {
-        call.result = false;
-        const int index = call.Int(0);
-        if (input && input->IsKeyDown(index)) call.result = true;
-        return true;
-    }
-    case cmdFillDIKeyBuffer:
-        if (input) input->ReadKeyboard();
-        return true;
-    case cmdCheckDIKey: {
-        const int index = call.Int(0);
-        call.result = input && input->IsKeyPressed(index);
-        return true;
-    }
-    case cmdGetControlOptions:
-        call.result = input ? input->GetControlOptions() : -1;
-        return true;
-    case cmdGetDIKey:
-        call.result = input ? input->GetPressedKey() : -1;
-        return true;
-    case cmdKeyIsDown:
-        call.result = input ? input->GetAsyncKey() : -1;
-        return true;
-    case cmdGetJoyStickData:
-        call.result = false;
-        if (input && input->ReadJoystick()) call.result = true;
-        return true;
-    case cmdGetJoyButton:
-        call.result = input ? input->GetJoyButton() : -1;
-        return true;
-    case cmdIsJButtonDown: {
-        const int button = call.Int(0);
-        call.result = input && input->IsJoyButtonDown(button);
-        return true;
-    }
-    case cmdWhichMouseButton:
-        call.result = input ? input->GetMouseButton() : -1;
-        return true;
-    default:
-        return RunActionKey(call, input);
-    }
+ScriptCommandTable InputCommands() {
+    return kRows;
 }

@@ -1,14 +1,12 @@
-// Commands that draw: fonts and queued text, menu images and buttons, the scope and overlay
-// images, the mouse cursor, the effects' exposure, and device states set by name.
+#include "engine/render/RenderCommands.h"
+
 #include <bit>
 #include <cstring>
 
-#include "app/Engine.h"
-#include "app/commands/CommandGroups.h"
 #include "engine/core/HashManager.h"
-#include "engine/menu/MenuManager.h"
+#include "engine/core/Services.h"
 #include "engine/render/GraphicsDevice.h"
-#include "world/textures/Texture.h"
+#include "engine/render/RenderResources.h"
 
 namespace {
 
@@ -16,6 +14,10 @@ constexpr size_t kFaceNameSize = 64;
 
 gfx::Device* Device() {
     return GraphicsDevice::Instance()->GetDevice();
+}
+
+RenderResources& Render() {
+    return *Services()->renderResources;
 }
 
 // A text argument cut to the buffer instead of refused: texts and face names only show.
@@ -34,27 +36,33 @@ void AddFont(ScriptCommandCall& call) {
     const bool italic = call.Bool(4);
     char face[kFaceNameSize];
     CutText(call, 5, face, sizeof face);
-    const int font = g_engine->AddFont(height, width, weight, mipLevels, italic, face);
-    if (font == -1) g_engine->LogError("Could Not Add Font.");
+    const int font = Render().AddFont(height, width, weight, mipLevels, italic, face);
+    if (font == -1) Services()->LogError("Could Not Add Font.");
     call.result = font;
 }
 
+// Tests the font before it reads the other arguments.
 void DrawText(ScriptCommandCall& call) {
     const int font = call.Int(0);
-    if (font < 0 || font >= g_engine->GetFontCount()) return;
+    if (font < 0 || font >= Render().GetFontCount()) return;
     char text[kDrawTextSize];
     CutText(call, 1, text, sizeof text);
     const int x = call.Int(2), y = call.Int(3);
     const int red = call.Int(4), green = call.Int(5), blue = call.Int(6), alpha = call.Int(7);
-    g_engine->QueueText(font, text, x, y, red, green, blue, alpha);
+    Render().QueueText(font, text, x, y, red, green, blue, alpha);
 }
 
 // The number of a state or value name in its own group, 0 when it is unknown, of another group
 // or too long to be a name.
 int StateIndex(const ScriptCommandCall& call, unsigned index, RenderStateGroup group) {
     const skString name = call.arguments[index].asString();
-    if (name.length() >= kStateNameSize || !g_engine->hashManager) return 0;
-    return g_engine->hashManager->GetRenderStateIndex(name.c_str(), group);
+    const HashManager* names = Services()->hashManager;
+    if (name.length() >= kStateNameSize || !names) return 0;
+    return names->GetRenderStateIndex(name.c_str(), group);
+}
+
+DWORD StateValue(RenderStateGroup group, int index) {
+    return Services()->GetRenderStateValue(group, index);
 }
 
 bool ValidStage(int stage) {
@@ -73,10 +81,8 @@ void SetRenderState(ScriptCommandCall& call, bool floatValue) {
     call.result = false;
     gfx::Device* device = Device();
     if (state == 0 || (!floatValue && value == 0) || !device) return;
-    const DWORD data = floatValue ? std::bit_cast<DWORD>(number)
-                                  : g_engine->GetRenderStateValue(RenderStateGroup::StateValue, value);
-    call.result = device->SetRenderState(g_engine->GetRenderStateValue(RenderStateGroup::RenderState, state), data) ==
-                  gfx::D3D_OK;
+    const DWORD data = floatValue ? std::bit_cast<DWORD>(number) : StateValue(RenderStateGroup::StateValue, value);
+    call.result = device->SetRenderState(StateValue(RenderStateGroup::RenderState, state), data) == gfx::D3D_OK;
 }
 
 void SetTextureStageState(ScriptCommandCall& call, bool floatValue) {
@@ -87,11 +93,10 @@ void SetTextureStageState(ScriptCommandCall& call, bool floatValue) {
     call.result = false;
     gfx::Device* device = Device();
     if (state == 0 || (!floatValue && value == 0) || !ValidStage(stage) || !device) return;
-    const DWORD data = floatValue ? std::bit_cast<DWORD>(number)
-                                  : g_engine->GetRenderStateValue(RenderStateGroup::StateValue, value);
-    call.result = device->SetTextureStageState(
-                      static_cast<DWORD>(stage),
-                      g_engine->GetRenderStateValue(RenderStateGroup::TextureStageState, state), data) == gfx::D3D_OK;
+    const DWORD data = floatValue ? std::bit_cast<DWORD>(number) : StateValue(RenderStateGroup::StateValue, value);
+    call.result = device->SetTextureStageState(static_cast<DWORD>(stage),
+                                               StateValue(RenderStateGroup::TextureStageState, state),
+                                               data) == gfx::D3D_OK;
 }
 
 void SetSamplerState(ScriptCommandCall& call) {
@@ -101,30 +106,8 @@ void SetSamplerState(ScriptCommandCall& call) {
     call.result = false;
     gfx::Device* device = Device();
     if (state == 0 || value == 0 || !ValidSampler(sampler) || !device) return;
-    call.result = device->SetSamplerState(static_cast<DWORD>(sampler),
-                                          g_engine->GetRenderStateValue(RenderStateGroup::SamplerState, state),
-                                          g_engine->GetRenderStateValue(RenderStateGroup::StateValue, value)) ==
-                  gfx::D3D_OK;
-}
-
-// The image of the level's texture at index, null for an index outside the loaded textures.
-gfx::Texture* LevelTexture(int index) {
-    if (!g_engine->textures || index < 0 || index >= g_engine->textureCount) return nullptr;
-    const Texture& entry = g_engine->textures[index];
-    return entry.textures ? entry.textures->texture : nullptr;
-}
-
-void SetTexure(ScriptCommandCall& call) {
-    const int stage = call.Int(0);
-    char name[kTextArgumentSize];
-    int texture = -1;
-    if (call.Text(1, name, sizeof name) && g_engine->hashManager) texture = g_engine->hashManager->GetTextureIndex(name);
-    if (texture != -1 && ValidStage(stage)) {
-        gfx::Device* device = Device();
-        gfx::Texture* image = LevelTexture(texture);
-        if (device && image) device->SetTexture(static_cast<DWORD>(stage), image);
-    }
-    call.result = texture;
+    call.result = device->SetSamplerState(static_cast<DWORD>(sampler), StateValue(RenderStateGroup::SamplerState, state),
+                                          StateValue(RenderStateGroup::StateValue, value)) == gfx::D3D_OK;
 }
 
 void SetAmbientLight(ScriptCommandCall& call) {
@@ -139,99 +122,25 @@ void ShowMouse(ScriptCommandCall& call) {
     if (gfx::Device* device = Device()) device->ShowCursor(show ? TRUE : FALSE);
 }
 
-void SetMouseImage(ScriptCommandCall& call) {
-    const float hotX = call.Float(0), hotY = call.Float(1);
-    const int texture = call.Int(2);
-    gfx::Device* device = Device();
-    if (!device) return;
-    gfx::Surface* surface = nullptr;
-    if (texture != -1) {
-        gfx::Texture* image = LevelTexture(texture);
-        if (!image) return;  // no such texture: the cursor stays as it is
-        image->GetSurfaceLevel(0, &surface);
-    }
-    // Hot spots are truncated toward zero; a negative one is refused by the device as too large.
-    device->SetCursorProperties(static_cast<UINT>(static_cast<int>(hotX)), static_cast<UINT>(static_cast<int>(hotY)),
-                                surface);
-    gfx::SafeRelease(surface);
+void SetExposure(ScriptCommandCall& call) {
+    Render().exposure = call.Float(0);
 }
 
-void DrawImage(ScriptCommandCall& call) {
-    const int image = call.Int(0);
-    const int height = call.Int(1), width = call.Int(2);
-    const int x = call.Int(3), y = call.Int(4);
-    const float rotation = call.Float(5), depth = call.Float(6);
-    const bool blend = call.Bool(7);
-    if (MenuManager* menu = g_engine->menuManager) menu->DrawImage(image, rotation, height, width, x, y, depth, blend);
-}
-
-void DrawScopeImage(ScriptCommandCall& call) {
-    const int height = call.Int(0), width = call.Int(1);
-    const int x = call.Int(2), y = call.Int(3);
-    const float rotation = call.Float(4), depth = call.Float(5);
-    const bool blend = call.Bool(6);
-    if (MenuManager* menu = g_engine->menuManager) menu->DrawScopeImage(rotation, height, width, x, y, depth, blend);
-}
-
-void AddImage(ScriptCommandCall& call) {
-    char name[kTextArgumentSize];
-    int image = -1;
-    if (call.Text(0, name, sizeof name) && g_engine->menuManager) image = g_engine->menuManager->AddImage(name);
-    call.result = image;
-}
-
-// Shown by the next frame only; an index that is not a loaded menu image is refused.
-void DrawOverlay(ScriptCommandCall& call) {
-    const int image = call.Int(0);
-    if (image == -1 || !g_engine->menuManager || !g_engine->menuManager->GetImage(image)) return;
-    g_engine->overlayImage = image;
-    g_engine->overlayFlag = true;
-}
-
-void RemoveImage(ScriptCommandCall& call) {
-    const int image = call.Int(0);
-    if (image != -1 && g_engine->menuManager) g_engine->menuManager->RemoveImage(image);
-}
-
-void AddRndButton(ScriptCommandCall& call) {
-    const int x = call.Int(0), y = call.Int(1), radius = call.Int(2), group = call.Int(3);
-    call.result = g_engine->menuManager ? g_engine->menuManager->AddRndButton(x, y, radius, group) : -1;
-}
-
-void AddSqrButton(ScriptCommandCall& call) {
-    const int x = call.Int(0), y = call.Int(1), width = call.Int(2), height = call.Int(3), group = call.Int(4);
-    call.result = g_engine->menuManager ? g_engine->menuManager->AddSqrButton(x, y, width, height, group) : -1;
-}
-
-void GetButton(ScriptCommandCall& call) {
-    const int x = call.Int(0), y = call.Int(1), group = call.Int(2);
-    call.result = g_engine->menuManager ? g_engine->menuManager->GetButton(x, y, group) : -1;
-}
+constexpr ScriptCommand kRows[] = {
+    {cmdAddFont, AddFont},
+    {cmdDrawText, DrawText},
+    {cmdSetRenderState, [](ScriptCommandCall& call) { SetRenderState(call, false); }},
+    {cmdSetRStateValue, [](ScriptCommandCall& call) { SetRenderState(call, true); }},
+    {cmdSetTStageState, [](ScriptCommandCall& call) { SetTextureStageState(call, false); }},
+    {cmdSetTStageValue, [](ScriptCommandCall& call) { SetTextureStageState(call, true); }},
+    {cmdSetSamplerState, SetSamplerState},
+    {cmdSetAmbientLight, SetAmbientLight},
+    {cmdShowMouse, ShowMouse},
+    {cmdSetExposure, SetExposure},
+};
 
 }  // namespace
 
-bool RunRenderCommand(ScriptCommandCall& call) {
-    switch (call.id) {
-    case cmdAddFont: AddFont(call); return true;
-    case cmdDrawText: DrawText(call); return true;
-    case cmdSetRenderState: SetRenderState(call, false); return true;
-    case cmdSetSamplerState: SetSamplerState(call); return true;
-    case cmdSetTStageState: SetTextureStageState(call, false); return true;
-    case cmdSetTexure: SetTexure(call); return true;
-    case cmdSetTStageValue: SetTextureStageState(call, true); return true;
-    case cmdSetRStateValue: SetRenderState(call, true); return true;
-    case cmdSetAmbientLight: SetAmbientLight(call); return true;
-    case cmdDrawImage: DrawImage(call); return true;
-    case cmdAddImage: AddImage(call); return true;
-    case cmdShowMouse: ShowMouse(call); return true;
-    case cmdDrawOverlay: DrawOverlay(call); return true;
-    case cmdSetMouseImage: SetMouseImage(call); return true;
-    case cmdAddRndButton: AddRndButton(call); return true;
-    case cmdAddSqrButton: AddSqrButton(call); return true;
-    case cmdGetButton: GetButton(call); return true;
-    case cmdDrawScopeImage: DrawScopeImage(call); return true;
-    case cmdRemoveImage: RemoveImage(call); return true;
-    case cmdSetExposure: g_engine->exposure = call.Float(0); return true;
-    default: return false;
-    }
+ScriptCommandTable RenderCommands() {
+    return kRows;
 }
