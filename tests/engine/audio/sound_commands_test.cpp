@@ -1,35 +1,25 @@
-// The sound commands driven from a script, on the real OpenAL output.
-#include <chrono>
+// The sound commands called as a script calls them, on the real OpenAL output: each reads its
+// arguments as the script gives them, finds a named sound in the sound list, and asks the sound
+// manager, whose own playing, looping and stopping sound_manager_test.cpp checks.
 #include <climits>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "engine/audio/SoundManager.h"
 #include "simscript/skBoundsException.h"
+#include "support/eventually.h"
 #include "tests/engine/script/script_fixture.h"
 #include "tests/platform/audio/wave_bytes.h"
 
 namespace {
 
-constexpr const char* kScript = R"(test {
-    Play [(name) { PlaySound(name); }]
-    Stop [(name) { StopSound(name); }]
-    Playing [(name) { return SoundPlaying(name); }]
-    Number [(name) { return GetSoundNum(name); }]
-    PlayNum [(i) { PlaySoundNum(i); }]
-    LoopNum [(i) { LoopSound(i); }]
-    StopNum [(i) { StopSoundNum(i); }]
-    PlayingNum [(i) { return NumSoundPlaying(i); }]
-    Play3D [(i, radius) { Play3DSound(i, radius); }]
-    Play3DNoRadius [(i) { Play3DSound(i); }]
-    Volume [(v) { SetVolume(v); return GetVolume(); }]
-})";
-
-// An engine with its sound manager on the real output and the sounds "<folder>/short" (index 0,
-// 50 ms) and "<folder>/long" (index 1, 600 ms) loaded from a folder of the program's "sounds/".
+// An engine with its sound manager on the real output and three sounds loaded from a folder of
+// the program's "sounds/": "<folder>/blip" (index 0) and "<folder>/tick" (index 1), 20 ms each,
+// and "<folder>/long" (index 2), 30 s, which stays playing through any test.
 class SoundCommands : public ScriptTest {
 protected:
     void SetUp() override {
@@ -39,9 +29,10 @@ protected:
         std::filesystem::create_directories(soundFolder);
         engine.soundManager = new SoundManager();  // the engine deletes it
         ASSERT_TRUE(engine.soundManager->HasOutput());
-        shortSound = LoadSound("short", 50);
-        longSound = LoadSound("long", 600);
-        script = Load(kScript);
+        blip = LoadSound("blip", 20);
+        tick = LoadSound("tick", 20);
+        longSound = LoadSound("long", 30000);
+        script = Load("test { }");
     }
     void TearDown() override { std::filesystem::remove_all(soundFolder); }
 
@@ -54,92 +45,85 @@ protected:
         return listed;
     }
 
-    skValue Do(const char* method, std::initializer_list<skValue> arguments) {
-        return Call(script, method, Arguments(arguments));
+    skValue Do(const char* command, std::initializer_list<skValue> arguments = {}) {
+        return Call(script, command, Arguments(arguments));
     }
-    bool Playing(int index) { return Do("PlayingNum", {index}).asBool(); }
-
-    bool EndsWithin(int index, std::chrono::milliseconds limit) {
-        const auto end = std::chrono::steady_clock::now() + limit;
-        while (std::chrono::steady_clock::now() < end) {
-            if (!Playing(index)) return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
-        return false;
+    std::set<int> Playing() {
+        std::set<int> playing;
+        for (int index = 0; index < engine.soundManager->GetSoundCount(); ++index)
+            if (engine.soundManager->IsPlaying(index)) playing.insert(index);
+        return playing;
     }
 
     std::filesystem::path soundFolder;
-    std::string shortSound, longSound;
+    std::string blip, tick, longSound;
     ScriptObject* script = nullptr;
 };
 
-TEST_F(SoundCommands, ByNameAndByIndex) {
-    EXPECT_EQ(Do("Number", {shortSound.c_str()}).asInt(), 0);
-    EXPECT_EQ(Do("Number", {longSound.c_str()}).asInt(), 1);
-
-    Do("Play", {longSound.c_str()});
-    EXPECT_TRUE(Do("Playing", {longSound.c_str()}).asBool());
-    EXPECT_TRUE(Playing(1));
-    EXPECT_FALSE(Playing(0));
-    Do("Stop", {longSound.c_str()});
-    EXPECT_FALSE(Do("Playing", {longSound.c_str()}).asBool());
-
-    Do("PlayNum", {0});
-    EXPECT_TRUE(Do("Playing", {shortSound.c_str()}).asBool());
-    EXPECT_TRUE(EndsWithin(0, std::chrono::milliseconds(10000))) << "a plain play ends";
-
-    Do("PlayNum", {1.7f});  // an index read as int is truncated
-    EXPECT_TRUE(Playing(1));
-    Do("StopNum", {1});
-    EXPECT_FALSE(Playing(1));
+TEST_F(SoundCommands, EachCommandAsksTheSoundManagerWithItsArguments) {
+    const std::string missing = "missing";
+    const struct {
+        const char* command;
+        std::vector<skValue> arguments;
+        bool longPlayingBefore;
+        skValue result;  // "unset": the command stores nothing
+        std::set<int> playingAfter;
+    } cases[] = {
+        {"PlaySound", {longSound.c_str()}, false, "unset", {2}},
+        {"PlaySound", {missing.c_str()}, false, "unset", {}},
+        {"PlaySoundNum", {2.9f}, false, "unset", {2}},  // an index read as int is truncated
+        {"PlaySoundNum", {-1}, false, "unset", {}},
+        {"LoopSound", {"2"}, false, "unset", {2}},
+        {"Play3DSound", {2, 0.5f}, false, "unset", {2}},  // the listener and the sound at the origin
+        {"StopSound", {longSound.c_str()}, true, "unset", {}},
+        {"StopSound", {missing.c_str()}, true, "unset", {2}},
+        {"StopSoundNum", {2}, true, "unset", {}},
+        {"StopSoundNum", {1}, true, "unset", {2}},
+        {"SoundPlaying", {longSound.c_str()}, true, true, {2}},
+        {"SoundPlaying", {longSound.c_str()}, false, false, {}},
+        {"SoundPlaying", {missing.c_str()}, true, false, {2}},
+        {"NumSoundPlaying", {2}, true, true, {2}},
+        {"NumSoundPlaying", {1}, true, false, {2}},
+        {"NumSoundPlaying", {INT_MIN}, true, false, {2}},
+        {"GetSoundNum", {longSound.c_str()}, false, 2, {}},
+        {"GetSoundNum", {tick.c_str()}, false, 1, {}},
+        {"GetSoundNum", {missing.c_str()}, false, -1, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.command) + "(" + c.arguments[0].asString().c_str() + ")");
+        engine.soundManager->StopAll();
+        if (c.longPlayingBefore) engine.soundManager->PlaySound(2);
+        skArgumentList arguments;
+        for (const skValue& argument : c.arguments) arguments.append(argument);
+        const skValue result = Call(script, c.command, arguments);
+        EXPECT_EQ(result.type(), c.result.type());
+        EXPECT_EQ(result.asString(), c.result.asString());
+        EXPECT_EQ(Playing(), c.playingAfter);
+    }
+    engine.soundManager->StopAll();
 }
 
-TEST_F(SoundCommands, LoopOutlastsTheSoundUntilStopped) {
-    Do("LoopNum", {0});
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_TRUE(Playing(0));
-    Do("PlayNum", {0});  // an overlapping instance; the stop ends both
-    Do("StopNum", {0});
-    EXPECT_FALSE(Playing(0));
+TEST_F(SoundCommands, LoopSoundLoopsWherePlaySoundNumPlaysOnce) {
+    Do("LoopSound", {0});
+    Do("PlaySoundNum", {1});
+    ASSERT_TRUE(Eventually([&] { return !engine.soundManager->IsPlaying(1); }));
+    EXPECT_TRUE(engine.soundManager->IsPlaying(0)) << "the looped sound outlasts its twin";
+    engine.soundManager->StopAll();
 }
 
 TEST_F(SoundCommands, NamesNotInTheSoundListDoNothing) {
-    const std::string tooLong = shortSound + std::string(40, 'x');
-    for (const std::string& name : {std::string("missing"), std::string(), std::string("SHORT"),
-                                    (std::filesystem::path(testFolder) / "SHORT").string(), tooLong}) {
+    const std::string tooLong = blip + std::string(40, 'x');
+    for (const std::string& name : {std::string("missing"), std::string(), std::string("LONG"),
+                                    (std::filesystem::path(testFolder) / "LONG").string(), tooLong}) {
         SCOPED_TRACE(name);
-        Do("Play", {name.c_str()});
-        Do("Stop", {name.c_str()});
-        EXPECT_EQ(Do("Number", {name.c_str()}).asInt(), -1);
-        const skValue playing = Do("Playing", {name.c_str()});
+        Do("PlaySound", {name.c_str()});
+        Do("StopSound", {name.c_str()});
+        EXPECT_EQ(Do("GetSoundNum", {name.c_str()}).asInt(), -1);
+        const skValue playing = Do("SoundPlaying", {name.c_str()});
         EXPECT_EQ(playing.type(), skValue::T_Bool);
         EXPECT_FALSE(playing.asBool());
     }
-    EXPECT_FALSE(Playing(0));
-    EXPECT_FALSE(Playing(1));
-}
-
-TEST_F(SoundCommands, IndicesOutsideTheLoadedSoundsDoNothing) {
-    for (const int index : {-1, 2, 3, 4, 1000, INT_MAX, INT_MIN}) {
-        SCOPED_TRACE(index);
-        Do("PlayNum", {index});
-        Do("LoopNum", {index});
-        Do("Play3D", {index, 50});
-        Do("StopNum", {index});
-        const skValue playing = Do("PlayingNum", {index});
-        EXPECT_EQ(playing.type(), skValue::T_Bool);
-        EXPECT_FALSE(playing.asBool());
-    }
-    EXPECT_FALSE(Playing(0));
-    EXPECT_FALSE(Playing(1));
-}
-
-TEST_F(SoundCommands, Play3DSoundReadsBothArgumentsFirst) {
-    Do("Play3D", {1, 99.9f});
-    EXPECT_TRUE(Playing(1)) << "the listener and the current pawn share the origin";
-    Do("StopNum", {1});
-    EXPECT_THROW(Do("Play3DNoRadius", {1}), skBoundsException);
-    EXPECT_FALSE(Playing(1));
+    EXPECT_TRUE(Playing().empty());
 }
 
 TEST_F(SoundCommands, SetVolumeLimitsToZeroToOne) {
@@ -150,7 +134,8 @@ TEST_F(SoundCommands, SetVolumeLimitsToZeroToOne) {
                  {"nan", 0.25f}, {INFINITY, 1.0f}, {-INFINITY, 0.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.set.asString().c_str());
-        const skValue read = Do("Volume", {c.set});
+        Do("SetVolume", {c.set});
+        const skValue read = Do("GetVolume");
         EXPECT_EQ(read.type(), skValue::T_Float);
         EXPECT_EQ(read.asFloat(), c.stored);
         EXPECT_EQ(engine.volume, c.stored);
@@ -161,6 +146,9 @@ TEST_F(SoundCommands, MissingArgumentsRaiseTheBoundsException) {
     for (const char* command : {"PlaySound", "StopSound", "SoundPlaying", "GetSoundNum", "PlaySoundNum",
                                 "LoopSound", "StopSoundNum", "NumSoundPlaying", "Play3DSound", "SetVolume"})
         EXPECT_THROW(Call(script, command), skBoundsException) << command;
+    // "Play3DSound" reads both arguments before it plays.
+    EXPECT_THROW(Do("Play3DSound", {2}), skBoundsException);
+    EXPECT_TRUE(Playing().empty());
     EXPECT_EQ(Call(script, "GetVolume", Arguments({"ignored"})).asFloat(), engine.volume);
 }
 
@@ -180,17 +168,18 @@ class SoundCommandsWithoutManager : public ScriptTest {};
 
 TEST_F(SoundCommandsWithoutManager, FindNoSound) {
     engine.volume = 0.85f;
-    ScriptObject* script = Load(kScript);
-    Call(script, "Play", Arguments({"click"}));
-    Call(script, "PlayNum", Arguments({0}));
-    Call(script, "LoopNum", Arguments({0}));
-    Call(script, "Play3D", Arguments({0, 10}));
-    Call(script, "StopNum", Arguments({0}));
-    Call(script, "Stop", Arguments({"click"}));
-    EXPECT_FALSE(Call(script, "Playing", Arguments({"click"})).asBool());
-    EXPECT_FALSE(Call(script, "PlayingNum", Arguments({0})).asBool());
-    EXPECT_EQ(Call(script, "Number", Arguments({"click"})).asInt(), -1);
-    EXPECT_EQ(Call(script, "Volume", Arguments({0.5f})).asFloat(), 0.5f);
+    ScriptObject* script = Load("test { }");
+    Call(script, "PlaySound", Arguments({"click"}));
+    Call(script, "PlaySoundNum", Arguments({0}));
+    Call(script, "LoopSound", Arguments({0}));
+    Call(script, "Play3DSound", Arguments({0, 10}));
+    Call(script, "StopSoundNum", Arguments({0}));
+    Call(script, "StopSound", Arguments({"click"}));
+    EXPECT_FALSE(Call(script, "SoundPlaying", Arguments({"click"})).asBool());
+    EXPECT_FALSE(Call(script, "NumSoundPlaying", Arguments({0})).asBool());
+    EXPECT_EQ(Call(script, "GetSoundNum", Arguments({"click"})).asInt(), -1);
+    Call(script, "SetVolume", Arguments({0.5f}));
+    EXPECT_EQ(Call(script, "GetVolume").asFloat(), 0.5f);
 }
 
 }  // namespace
