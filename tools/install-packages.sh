@@ -14,6 +14,10 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth
 )
+# Benchmark peers, never linked into the program: OSTREL_BENCH_PACKAGES=1 bash tools/install-packages.sh
+if [ "${OSTREL_BENCH_PACKAGES:-0}" = 1 ]; then
+  packages+=(libassimp-dev)
+fi
 
 missing=()
 for package in "${packages[@]}"; do

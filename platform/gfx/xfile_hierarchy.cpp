@@ -30,11 +30,11 @@ public:
         return D3D_OK;
     }
 
-    HRESULT Containers(Frame* frame, const std::vector<XMesh>& meshes) {
+    HRESULT Containers(Frame* frame, const XMesh* meshes, size_t count) {
         MeshContainer** slot = &frame->pMeshContainer;
-        for (const XMesh& mesh : meshes) {
+        for (size_t i = 0; i < count; ++i) {
             MeshContainer* container = nullptr;
-            const HRESULT hr = makeContainer_(mesh, &container);
+            const HRESULT hr = makeContainer_(meshes[i], &container);
             if (FAILED(hr)) return hr;
             if (!container) continue;
             container->pNextMeshContainer = nullptr;
@@ -49,7 +49,7 @@ public:
         for (const XFrame& x : frames) {
             Frame* frame = nullptr;
             HRESULT hr = NewFrame(x.name, x.transform, slot, &frame);
-            if (SUCCEEDED(hr)) hr = Containers(frame, x.meshes);
+            if (SUCCEEDED(hr)) hr = Containers(frame, x.meshes.data(), x.meshes.size());
             if (SUCCEEDED(hr)) hr = Chain(x.children, &frame->pFrameFirstChild);
             if (FAILED(hr)) return hr;
             slot = &frame->pFrameSibling;
@@ -64,7 +64,7 @@ public:
         for (const XMesh& mesh : file.meshes) {
             Frame* frame = nullptr;
             HRESULT hr = NewFrame({}, identity, slot, &frame);
-            if (SUCCEEDED(hr)) hr = Containers(frame, std::vector<XMesh>{mesh});
+            if (SUCCEEDED(hr)) hr = Containers(frame, &mesh, 1);
             if (FAILED(hr)) return hr;
             slot = &frame->pFrameSibling;
         }

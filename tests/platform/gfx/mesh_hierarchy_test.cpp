@@ -1,6 +1,7 @@
 // Frame hierarchies and their controllers loaded from X files, on the real device.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <numbers>
 
 #include "device_test_support.h"
@@ -271,6 +272,39 @@ TEST_F(HierarchyTest, ABoneWithoutAFrameIsLeftForTheCallerToReport) {
     EXPECT_EQ(gfx::FrameFind(root, skin->GetBoneName(1)), nullptr);
     EXPECT_EQ(skin->GetBoneName(2), nullptr);
     EXPECT_EQ(skin->GetBoneOffsetMatrix(2), nullptr);
+}
+
+TEST_F(HierarchyTest, TheDemoWalkerHasItsBonesAndSets) {
+    const auto path = std::filesystem::path(__FILE__).parent_path() / "../../../content/models/walker.x";
+    ASSERT_EQ(gfx::LoadMeshHierarchyFromX(path.c_str(), gfx::D3DXMESH_MANAGED, device, &alloc, nullptr, &root,
+                                          &controller),
+              gfx::D3D_OK);
+    ASSERT_NE(root->pMeshContainer, nullptr);
+    gfx::SkinInfo* skin = root->pMeshContainer->pSkinInfo;
+    ASSERT_NE(skin, nullptr);
+    ASSERT_EQ(skin->GetNumBones(), 9u);
+    for (DWORD b = 0; b < 9; ++b) EXPECT_NE(gfx::FrameFind(root, skin->GetBoneName(b)), nullptr) << b;
+    DWORD most = 0;
+    skin->GetMaxVertexInfluences(&most);
+    EXPECT_EQ(most, 2u);  // blended joints
+    EXPECT_STREQ(root->pMeshContainer->pMaterials[0].pTextureFilename, "walker.bmp");
+
+    gfx::AnimationSet* walk = nullptr;
+    ASSERT_EQ(controller->GetAnimationSetByName("walk", &walk), gfx::D3D_OK);
+    EXPECT_DOUBLE_EQ(walk->GetPeriod(), 1.0);
+    walk->Release();
+    gfx::AnimationSet* idle = nullptr;
+    ASSERT_EQ(controller->GetAnimationSetByName("idle", &idle), gfx::D3D_OK);
+    EXPECT_DOUBLE_EQ(idle->GetPeriod(), 2.0);
+    idle->Release();
+
+    // A quarter of the stride swings the left thigh forward.
+    controller->SetTrackEnable(1, FALSE);
+    controller->AdvanceTime(0.25, nullptr);
+    const Matrix& thigh = gfx::FrameFind(root, "ThighL")->TransformationMatrix;
+    Vector3 foot(0, -12, 0), moved;
+    gfx::Vec3TransformNormal(&moved, &foot, &thigh);
+    EXPECT_GT(moved.z, 4.0f);
 }
 
 }  // namespace
