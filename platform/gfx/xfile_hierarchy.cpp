@@ -116,7 +116,7 @@ HRESULT MakeSet(const XAnimationSet& x, double ticksPerSecond, Frame* root, Anim
         for (const XAnimationKey& key : animation.keys)
             for (const XTimedKey& k : key.keys) {
                 const auto time = static_cast<float>(k.time);
-                const std::vector<float>& v = k.values;
+                const std::array<float, 16>& v = k.values;
                 switch (key.keyType) {
                 case XKEY_ROTATION: rotations.push_back({time, Quaternion(v[1], v[2], v[3], v[0])}); break;
                 case XKEY_SCALE: scales.push_back({time, Vector3(v[0], v[1], v[2])}); break;
