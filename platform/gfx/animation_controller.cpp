@@ -21,6 +21,14 @@ Vector3 Log(const Quaternion& q) {
     return axis * (std::atan2(sine, q.w) / sine);
 }
 
+// A track value from a caller: a missing track or a value that is not finite changes nothing.
+template <typename Value>
+HRESULT SetFinite(Value* field, Value value) {
+    if (!field || !std::isfinite(value)) return D3DERR_INVALIDCALL;
+    *field = value;
+    return D3D_OK;
+}
+
 Quaternion Exp(const Vector3& v) {
     const float angle = Vec3Length(&v);
     if (angle < 1e-7f) return Quaternion(v.x, v.y, v.z, 1.0f);
@@ -148,23 +156,17 @@ HRESULT AnimationController::GetTrackAnimationSet(UINT track, AnimationSet** set
 
 HRESULT AnimationController::SetTrackSpeed(UINT track, float speed) {
     Track* t = TrackAt(track);
-    if (!t || !std::isfinite(speed)) return D3DERR_INVALIDCALL;
-    t->speed = speed;
-    return D3D_OK;
+    return SetFinite(t ? &t->speed : nullptr, speed);
 }
 
 HRESULT AnimationController::SetTrackWeight(UINT track, float weight) {
     Track* t = TrackAt(track);
-    if (!t || !std::isfinite(weight)) return D3DERR_INVALIDCALL;
-    t->weight = weight;
-    return D3D_OK;
+    return SetFinite(t ? &t->weight : nullptr, weight);
 }
 
 HRESULT AnimationController::SetTrackPosition(UINT track, double position) {
     Track* t = TrackAt(track);
-    if (!t || !std::isfinite(position)) return D3DERR_INVALIDCALL;
-    t->position = position;
-    return D3D_OK;
+    return SetFinite(t ? &t->position : nullptr, position);
 }
 
 HRESULT AnimationController::SetTrackEnable(UINT track, BOOL enable) {

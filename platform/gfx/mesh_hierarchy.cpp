@@ -1,14 +1,11 @@
-// Frame hierarchies: loading through the caller's allocator, finding and destroying frames.
+// Frame hierarchies: finding and destroying frames, and the lives of loaded hierarchies.
 #include "platform/gfx/mesh_hierarchy.h"
 
-#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <unordered_map>
 
 #include "platform/gfx/hierarchy_life.h"
-#include "platform/gfx/mesh_layout.h"
-#include "platform/gfx/xfile_hierarchy.h"
 
 namespace gfx {
 namespace {
@@ -77,46 +74,6 @@ HRESULT FrameDestroy(Frame* frameRoot, AllocateHierarchy* alloc) {
         if (FAILED(hr) && SUCCEEDED(result)) result = hr;
     }
     return result;
-}
-
-HRESULT LoadMeshHierarchyFromX(const char* filename, DWORD meshOptions, Device* device, AllocateHierarchy* alloc,
-                               void* userDataLoader, Frame** frameHierarchy, AnimationController** animController) {
-    if (!filename || !device || !alloc || userDataLoader || !frameHierarchy) return D3DERR_INVALIDCALL;
-    *frameHierarchy = nullptr;
-    if (animController) *animController = nullptr;
-    XFile file;
-    std::string error;
-    if (!LoadXFile(filename, file, error)) {
-        std::fprintf(stderr, "LoadMeshHierarchyFromX: %s: %s\n", filename, error.c_str());
-        return E_FAIL;
-    }
-    const MeshContainerMaker makeContainer = [&](const XMesh& x, MeshContainer** container) -> HRESULT {
-        *container = nullptr;
-        meshgeo::Geometry g;
-        std::vector<XMaterial> materials;
-        std::vector<uint32_t> positionOf;
-        if (!meshgeo::FromXMesh(x, g, materials, positionOf, error)) return D3D_OK;  // no triangles
-        VertexElement declaration[MAX_FVF_DECL_SIZE];
-        DeclaratorFromFVF(FvfOf(g.layout), declaration);
-        Mesh* mesh = nullptr;
-        DataBuffer* materialBuffer = nullptr;
-        HRESULT hr = Mesh::Create(device, meshOptions, declaration, g, &mesh);
-        if (SUCCEEDED(hr)) hr = CreateMaterialBuffer(materials, &materialBuffer);
-        if (SUCCEEDED(hr)) {
-            const std::vector<uint32_t> adjacency = meshgeo::Adjacency(g, 0.0f);
-            SkinInfo* skin = SkinFromXMesh(x, std::move(positionOf));
-            const MeshData data{D3DXMESHTYPE_MESH, mesh};
-            hr = alloc->CreateMeshContainer(x.name.empty() ? nullptr : x.name.c_str(), &data,
-                                            static_cast<const ExtendedMaterial*>(materialBuffer->GetBufferPointer()),
-                                            nullptr, static_cast<DWORD>(materials.size()), adjacency.data(), skin,
-                                            container);
-            SafeRelease(skin);
-        }
-        SafeRelease(materialBuffer);
-        SafeRelease(mesh);
-        return hr;
-    };
-    return HierarchyFromXFile(file, alloc, makeContainer, frameHierarchy, animController);
 }
 
 }  // namespace gfx

@@ -1,9 +1,11 @@
-// Frames, containers and the controller of a read X file.
+// Frames, containers and the controller of an X file.
 #include "platform/gfx/xfile_hierarchy.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/gfx/hierarchy_life.h"
+#include "platform/gfx/mesh_layout.h"
 
 namespace gfx {
 namespace {
@@ -201,6 +203,46 @@ SkinInfo* SkinFromXMesh(const XMesh& mesh, std::vector<uint32_t> positionOf) {
     for (const XSkinWeights& w : mesh.skinWeights)
         bones.push_back(meshgeo::SkinBone{w.transformNodeName, w.matrixOffset, w.vertexIndices, w.weights});
     return SkinInfo::Create(std::move(bones), static_cast<uint32_t>(mesh.positions.size()), std::move(positionOf));
+}
+
+HRESULT LoadMeshHierarchyFromX(const char* filename, DWORD meshOptions, Device* device, AllocateHierarchy* alloc,
+                               void* userDataLoader, Frame** frameHierarchy, AnimationController** animController) {
+    if (!filename || !device || !alloc || userDataLoader || !frameHierarchy) return D3DERR_INVALIDCALL;
+    *frameHierarchy = nullptr;
+    if (animController) *animController = nullptr;
+    XFile file;
+    std::string error;
+    if (!LoadXFile(filename, file, error)) {
+        std::fprintf(stderr, "LoadMeshHierarchyFromX: %s: %s\n", filename, error.c_str());
+        return E_FAIL;
+    }
+    const MeshContainerMaker makeContainer = [&](const XMesh& x, MeshContainer** container) -> HRESULT {
+        *container = nullptr;
+        meshgeo::Geometry g;
+        std::vector<XMaterial> materials;
+        std::vector<uint32_t> positionOf;
+        if (!meshgeo::FromXMesh(x, g, materials, positionOf, error)) return D3D_OK;  // no triangles
+        VertexElement declaration[MAX_FVF_DECL_SIZE];
+        DeclaratorFromFVF(FvfOf(g.layout), declaration);
+        Mesh* mesh = nullptr;
+        DataBuffer* materialBuffer = nullptr;
+        HRESULT hr = Mesh::Create(device, meshOptions, declaration, g, &mesh);
+        if (SUCCEEDED(hr)) hr = CreateMaterialBuffer(materials, &materialBuffer);
+        if (SUCCEEDED(hr)) {
+            const std::vector<uint32_t> adjacency = meshgeo::Adjacency(g, 0.0f);
+            SkinInfo* skin = SkinFromXMesh(x, std::move(positionOf));
+            const MeshData data{D3DXMESHTYPE_MESH, mesh};
+            hr = alloc->CreateMeshContainer(x.name.empty() ? nullptr : x.name.c_str(), &data,
+                                            static_cast<const ExtendedMaterial*>(materialBuffer->GetBufferPointer()),
+                                            nullptr, static_cast<DWORD>(materials.size()), adjacency.data(), skin,
+                                            container);
+            SafeRelease(skin);
+        }
+        SafeRelease(materialBuffer);
+        SafeRelease(mesh);
+        return hr;
+    };
+    return HierarchyFromXFile(file, alloc, makeContainer, frameHierarchy, animController);
 }
 
 }  // namespace gfx

@@ -1,5 +1,6 @@
-// A frame hierarchy and its animation controller built from a read X file; the device part (the
-// meshes) is left to the caller. Internal to platform/gfx; mesh_hierarchy.h is the interface.
+// A frame hierarchy and its animation controller built from a read X file, with the meshes left
+// to the caller (LoadMeshHierarchyFromX makes them on the device; the fuzzer goes without one).
+// Internal to platform/gfx; mesh_hierarchy.h is the interface.
 #pragma once
 
 #include <functional>
