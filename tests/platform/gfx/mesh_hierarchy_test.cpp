@@ -298,6 +298,13 @@ TEST_F(HierarchyTest, TheDemoWalkerHasItsBonesAndSets) {
     EXPECT_DOUBLE_EQ(idle->GetPeriod(), 2.0);
     idle->Release();
 
+    // The pawn's bounds come from the same file loaded as one plain mesh.
+    gfx::Mesh* plain = nullptr;
+    ASSERT_EQ(gfx::LoadMeshFromX(path.c_str(), gfx::D3DXMESH_MANAGED, device, nullptr, nullptr, nullptr, nullptr, &plain),
+              gfx::D3D_OK);
+    EXPECT_EQ(plain->GetNumFaces(), root->pMeshContainer->MeshData.pMesh->GetNumFaces());
+    plain->Release();
+
     // A quarter of the stride swings the left thigh forward.
     controller->SetTrackEnable(1, FALSE);
     controller->AdvanceTime(0.25, nullptr);
