@@ -2,7 +2,7 @@
 #include <cstdint>
 #include <cstdio>
 
-#include "world/CollisionFile.h"
+#include "world/models/CollisionFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FILE* file = fmemopen(const_cast<uint8_t*>(data), size, "r");

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing the engine need.
+# Installs the Debian 12 packages that building, running and testing the engine need; with
+# --bench also the benchmarks' peers and the content generators' tools.
 set -euo pipefail
 
 packages=(
@@ -14,9 +15,8 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth
 )
-# Benchmark peers, never linked into the program: OSTREL_BENCH_PACKAGES=1 bash tools/install-packages.sh
-if [ "${OSTREL_BENCH_PACKAGES:-0}" = 1 ]; then
-  packages+=(libassimp-dev)
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(libstb-dev ffmpeg libassimp-dev)
 fi
 
 missing=()

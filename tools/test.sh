@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
-# Builds every test and fuzz target with clang under AddressSanitizer and UndefinedBehaviorSanitizer,
-# runs the tests headless, then runs each fuzz target briefly on its seed corpus.
+# Checks the layer order of the includes, builds every test and fuzz target with clang under
+# AddressSanitizer and UndefinedBehaviorSanitizer, runs the tests headless, then runs each fuzz
+# target briefly on its seed corpus.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+bash tools/check-layers
 bash tools/install-packages.sh
 
 export SDL_VIDEODRIVER=offscreen

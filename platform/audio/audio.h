@@ -58,6 +58,7 @@ constexpr GUID IID_IDirectMusicSegment8 = GUID::IDirectMusicSegment8;
 
 class Performance;
 class OutputDevice;
+class StreamVoice;
 class SegmentState;  // never created: segment-state arguments must be null
 
 // ---- Segment -----------------------------------------------------------------------------------
@@ -182,6 +183,9 @@ public:
     // S_OK while any instance of segment sounds, S_FALSE when none does.
     HRESULT IsPlaying(Segment* segment, SegmentState* segmentState);
 
+    // A voice for sound decoded while it plays, on this performance's output (E_FAIL without one).
+    HRESULT CreateStreamVoice(std::unique_ptr<StreamVoice>* voice);
+
     bool HasSilentOutput() const;  // true when no audio device could be opened
 
 private:
@@ -197,11 +201,59 @@ private:
     void RemoveVoices(const std::function<bool(const Voice&)>& remove);
     void DeleteVoice(Voice& voice);
 
-    std::unique_ptr<OutputDevice> output_;
+    std::shared_ptr<OutputDevice> output_;
     AudioPath* defaultPath_ = nullptr;
     std::vector<AudioPath*> paths_;        // every path created here, not owned
     std::vector<Segment*> downloaded_;     // every segment downloaded here, not owned
     std::vector<Voice> voices_;            // instances playing or not yet reaped
+};
+
+// ---- StreamVoice -------------------------------------------------------------------------------
+// A source fed block by block, for sound decoded while it plays (a soundtrack): blocks of 16-bit
+// interleaved samples are queued as they come, and the buffers the source has played are taken
+// back for later blocks. Independent of the performance's paths and voices; it keeps the output
+// open until it is destroyed, even past the performance's CloseDown.
+// Not thread-safe: its owner serialises the calls. A thread other than the main one calls
+// UseOnThisThread first, so that its calls never switch the process-wide current context.
+class StreamVoice {
+public:
+    static constexpr UINT kBuffers = 4;
+
+    ~StreamVoice();  // stops the source and frees it and its buffers
+    StreamVoice(const StreamVoice&) = delete;
+    StreamVoice& operator=(const StreamVoice&) = delete;
+
+    bool UseOnThisThread();          // OpenAL's thread-local context; false when it has none
+    static void LeaveThisThread();   // before the thread ends
+
+    // Takes back the buffers the source has played; returns how many buffers are free to Queue.
+    UINT Reclaim();
+    // Appends frames (1 or 2 channels, 1..384000 per second; every block of a voice alike) to the
+    // queue. E_FAIL when no buffer is free, E_INVALIDARG for an empty block or another format.
+    HRESULT Queue(const int16_t* samples, UINT frames, WORD channels, DWORD sampleRate);
+    HRESULT Play();   // plays the queue: resumes after Pause, restarts after running dry
+    HRESULT Pause();  // keeps the queue and the place in it
+    HRESULT Stop();   // drops the queue; the played count starts again from 0
+    HRESULT SetVolume(LONG volume);  // kVolumeSilent..kVolumeFull, as AudioPath::SetVolume
+    uint64_t PlayedFrames();           // frames heard since the voice was made or last stopped
+    UINT FramesToNextBuffer();         // frames until the oldest queued buffer is heard; 0: none
+    UINT QueuedBuffers() const { return kBuffers - static_cast<UINT>(free_.size()); }
+    bool IsSounding();               // playing, neither paused nor run dry
+
+private:
+    friend class Performance;
+    StreamVoice(std::shared_ptr<OutputDevice> output, unsigned int source,
+                const unsigned int (&buffers)[kBuffers]);
+    UINT OffsetInQueue();
+
+    std::shared_ptr<OutputDevice> output_;
+    unsigned int source_;
+    unsigned int buffers_[kBuffers];
+    std::vector<unsigned int> free_;      // buffers not in the queue
+    std::vector<UINT> queuedFrames_;      // frames of each queued buffer, oldest first
+    uint64_t played_ = 0;                   // frames of the buffers taken back since the last Stop
+    WORD channels_ = 0;                   // format of the queued blocks; 0 before the first
+    DWORD sampleRate_ = 0;
 };
 
 // Gain factor of a volume in hundredths of a decibel: 10^(volume / 2000).

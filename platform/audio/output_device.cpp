@@ -13,12 +13,19 @@ namespace {
 constexpr ALCint kSilentRate = 44100;
 constexpr ALCsizei kSilentFramesPerPass = 441;  // 10 ms
 
+using SetThreadContext = ALCboolean(ALC_APIENTRY*)(ALCcontext*);
+
+SetThreadContext ThreadContextSetter() {
+    if (!alcIsExtensionPresent(nullptr, "ALC_EXT_thread_local_context")) return nullptr;
+    return reinterpret_cast<SetThreadContext>(alcGetProcAddress(nullptr, "alcSetThreadContext"));
+}
+
 }  // namespace
 
-std::unique_ptr<OutputDevice> OutputDevice::Open() {
+std::shared_ptr<OutputDevice> OutputDevice::Open() {
     if (ALCdevice* device = alcOpenDevice(nullptr)) {
         if (ALCcontext* context = alcCreateContext(device, nullptr))
-            return std::unique_ptr<OutputDevice>(new OutputDevice(device, context, false));
+            return std::shared_ptr<OutputDevice>(new OutputDevice(device, context, false));
         alcCloseDevice(device);
     }
     if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return nullptr;
@@ -34,7 +41,7 @@ std::unique_ptr<OutputDevice> OutputDevice::Open() {
         alcCloseDevice(device);
         return nullptr;
     }
-    return std::unique_ptr<OutputDevice>(new OutputDevice(device, context, true));
+    return std::shared_ptr<OutputDevice>(new OutputDevice(device, context, true));
 }
 
 OutputDevice::OutputDevice(ALCdevice* device, ALCcontext* context, bool silent)
@@ -52,6 +59,15 @@ OutputDevice::~OutputDevice() {
 
 void OutputDevice::MakeCurrent() {
     if (alcGetCurrentContext() != context_) alcMakeContextCurrent(context_);
+}
+
+bool OutputDevice::UseOnThisThread() {
+    const SetThreadContext set = ThreadContextSetter();
+    return set && set(context_) == ALC_TRUE;
+}
+
+void OutputDevice::LeaveThisThread() {
+    if (const SetThreadContext set = ThreadContextSetter()) set(nullptr);
 }
 
 // Mixes at the pace of a real device, so sounds take their real time to finish.

@@ -13,8 +13,9 @@ namespace audio {
 class OutputDevice {
 public:
     // The default audio device; without one, a loopback device whose mix a thread of ours renders
-    // and discards in real time. Null only when OpenAL offers neither.
-    static std::unique_ptr<OutputDevice> Open();
+    // and discards in real time. Null only when OpenAL offers neither. Shared: a stream voice keeps
+    // the output open past its performance.
+    static std::shared_ptr<OutputDevice> Open();
     ~OutputDevice();
     OutputDevice(const OutputDevice&) = delete;
     OutputDevice& operator=(const OutputDevice&) = delete;
@@ -22,6 +23,10 @@ public:
     // OpenAL's current context is process-wide and other modules may switch it: every entry into
     // the performance selects its own context first.
     void MakeCurrent();
+    // For a thread of its own (a decoder): OpenAL calls made on it reach this output through the
+    // thread-local context, whatever the process-wide one is. False when OpenAL lacks them.
+    bool UseOnThisThread();
+    static void LeaveThisThread();
     bool IsSilent() const { return silent_; }
 
 private:

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/GraphicsDevice.h"
+#include "app/Engine.h"
+#include "engine/render/GraphicsDevice.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/GraphicsDevice.h"
+#include "engine/render/GraphicsDevice.h"
 #include "platform/os/os.h"
 
 class GraphicsWindow {

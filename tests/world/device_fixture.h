@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/Engine.h"
-#include "engine/GraphicsDevice.h"
+#include "app/Engine.h"
+#include "engine/render/GraphicsDevice.h"
 #include "support/graphics_window.h"
 
 class DeviceFixture : public ::testing::Test {

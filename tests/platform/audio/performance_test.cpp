@@ -114,7 +114,7 @@ TEST_F(PerformanceTest, InfiniteRepeatsLoopUntilStoppedAndStickToTheSegment) {
 }
 
 TEST_F(PerformanceTest, FiniteRepeatsPlayThatManyTimes) {
-    Segment* beep = Load("beep.wav", 40);
+    Segment* beep = Load("beep.wav", 100);
     ASSERT_NE(beep, nullptr);
     ASSERT_EQ(beep->SetRepeats(3), S_OK);
     EXPECT_EQ(beep->SetRepeats(kMaxFiniteRepeats + 1), E_INVALIDARG);
@@ -124,7 +124,9 @@ TEST_F(PerformanceTest, FiniteRepeatsPlayThatManyTimes) {
     const auto start = Clock::now();
     ASSERT_EQ(Play(beep), S_OK);
     ASSERT_TRUE(FinishesWithin(beep, std::chrono::milliseconds(10000)));
-    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(140));  // four plays of 40 ms
+    // Four plays of 100 ms, not three: the output mixes a period (tens of ms) ahead of the clock,
+    // so the end may be seen that much early.
+    EXPECT_GE(Clock::now() - start, std::chrono::milliseconds(350));
     beep->Release();
 }
 

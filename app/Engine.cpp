@@ -1,0 +1,371 @@
+#include "app/Engine.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "app/commands/CommandGroups.h"
+#include "engine/audio/SoundManager.h"
+#include "engine/core/HashManager.h"
+#include "engine/core/KeywordReader.h"
+#include "engine/input/InputController.h"
+#include "engine/menu/MenuManager.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/LightManager.h"
+#include "engine/render/MaterialsManager.h"
+#include "engine/render/OverlayManager.h"
+#include "engine/script/ScriptObject.h"
+#include "world/models/Model.h"
+#include "world/textures/Texture.h"
+
+Engine* g_engine = nullptr;
+
+namespace {
+
+GraphicsDevice* const graphics = GraphicsDevice::Instance();
+
+}  // namespace
+
+// The order of start-up. A step that fails logs its message, posts the quit message and ends
+// start-up; the steps after it do not run.
+const Engine::StartupStep Engine::kStartupSteps[] = {
+    /*  1 */ {&Engine::LogResolution, nullptr},
+    /*  2 */ {&Engine::LoadConfigurationStep, nullptr},
+    /*  3 */ {&Engine::CreateGraphicsDevice, "Failed To Init DirectX."},
+    /*  4 */ {&Engine::CreateFonts, "Failed To Load Fonts."},
+    /*  5 */ {&Engine::CreateTextQueue, "Failed To Create FontQue."},
+    /*  6 */ {&Engine::CreateHashManager, "Failed To Create Hash Manager."},
+    /*  7 */ {&Engine::CreateSoundManager, "Failed To Create Sound Manager."},
+    /*  8 */ {&Engine::CreateCamera, "Failed To Create Camera."},
+    /*  9 */ {&Engine::CreateInputController, "Failed To Create Input Controller."},
+    /* 10 */ {&Engine::CreateMaterialsManager, "Failed To Create Materials Manager."},
+    /* 11 */ {&Engine::CreateOverlayManager, "Failed To Create Overlay Manager."},
+    /* 12 */ {&Engine::CreateEffectArray, "Failed To Create Effects Manager."},
+    /* 14 */ {&Engine::CreateLightManager, "Failed To Create Light Manager."},
+    /* 15 */ {&Engine::CreateMenuManager, "Failed To Create Menu Manager."},
+    /* 19 */ {&Engine::CreateRenderTargets, nullptr},  // logs which target failed
+    /* 22 */ {&Engine::InitGlowTargets, nullptr},
+    /* 23 */ {&Engine::InitShadowTargets, nullptr},
+    /* 24 */ {&Engine::BuildTextureAdjustMatrices, nullptr},
+    /* 25 */ {&Engine::LoadEffects, "Failed To Load All Effects."},
+    /* 26 */ {&Engine::GetPrimarySurfaces, "Could Not Obtain Primary Surfaces."},
+    /* 27 */ {&Engine::InitInputController, "Could Not Initiate Controllers."},
+    /* 28 */ {&Engine::InitJoystick, nullptr},
+    /* 29 */ {&Engine::InitCamera, "Could Not Init Camera."},
+    /* 30 */ {&Engine::LoadScriptCommands, "Could Not Load Script Commands."},
+    /* 31 */ {&Engine::LoadRenderStates, "Could Not Load Render States."},
+    /* 34 */ {&Engine::InitOverlay, "Could Not Init Overlay."},
+    /* 35 */ {&Engine::LoadGameScriptStep, "Could Not Load GAME Script."},
+    /* 36 */ {&Engine::LoadMenuStep, "Could Not Load MENU Script."},
+    /* 37 */ {&Engine::CreateVolumeTexture, "Could Not Create Volume Texture."},
+    /* 38 */ {&Engine::LoadSoundListStep, "Could Not Load Sound List."},
+    /* 42 */ {&Engine::LogInitiated, nullptr},
+};
+
+// Level objects, deleted in this order by DeleteLevel, each step guarded.
+const Engine::ShutdownStep Engine::kLevelSteps[] = {
+    /*  1 */ {&Engine::DeleteModels, "Error Deleting Models."},
+    /*  2 */ {&Engine::DeleteTextures, "Error Deleting Textures."},
+    {nullptr, nullptr},
+};
+
+// Engine-wide objects, deleted in this order at shutdown, each step guarded.
+const Engine::ShutdownStep Engine::kShutdownSteps[] = {
+    /*  1 */ {&Engine::DeleteRenderStateValues, "Error Deleting Render Arrays"},
+    /*  2 */ {&Engine::DeleteFonts, "Error Deleting Fonts."},
+    /*  4 */ {&Engine::DeleteGlowTargets, "Error Deleting Glow Targets."},
+    /*  5 */ {&Engine::DeleteShadowTargets, "Error Deleting Shadow Targets."},
+    /*  7 */ {&Engine::DeleteTextQueue, "Error Deleting Font Que."},
+    /*  8 */ {&Engine::DeleteHashManager, "Error Deleting Hash Manager."},
+    /*  9 */ {&Engine::DeleteCamera, "Error Deleting Camera."},
+    /* 10 */ {&Engine::DeleteInputController, "Error Deleting Input Controller"},
+    /* 11 */ {&Engine::DeleteMaterialsManager, "Error Deleting Materials Manager."},
+    /* 13 */ {&Engine::DeleteOverlayManager, "Error Deleting Overlay."},
+    /* 15 */ {&Engine::DeleteGameScript, "Error Deleting Game Script."},
+    /* 16 */ {&Engine::DeleteLightManager, "Error Deleting Light Manager."},
+    /* 21 */ {&Engine::DeleteMenuManager, "Error Deleting Menu."},
+    /* 22 */ {&Engine::DeleteSoundManager, "Error Unloading Sounds."},
+    /* 23 */ {&Engine::DeleteEffects, "Error Deleting Effect Files."},
+    {&Engine::ReleasePrimarySurfaces, "Error Releasing Primary Surfaces."},
+    {nullptr, nullptr},
+};
+
+Engine::Engine() {
+    g_engine = this;
+    SetScriptCommandHandlers(GetCommandHandlers());
+}
+
+Engine::~Engine() {
+    if (levelLoaded) ResetLevel();
+    else DeleteLevel();
+
+    bool anyFailed = false;
+    RunGuarded(kShutdownSteps, &anyFailed);
+
+    LogError("---------------------");
+    LogError("Shutting Down Engine.");
+    WriteErrorLog();
+    if (LogMedia) WriteMediaLog();
+    if (g_engine == this) g_engine = nullptr;
+}
+
+void Engine::Run(os::HWND applicationWindow, os::HINSTANCE instance, int width, int height,
+                 bool fullScreen) {
+    OpenLogs();
+    LogError("Initiating Engine...");
+    window = applicationWindow;
+    std::srand(os::timeGetTime());
+
+    // After a failed start-up the loop only takes the quit message; nothing may run on the
+    // services that were never made.
+    if (Init(applicationWindow, instance, width, height, fullScreen) && CreateLevelManagers())
+        GameScriptStep();
+
+    os::MSG message{};
+    for (;;) {
+        if (os::PeekMessage(&message, nullptr, 0, 0, os::PM_REMOVE)) {
+            if (message.message == os::WM_QUIT) break;
+            os::TranslateMessage(&message);
+            os::DispatchMessage(&message);
+        } else {
+            RunFrame(os::timeGetTime());
+        }
+    }
+
+    graphics->Release();
+    os::CoUninitialize();
+}
+
+void Engine::RunFrame(DWORD now) {
+    clock.Tick(now);
+    if (quit) os::PostQuitMessage(0);
+    switch (engineMode) {
+    case 0:
+        if (menuManager) menuManager->RunMenuScript();
+        FinishFrame();
+        break;
+    case 1:
+        GameScriptStep();
+        if (menuManager) menuManager->RunMenuScript();
+        FinishFrame();
+        break;
+    default:
+        break;
+    }
+    ScriptObject::FreeRetired();
+}
+
+void Engine::FinishFrame() {
+    UpdateEffectInputs();
+    graphics->Clear();
+    graphics->BeginScene();
+    // One "DrawOverlay" shows its image for one frame.
+    if (overlayFlag) {
+        if (overlayManager) overlayManager->Render(false);
+        overlayFlag = false;
+    }
+    if (menuManager) menuManager->Render();
+    FlushTextQueue();
+    graphics->EndScene();
+    graphics->Present();
+}
+
+bool Engine::Init(os::HWND, os::HINSTANCE programInstance, int width, int height, bool fullScreen) {
+    screenWidth = width;
+    screenHeight = height;
+    fullScreenMode = fullScreen;
+    instance = programInstance;
+    for (const StartupStep& step : kStartupSteps) {
+        if (!(this->*step.run)()) {
+            if (step.failure) LogError(step.failure);
+            os::PostQuitMessage(0);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool Engine::LogResolution() {
+    LogError("Resolution:");
+    char text[kLineSize];
+    std::snprintf(text, sizeof text, "%i X %i", screenWidth, screenHeight);
+    LogError(text);
+    return true;
+}
+
+bool Engine::LoadConfigurationStep() {
+    SetDefaults();
+    LogError(LoadConfiguration("configure.osk") ? "Loaded Configuration from File."
+                                                : "Loaded Default Configuration.");
+    return true;
+}
+
+bool Engine::LoadConfiguration(const char* name) {
+    const char* path = ContentPath(folder::kData, name);
+    KeywordReader reader;
+    if (!path || !reader.Open(path)) return false;
+    ReadConfiguration(*this, reader);
+    return true;
+}
+
+bool Engine::CreateGraphicsDevice() {
+    return graphics->Create(window, fullScreenMode);
+}
+
+// Maps projected shadow coordinates (-1..1, y up) to texel centres of the shadow targets.
+bool Engine::BuildTextureAdjustMatrices() {
+    auto build = [](gfx::Matrix& matrix, int size) {
+        matrix = gfx::Matrix{};
+        std::memset(&matrix, 0, sizeof matrix);
+        matrix._11 = 0.5f;
+        matrix._22 = -0.5f;
+        matrix._41 = matrix._42 = 0.5f + 0.5f / static_cast<float>(size);
+        matrix._44 = 1.0f;
+    };
+    build(textureAdjustOne, shadowTargetSize);
+    build(textureAdjustTwo, projectTargetSize);
+    return true;
+}
+
+bool Engine::CreateInputController() {
+    inputController = new (std::nothrow) InputController();
+    return inputController != nullptr;
+}
+
+bool Engine::InitInputController() {
+    return inputController->Init(window, instance);
+}
+
+// A missing joystick is not a failure.
+bool Engine::InitJoystick() {
+    joystickFound = inputController->InitJoystick();
+    if (!joystickFound) LogError("No JoyStick Found.");
+    return true;
+}
+
+bool Engine::CreateSoundManager() {
+    soundManager = new (std::nothrow) SoundManager();
+    return soundManager != nullptr;
+}
+
+bool Engine::LoadSoundListStep() { return LoadSoundList(soundsFile); }
+
+void Engine::DeleteSoundManager() {
+    if (!soundManager) return;
+    soundManager->UnloadAll();
+    delete soundManager;
+    soundManager = nullptr;
+}
+
+bool Engine::CreateMaterialsManager() {
+    materialsManager = new (std::nothrow) MaterialsManager();
+    return materialsManager != nullptr;
+}
+
+bool Engine::CreateOverlayManager() {
+    overlayManager = new (std::nothrow) OverlayManager(*this);
+    return overlayManager != nullptr;
+}
+
+bool Engine::InitOverlay() {
+    return overlayManager->Init();
+}
+
+void Engine::DeleteOverlayManager() {
+    delete overlayManager;
+    overlayManager = nullptr;
+}
+
+bool Engine::CreateLightManager() {
+    lightManager = new (std::nothrow) LightManager();
+    return lightManager != nullptr;
+}
+
+bool Engine::CreateVolumeTexture() {
+    return SUCCEEDED(lightManager->CreateVolumeTexture());
+}
+
+void Engine::DeleteInputController() {
+    delete inputController;
+    inputController = nullptr;
+}
+
+void Engine::DeleteMaterialsManager() {
+    delete materialsManager;
+    materialsManager = nullptr;
+}
+
+void Engine::DeleteLightManager() {
+    delete lightManager;
+    lightManager = nullptr;
+}
+
+bool Engine::LogInitiated() {
+    LogError("Engine Initiated Successfully.");
+    LogError("------------------------------");
+    return true;
+}
+
+bool Engine::CreateLevelManagers() {
+    modelCount = textureCount = pawnCount = terrainCount = forestCount = 0;
+    if (hashManager) hashManager->ClearLevelTables();
+    if (!textures) {
+        const int capacity = maxTextures > 0 ? maxTextures : 0;
+        textures = new (std::nothrow) Texture[static_cast<size_t>(capacity)];
+        if (!textures) return FailLevelManager("Failed To Create Texture Manager.");
+        textureCapacity = capacity;
+    }
+    if (!models) {
+        const int capacity = maxModels > 0 ? maxModels : 0;
+        models = new (std::nothrow) Model[static_cast<size_t>(capacity)];
+        if (!models) return FailLevelManager("Failed To Create Model Manager.");
+        modelCapacity = capacity;
+    }
+    return true;
+}
+
+bool Engine::FailLevelManager(const char* message) {
+    LogError(message);
+    os::PostQuitMessage(0);
+    return false;
+}
+
+// Each model releases its own meshes.
+void Engine::DeleteModels() {
+    delete[] models;
+    models = nullptr;
+    modelCapacity = 0;
+}
+
+void Engine::DeleteTextures() {
+    for (int i = 0; textures && i < textureCapacity; ++i) textures[i].Release();
+    delete[] textures;
+    textures = nullptr;
+    textureCapacity = 0;
+    // The names now stand for slots of the level just deleted.
+    if (hashManager) hashManager->ClearLevelTables();
+}
+
+void Engine::RunGuarded(const ShutdownStep* steps, bool* anyFailed) {
+    for (const ShutdownStep* step = steps; step->run; ++step) {
+        try {
+            (this->*step->run)();
+        } catch (...) {
+            LogError(step->failure);
+            *anyFailed = true;
+        }
+    }
+}
+
+void Engine::DeleteLevel() {
+    bool anyFailed = false;
+    RunGuarded(kLevelSteps, &anyFailed);
+    if (anyFailed) os::PostQuitMessage(0);
+}
+
+void Engine::ResetLevel() {
+    levelLoaded = false;
+    DeleteLevel();
+    modelCount = textureCount = pawnCount = terrainCount = forestCount = 0;
+}

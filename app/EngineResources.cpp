@@ -1,0 +1,62 @@
+// The level's texture and model loaders and the random vector.
+#include <cstring>
+
+#include "app/Engine.h"
+#include "engine/core/HashManager.h"
+#include "platform/os/files.h"
+#include "world/models/Model.h"
+#include "world/textures/Texture.h"
+
+namespace {
+
+// A name from a data file or script stays inside its folder ('\' counts as a separator).
+bool IsUsableName(const char* name) {
+    return name && std::strlen(name) < static_cast<size_t>(kPathSize) && os::IsSafeRelativeName(name);
+}
+
+}  // namespace
+
+int Engine::LoadTexture(const char* name) {
+    if (!name) return -1;
+    if (hashManager) {
+        const int known = hashManager->GetTextureIndex(name);
+        if (known != -1) return known;
+    }
+    if (!textures || textureCount >= textureCapacity) return -1;
+    const char* path = IsUsableName(name) ? ContentPath(folder::kTextures, name) : nullptr;
+    const int index = textureCount;
+    if (!path || !textures[index].Load(path)) {
+        LogError("Could Not Load Texture:", name);
+        return -1;
+    }
+    if (hashManager) hashManager->AddTextureName(name, index);
+    ++textureCount;
+    return index;
+}
+
+int Engine::LoadModel(const char* name) {
+    if (!name) return -1;
+    if (hashManager) {
+        const int known = hashManager->GetModelIndex(name);
+        if (known != -1) return known;
+    }
+    if (!models || modelCount >= modelCapacity) return -1;
+    // The model's texture loads reuse the path buffer, so the model keeps its own copy.
+    char path[kPathSize] = {};
+    const char* contentPath = IsUsableName(name) ? ContentPath(folder::kModels, name) : nullptr;
+    if (contentPath) std::memcpy(path, contentPath, std::strlen(contentPath) + 1);
+    const int index = modelCount;
+    if (!contentPath || !models[index].Load(path, *this)) {
+        LogError("Could Not Load Model:", name);
+        return -1;
+    }
+    if (hashManager) hashManager->AddModelName(name, index);
+    ++modelCount;
+    return index;
+}
+
+void Engine::RandomVector(gfx::Vector3* out, const gfx::Vector3* min, const gfx::Vector3* max) {
+    out->x = RandomRange(min->x, max->x);
+    out->y = RandomRange(min->y, max->y);
+    out->z = RandomRange(min->z, max->z);
+}

@@ -1,0 +1,64 @@
+// The engine's sounds: loading one by name and the list read at start-up, and playing, stopping
+// and querying them by name.
+#include <cstdio>
+#include <cstring>
+
+#include "app/Engine.h"
+#include "engine/audio/SoundManager.h"
+#include "engine/core/HashManager.h"
+#include "engine/core/KeywordReader.h"
+
+namespace {
+
+constexpr const char* kExtension = ".wav";
+
+}  // namespace
+
+bool Engine::LoadSound(const char* name) {
+    const int index = soundManager->GetSoundCount();
+    // A name of up to kFileNameSize - 1 characters with the extension; a longer name is refused
+    // whole rather than cut into another file's name (the log line shows it as far as it fits).
+    char fileName[kLineSize];
+    const int length = std::snprintf(fileName, sizeof fileName, "%s%s", name, kExtension);
+    const bool fits = length >= 0 && length < kFileNameSize + 4;
+    if (!fits || !soundManager->LoadSound(fileName)) {
+        LogError("Could Not Load Sound:", fileName);
+        return false;
+    }
+    hashManager->AddSoundName(name, index);
+    soundManager->CountLoadedSound();
+    return true;
+}
+
+bool Engine::LoadSoundList(const char* listName) {
+    const char* path = ContentPath(folder::kData, listName);
+    KeywordReader reader;
+    if (!path || !reader.Open(path)) return false;
+    while (const char* token = reader.Next()) {
+        if (std::strcmp(token, "SOUND#") != 0) continue;
+        char name[kFileNameSize];
+        reader.NextName(name, sizeof name);  // an over-long name is left empty and fails to load
+        LoadSound(name);
+    }
+    return true;
+}
+
+int Engine::GetSoundIndex(const char* name) {
+    return hashManager ? hashManager->GetSoundIndex(name) : -1;
+}
+
+// Without a sound manager (its start-up step failed) no name has a sound.
+void Engine::PlaySoundByName(const char* name) {
+    const int index = GetSoundIndex(name);
+    if (soundManager && index != -1) soundManager->PlaySound(index);
+}
+
+void Engine::StopSoundByName(const char* name) {
+    const int index = GetSoundIndex(name);
+    if (soundManager && index != -1) soundManager->StopSound(index);
+}
+
+bool Engine::IsSoundPlaying(const char* name) {
+    const int index = GetSoundIndex(name);
+    return soundManager && index != -1 && soundManager->IsPlaying(index);
+}

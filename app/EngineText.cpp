@@ -1,0 +1,98 @@
+// The engine's font array, text queue and camera: created at start-up, deleted at shutdown.
+#include <cstring>
+#include <new>
+
+#include "app/Engine.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Font.h"
+
+namespace {
+
+// The characters preloaded with every font, in this order.
+constexpr char kGlyphString[] = "0123456789abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ!@#$%^&*()_+=-'~\"\\[]{}";
+static_assert(sizeof kGlyphString - 1 == 84);
+
+}  // namespace
+
+bool Engine::CreateFonts() {
+    if (maxFonts < 0) return false;
+    fonts = new (std::nothrow) Font[static_cast<size_t>(maxFonts)];
+    return fonts != nullptr;
+}
+
+bool Engine::CreateTextQueue() {
+    textQueue = new (std::nothrow) QueuedText[kTextQueueSize];
+    textQueueCount = 0;
+    return textQueue != nullptr;
+}
+
+bool Engine::CreateCamera() {
+    camera = new (std::nothrow) Camera();
+    return camera != nullptr;
+}
+
+bool Engine::InitCamera() {
+    camera->fieldOfView = fieldOfView;
+    camera->farPlane = farPlane;
+    camera->nearPlane = nearPlane;
+    camera->SetProjection();
+    return true;
+}
+
+void Engine::DeleteFonts() {
+    delete[] fonts;
+    fonts = nullptr;
+    fontCount = 0;
+}
+
+void Engine::DeleteTextQueue() {
+    delete[] textQueue;
+    textQueue = nullptr;
+    textQueueCount = 0;
+}
+
+void Engine::DeleteCamera() {
+    delete camera;
+    camera = nullptr;
+}
+
+int Engine::AddFont(int height, int width, int weight, int mipLevels, bool italic, const char* faceName) {
+    if (!fonts || fontCount >= maxFonts) return -1;
+    Font& font = fonts[fontCount];
+    font.SetDescription(height, width, weight, mipLevels, italic, faceName);
+    if (!font.Create()) return -1;
+    const char* face = font.GetDescription().FaceName;
+    if (FAILED(font.GetFont()->PreloadCharacters(0, 255))) LogError("Could Not Load Font:", face);
+    if (FAILED(font.GetFont()->PreloadText(kGlyphString, sizeof kGlyphString - 1)))
+        LogError("Could Not Optimize Font:", face);
+    return fontCount++;
+}
+
+// Requests past the queue's end are dropped (logged once), as are fonts that were never made.
+void Engine::QueueText(int font, const char* text, int x, int y, int red, int green, int blue, int alpha) {
+    if (!textQueue || font < 0 || font >= fontCount || !text) return;
+    if (textQueueCount >= kTextQueueSize) {
+        if (!textQueueFullLogged) LogError("Text Queue Full: Text Dropped.");
+        textQueueFullLogged = true;
+        return;
+    }
+    QueuedText& entry = textQueue[textQueueCount++];
+    entry.font = font;
+    std::strncpy(entry.text, text, sizeof entry.text - 1);
+    entry.text[sizeof entry.text - 1] = '\0';
+    entry.x = x;
+    entry.y = y;
+    entry.red = red;
+    entry.green = green;
+    entry.blue = blue;
+    entry.alpha = alpha;
+}
+
+void Engine::FlushTextQueue() {
+    if (!textQueue) return;
+    for (int i = 0; i < textQueueCount; ++i) {
+        const QueuedText& entry = textQueue[i];
+        fonts[entry.font].DrawText(entry.text, entry.x, entry.y, entry.red, entry.green, entry.blue, entry.alpha);
+    }
+    textQueueCount = 0;
+}

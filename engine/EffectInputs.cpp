@@ -1,6 +1,0 @@
-#include "engine/EffectInputs.h"
-
-EffectInputs::EffectInputs() {
-    gfx::MatrixIdentity(&view);
-    gfx::MatrixIdentity(&projection);
-}

@@ -1,0 +1,153 @@
+#include "engine/audio/SoundManager.h"
+
+#include <algorithm>
+
+#include "engine/core/KeywordReader.h"
+#include "engine/core/Services.h"
+
+namespace {
+
+constexpr DWORD kPerformanceChannels = 64;
+
+LONG LimitVolume(double volume) {
+    return std::clamp(static_cast<LONG>(TruncateToInt(volume)), audio::kVolumeSilent,
+                      audio::kVolumeFull);
+}
+
+}  // namespace
+
+// In double precision, so that the default 0.85 gives -1439.
+LONG SoundBaseVolume(float volume) {
+    return LimitVolume(-(9600.0 - 9600.0 * static_cast<double>(volume)));
+}
+
+bool SoundPositionalVolume(LONG base, const gfx::Vector3& listener, float listenerRange,
+                           const gfx::Vector3& soundPosition, float soundRange, LONG* volume) {
+    const gfx::Vector3 offset = soundPosition - listener;
+    const float squaredDistance = offset.x * offset.x + offset.y * offset.y + offset.z * offset.z;
+    const float range = listenerRange + soundRange;
+    if (!(range * range >= squaredDistance)) return false;  // NaN is not heard either
+    // Within sqrt(range) the formula only grows past full volume; skipping it there also keeps a
+    // sound at the listener's position from dividing by zero.
+    if (squaredDistance <= range) {
+        *volume = audio::kVolumeFull;
+        return true;
+    }
+    const float attenuation = static_cast<float>(base) * range / squaredDistance;
+    *volume = LimitVolume(static_cast<float>(base) - attenuation);
+    return true;
+}
+
+SoundManager::SoundManager() {
+    capacity = std::max(Services()->maxSounds, 0);
+    sounds.assign(static_cast<size_t>(capacity), nullptr);
+    if (FAILED(performance.InitAudio(nullptr, nullptr, nullptr,
+                                     audio::DMUS_APATH_SHARED_STEREOPLUSREVERB,
+                                     kPerformanceChannels, audio::DMUS_AUDIOF_ALL, nullptr)) ||
+        FAILED(performance.GetDefaultAudioPath(&defaultPath))) {
+        defaultPath = nullptr;
+        Services()->LogError("No Sound Output: Sounds Are Silent.");
+    }
+    ApplyVolume();
+}
+
+SoundManager::~SoundManager() {
+    StopAll();
+    UnloadAll();
+    loader.ClearCache(audio::GUID_DirectMusicAllTypes);
+    if (defaultPath) defaultPath->Release();
+    defaultPath = nullptr;
+    performance.CloseDown();
+}
+
+bool SoundManager::LoadSound(const char* fileName) {
+    if (count > capacity - 1) return false;
+    const char* path = Services()->ContentPath(folder::kSounds, fileName);
+    if (!path) return false;
+    audio::Segment* segment = nullptr;
+    if (FAILED(loader.LoadObjectFromFile(audio::CLSID_DirectMusicSegment,
+                                         audio::IID_IDirectMusicSegment8, path, &segment)))
+        return false;
+    // Without an output the sound keeps its index and plays as silence.
+    if (HasOutput() && FAILED(segment->Download(&performance))) {
+        loader.ReleaseObjectByUnknown(segment);
+        segment->Release();
+        return false;
+    }
+    // A sound loaded but never counted is replaced, not leaked.
+    audio::Segment*& slot = sounds[static_cast<size_t>(count)];
+    if (slot) ReleaseSound(slot);
+    slot = segment;
+    return true;
+}
+
+audio::Segment* SoundManager::SoundAt(int index) const {
+    if (index < 0 || index >= count) return nullptr;
+    return sounds[static_cast<size_t>(index)];
+}
+
+void SoundManager::Play(audio::Segment* segment, audio::AudioPath* path) {
+    performance.PlaySegmentEx(segment, nullptr, nullptr,
+                              audio::DMUS_SEGF_SECONDARY | audio::DMUS_SEGF_DEFAULT, 0, nullptr,
+                              nullptr, path);
+}
+
+void SoundManager::PlaySound(int index) {
+    audio::Segment* segment = SoundAt(index);
+    if (!segment) return;
+    ApplyVolume();
+    Play(segment, defaultPath);
+}
+
+void SoundManager::LoopSound(int index) {
+    audio::Segment* segment = SoundAt(index);
+    if (!segment) return;
+    ApplyVolume();
+    segment->SetRepeats(audio::DMUS_SEG_REPEAT_INFINITE);
+    Play(segment, defaultPath);
+}
+
+void SoundManager::Play3DSound(const gfx::Vector3& listener, int index, float listenerRange,
+                               float soundRange, float x, float y, float z) {
+    audio::Segment* segment = SoundAt(index);
+    if (!segment) return;
+    LONG volume = 0;
+    if (!SoundPositionalVolume(SoundBaseVolume(Services()->volume), listener, listenerRange,
+                               gfx::Vector3(x, y, z), soundRange, &volume))
+        return;
+    audio::AudioPath* path = nullptr;
+    if (FAILED(performance.CreateStandardAudioPath(audio::DMUS_APATH_DYNAMIC_3D,
+                                                   kPerformanceChannels, TRUE, &path)))
+        return;  // no output: nothing to hear
+    path->SetVolume(volume, 0);
+    Play(segment, path);
+    path->Release();
+}
+
+void SoundManager::StopSound(int index) {
+    if (audio::Segment* segment = SoundAt(index)) performance.Stop(segment, nullptr, 0, 0);
+}
+
+bool SoundManager::IsPlaying(int index) {
+    audio::Segment* segment = SoundAt(index);
+    return segment && performance.IsPlaying(segment, nullptr) == S_OK;
+}
+
+void SoundManager::ApplyVolume() {
+    if (defaultPath) defaultPath->SetVolume(SoundBaseVolume(Services()->volume), 0);
+}
+
+void SoundManager::ReleaseSound(audio::Segment*& segment) {
+    loader.ReleaseObjectByUnknown(segment);
+    segment->Unload(&performance);
+    segment->Release();
+    segment = nullptr;
+}
+
+void SoundManager::UnloadAll() {
+    for (audio::Segment*& segment : sounds)
+        if (segment) ReleaseSound(segment);
+    count = 0;
+}
+
+void SoundManager::StopAll() { performance.Stop(nullptr, nullptr, 0, 0); }

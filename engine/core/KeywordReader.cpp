@@ -1,0 +1,118 @@
+#include "engine/core/KeywordReader.h"
+
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstring>
+
+#include "platform/os/files.h"
+
+namespace {
+
+bool IsSpace(int c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+}  // namespace
+
+KeywordReader::~KeywordReader() { Close(); }
+
+bool KeywordReader::Open(const char* path) {
+    Close();
+    file = os::OpenFile(path, "rt");
+    return file != nullptr;
+}
+
+void KeywordReader::Close() {
+    if (file) std::fclose(file);
+    file = nullptr;
+}
+
+void KeywordReader::Rewind() {
+    if (file) std::fseek(file, 0, SEEK_SET);
+}
+
+const char* KeywordReader::Next() {
+    cut = false;
+    if (!file) return nullptr;
+    int c = std::fgetc(file);
+    while (c != EOF && IsSpace(c)) c = std::fgetc(file);
+    if (c == EOF) return nullptr;
+    size_t length = 0;
+    for (; c != EOF && !IsSpace(c); c = std::fgetc(file)) {
+        if (length + 1 < kTokenSize) token[length++] = static_cast<char>(c);
+        else cut = true;
+    }
+    token[length] = '\0';
+    return token;
+}
+
+int KeywordReader::NextInt() {
+    const char* text = Next();
+    return text ? ParseInt(text) : 0;
+}
+
+float KeywordReader::NextFloat() {
+    const char* text = Next();
+    return text ? static_cast<float>(ParseDouble(text)) : 0.0f;
+}
+
+bool KeywordReader::NextBool() {
+    const char* text = Next();
+    return text && std::strcmp(text, "TRUE") == 0;
+}
+
+bool KeywordReader::NextName(char* name, size_t size) {
+    if (size == 0) return false;
+    name[0] = '\0';
+    const char* text = Next();
+    if (!text || cut || std::strlen(text) >= size) return false;
+    std::memcpy(name, text, std::strlen(text) + 1);
+    return true;
+}
+
+int KeywordReader::Count(const char* keyword) {
+    int count = 0;
+    while (const char* text = Next())
+        if (std::strcmp(text, keyword) == 0) ++count;
+    Rewind();
+    return count;
+}
+
+int ParseInt(const char* text) {
+    while (IsSpace(static_cast<unsigned char>(*text))) ++text;
+    bool negative = false;
+    if (*text == '+' || *text == '-') negative = *text++ == '-';
+    long long value = 0;
+    for (; *text >= '0' && *text <= '9'; ++text) {
+        value = value * 10 + (*text - '0');
+        if (value > static_cast<long long>(INT_MAX) + 1) break;
+    }
+    if (negative) value = -value;
+    if (value > INT_MAX) return INT_MAX;
+    if (value < INT_MIN) return INT_MIN;
+    return static_cast<int>(value);
+}
+
+double ParseDouble(const char* text) {
+    while (IsSpace(static_cast<unsigned char>(*text))) ++text;
+    if (*text == '+') ++text;
+    double value = 0.0;
+    const char* end = text + std::strlen(text);
+    auto result = std::from_chars(text, end, value);
+    if (result.ec == std::errc::result_out_of_range) {
+        // from_chars leaves the value alone on overflow; atof gives +-HUGE_VAL or 0.
+        const bool negative = *text == '-';
+        const char* exponent = std::strpbrk(text, "eE");
+        const bool tiny = exponent && exponent[1] == '-';
+        return tiny ? 0.0 : (negative ? -HUGE_VAL : HUGE_VAL);
+    }
+    return result.ec == std::errc() ? value : 0.0;
+}
+
+int TruncateToInt(double value) {
+    if (std::isnan(value)) return 0;
+    if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
+    if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
+    return static_cast<int>(value);
+}

@@ -1,0 +1,15 @@
+#include "world/models/BoundingVolume.h"
+
+void BoundingVolume::SetLocalCorners() {
+    for (int i = 0; i < 8; ++i) {
+        localCorners[i] = gfx::Vector3(i & 2 ? localMax.x : localMin.x, i & 4 ? localMax.y : localMin.y,
+                                       i & 1 ? localMax.z : localMin.z);
+    }
+}
+
+void BoundingVolume::Transform(const gfx::Matrix& world) {
+    gfx::Vec3TransformCoord(&worldCentre, &localCentre, &world);
+    gfx::Vec3TransformCoord(&worldMin, &localMin, &world);
+    gfx::Vec3TransformCoord(&worldMax, &localMax, &world);
+    for (int i = 0; i < 8; ++i) gfx::Vec3TransformCoord(&worldCorners[i], &localCorners[i], &world);
+}

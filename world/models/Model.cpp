@@ -1,0 +1,188 @@
+#include "world/models/Model.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/core/Services.h"
+#include "engine/render/GraphicsDevice.h"
+#include "platform/os/files.h"
+#include "world/models/CollisionFile.h"
+#include "world/textures/TextureLoader.h"
+
+namespace {
+
+// The 44-byte layout of bump-mapped meshes: position, normal, texture coordinate, tangent.
+const gfx::VertexElement kTangentLayout[] = {
+    {0, 0, gfx::D3DDECLTYPE_FLOAT3, gfx::D3DDECLMETHOD_DEFAULT, gfx::D3DDECLUSAGE_POSITION, 0},
+    {0, 12, gfx::D3DDECLTYPE_FLOAT3, gfx::D3DDECLMETHOD_DEFAULT, gfx::D3DDECLUSAGE_NORMAL, 0},
+    {0, 24, gfx::D3DDECLTYPE_FLOAT2, gfx::D3DDECLMETHOD_DEFAULT, gfx::D3DDECLUSAGE_TEXCOORD, 0},
+    {0, 32, gfx::D3DDECLTYPE_FLOAT3, gfx::D3DDECLMETHOD_DEFAULT, gfx::D3DDECLUSAGE_TANGENT, 0},
+    gfx::D3DDECL_END()};
+
+// A texture name from a model file is used only when it stays inside textures/ and fits a path.
+bool IsUsableTextureName(const char* name) {
+    return name && std::strlen(name) < static_cast<size_t>(kPathSize) && os::IsSafeRelativeName(name);
+}
+
+}  // namespace
+
+Model::Model() = default;
+
+Model::~Model() {
+    ReleaseAll();
+}
+
+void Model::ReleaseAll() {
+    delete[] textureIndices;
+    delete[] lightmapIndices;
+    textureIndices = lightmapIndices = nullptr;
+    collisionModel.reset();
+    gfx::SafeRelease(mesh);
+    gfx::SafeRelease(materials);
+    gfx::SafeRelease(progressiveMesh);
+    hasProgressiveMesh = false;
+}
+
+bool Model::Load(const char* path, TextureLoader& textures) {
+    gfx::Device* device = GraphicsDevice::Instance()->GetDevice();
+    if (!path || !device) return false;
+    ReleaseAll();
+    if (FAILED(gfx::LoadMeshFromX(path, gfx::D3DXMESH_MANAGED, device, nullptr, &materials, nullptr, &materialCount,
+                                  &mesh)))
+        return false;
+
+    std::vector<DWORD> adjacency(size_t{mesh->GetNumFaces()} * 3);
+    if (FAILED(mesh->GenerateAdjacency(0.0f, adjacency.data())) ||
+        FAILED(mesh->OptimizeInplace(gfx::D3DXMESHOPT_COMPACT | gfx::D3DXMESHOPT_ATTRSORT | gfx::D3DXMESHOPT_VERTEXCACHE,
+                                     adjacency.data(), nullptr, nullptr, nullptr)) ||
+        (!LoadCollisionFile(path) && !BuildCollisionFromMesh()) || !ComputeBounds()) {
+        ReleaseAll();
+        return false;
+    }
+    if (!AddTangents() && Services()) Services()->LogError("Could Not Bump Map :", path);
+
+    AssignTextures(textures);
+
+    adjacency.assign(size_t{mesh->GetNumFaces()} * 3, 0);
+    mesh->GenerateAdjacency(0.0f, adjacency.data());
+    if (SUCCEEDED(gfx::GeneratePMesh(mesh, adjacency.data(), nullptr, nullptr, 1, gfx::D3DXMESHSIMP_FACE,
+                                     &progressiveMesh))) {
+        gfx::SafeRelease(mesh);
+        hasProgressiveMesh = true;
+    } else {
+        gfx::SafeRelease(progressiveMesh);
+        hasProgressiveMesh = false;
+    }
+    gfx::SafeRelease(materials);
+    return true;
+}
+
+void Model::AssignTextures(TextureLoader& textures) {
+    textureIndices = new int[materialCount];
+    lightmapIndices = new int[materialCount];
+    const auto* list = static_cast<const gfx::ExtendedMaterial*>(materials->GetBufferPointer());
+    for (DWORD i = 0; i < materialCount; ++i) {
+        textureIndices[i] = -1;
+        lightmapIndices[i] = -1;
+        const char* name = list[i].pTextureFilename;
+        if (!name) continue;
+        if (!IsUsableTextureName(name)) {
+            if (Services()) Services()->LogError("Could Not Load Texture:", name);
+            continue;
+        }
+        textureIndices[i] = textures.LoadTexture(name);
+        if (std::strcmp(name, "VIDEO.bmp") == 0) videoMaterial = static_cast<int>(i);
+        lightmapIndices[i] = FindLightmap(name, textures);
+        if (lightmapIndices[i] != -1) hasLightmap = true;
+    }
+}
+
+bool Model::LoadCollisionFile(const char* path) {
+    char collisionPath[kPathSize];
+    if (!CollisionFilePath(path, collisionPath, sizeof collisionPath)) return false;
+    FILE* file = os::OpenFile(collisionPath, "rt");
+    if (!file) return false;
+    collisionModel = collision::newCollisionModel3D(false);
+    if (!collisionModel) {
+        std::fclose(file);
+        return false;
+    }
+    ReadCollisionTriangles(file, *collisionModel);
+    collisionModel->finalize();
+    std::fclose(file);
+    return true;
+}
+
+bool Model::BuildCollisionFromMesh() {
+    void* vertices = nullptr;
+    void* indices = nullptr;
+    if (FAILED(mesh->LockVertexBuffer(gfx::D3DLOCK_READONLY, &vertices))) return false;
+    if (FAILED(mesh->LockIndexBuffer(gfx::D3DLOCK_READONLY, &indices))) {
+        mesh->UnlockVertexBuffer();
+        return false;
+    }
+    collisionModel = collision::newCollisionModel3D(false);
+    if (collisionModel) {
+        const DWORD stride = mesh->GetNumBytesPerVertex();
+        const bool wide = mesh->GetOptions() & gfx::D3DXMESH_32BIT;
+        const auto* bytes = static_cast<const BYTE*>(vertices);
+        for (DWORD t = 0; t < mesh->GetNumFaces(); ++t) {
+            float p[9];
+            for (int k = 0; k < 3; ++k) {
+                const DWORD index = wide ? static_cast<const uint32_t*>(indices)[t * 3 + k]
+                                         : static_cast<const uint16_t*>(indices)[t * 3 + k];
+                std::memcpy(p + k * 3, bytes + size_t{index} * stride, 12);
+            }
+            collisionModel->addTriangle(p[0], p[1], p[2], p[3], p[4], p[5], p[6], p[7], p[8]);
+        }
+    }
+    mesh->UnlockIndexBuffer();
+    mesh->UnlockVertexBuffer();
+    if (!collisionModel) return false;
+    collisionModel->finalize();
+    return true;
+}
+
+bool Model::ComputeBounds() {
+    void* vertices = nullptr;
+    if (FAILED(mesh->LockVertexBuffer(gfx::D3DLOCK_READONLY, &vertices))) return false;
+    const auto* first = static_cast<const gfx::Vector3*>(vertices);
+    const DWORD count = mesh->GetNumVertices(), stride = mesh->GetNumBytesPerVertex();
+    gfx::ComputeBoundingBox(first, count, stride, &bounds.localMin, &bounds.localMax);
+    gfx::ComputeBoundingSphere(first, count, stride, &bounds.localCentre, &bounds.radius);
+    mesh->UnlockVertexBuffer();
+    const float extents[6] = {bounds.localMin.x, bounds.localMin.y, bounds.localMin.z,
+                              bounds.localMax.x, bounds.localMax.y, bounds.localMax.z};
+    bounds.largestExtent = 0.0f;
+    for (float e : extents) bounds.largestExtent = std::fmax(bounds.largestExtent, std::fabs(e));
+    bounds.SetLocalCorners();
+    return true;
+}
+
+bool Model::AddTangents() {
+    gfx::Device* device = nullptr;
+    mesh->GetDevice(&device);
+    gfx::Mesh* clone = nullptr;
+    const HRESULT hr = mesh->CloneMesh(gfx::D3DXMESH_MANAGED, kTangentLayout, device, &clone);
+    device->Release();
+    if (FAILED(hr)) return false;
+    if (FAILED(gfx::ComputeNormals(clone, nullptr)) || FAILED(gfx::ComputeTangent(clone, 0, 0, 0, 1, nullptr))) {
+        clone->Release();
+        return false;
+    }
+    mesh->Release();
+    mesh = clone;
+    return true;
+}
+
+int Model::FindLightmap(const char* name, TextureLoader& textures) {
+    const char* dot = std::strrchr(name, '.');
+    const size_t stem = dot ? static_cast<size_t>(dot - name) : std::strlen(name);
+    static constexpr char kSuffix[] = "_lightmap.bmp";
+    if (stem + sizeof kSuffix > static_cast<size_t>(kPathSize)) return -1;  // would not fit 259 characters
+    std::string lightmap(name, stem);
+    lightmap += kSuffix;
+    return textures.LoadTexture(lightmap.c_str());
+}

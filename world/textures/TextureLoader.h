@@ -1,0 +1,13 @@
+// Where a world component's textures go: the level's texture array, which the owner keeps. A
+// component that names textures (a model's materials, a terrain's layers) is handed one and never
+// reaches for the owner.
+#pragma once
+
+class TextureLoader {
+public:
+    virtual ~TextureLoader() = default;
+
+    // The index of the texture file textures/ + name in the level's array, loaded once per level;
+    // -1 (logged with the name unless the array is full) when it cannot be loaded.
+    virtual int LoadTexture(const char* name) = 0;
+};
