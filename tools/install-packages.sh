@@ -16,7 +16,7 @@ packages=(
   xvfb xauth
 )
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(libstb-dev ffmpeg)
+  packages+=(libstb-dev ffmpeg libassimp-dev)
 fi
 
 missing=()
