@@ -20,10 +20,49 @@ uint16_t skString::hashOf(const char* text)
   return hash;
 }
 
+// 64-bit multiply-xorshift over 8-byte words: every input bit reaches every output bit, so keys
+// that differ anywhere spread over the buckets.
+uint64_t skString::tableHashOf(const char* text, size_t length)
+{
+  constexpr uint64_t mix = 0x9E3779B97F4A7C15ull;
+  uint64_t hash = mix ^ (length * 0xC2B2AE3D27D4EB4Full);
+  size_t at = 0;
+  for (; at + 8 <= length; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, text + at, 8);
+    hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
+    hash ^= hash >> 31;
+  }
+  if (at < length) {
+    uint64_t word = 0;
+    std::memcpy(&word, text + at, length - at);
+    hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
+    hash ^= hash >> 31;
+  }
+  hash ^= hash >> 33;
+  hash *= 0xFF51AFD7ED558CCDull;
+  hash ^= hash >> 33;
+  return hash != 0 ? hash : 1; // 0 marks a hash not yet computed
+}
+
+uint64_t skString::emptyTableHash()
+{
+  static const uint64_t hash = tableHashOf("", 0);
+  return hash;
+}
+
+void skString::computeHash() const
+{
+  m_text->hash = hashOf(m_text->chars);
+  m_text->hashed = true;
+}
+
+void skString::computeTableHash() const { m_text->tableHash = tableHashOf(m_text->chars, m_text->length); }
+
 // Publishes a heap buffer of the given length as a new record.
 static skSharedText* makeRecord(char* chars, size_t length)
 {
-  return new skSharedText{chars, static_cast<uint32_t>(length), skString::hashOf(chars), 1, false};
+  return new skSharedText{chars, static_cast<uint32_t>(length), 1, 0, 0, false, false};
 }
 
 static skSharedText* copyRecord(const char* text, size_t length)
@@ -118,9 +157,10 @@ char skString::at(int index) const
   return m_text->chars[index];
 }
 
+// Called with two records of equal length.
 bool skString::equalText(const skString& other) const
 {
-  return std::strcmp(c_str(), other.c_str()) == 0;
+  return std::memcmp(m_text->chars, other.m_text->chars, m_text->length) == 0;
 }
 
 bool skString::operator==(const char* text) const

@@ -66,7 +66,7 @@ private:
   friend class skTreeNodeListIterator;
 
   struct LabelHash {
-    size_t operator()(const skString& label) const { return label.hashValue(); }
+    size_t operator()(const skString& label) const { return label.tableHash(); }
   };
   // Label to first child with that label. Built on the first lookup among many children, extended
   // by addChild, and dropped when the children are replaced or one of them is relabelled.
