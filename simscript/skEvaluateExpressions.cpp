@@ -14,6 +14,31 @@ int wrap(unsigned value) { return static_cast<int>(value); }
 
 }  // namespace
 
+// The argument list of one call, taken from the lists kept for its depth and emptied afterwards.
+class skArgumentScope {
+ public:
+  explicit skArgumentScope(skInterpreter& interpreter)
+      : m_Interpreter(interpreter), list(take(interpreter)) {}
+  ~skArgumentScope() {
+    list.removeAll();
+    --m_Interpreter.m_ArgumentDepth;
+  }
+  skArgumentScope(const skArgumentScope&) = delete;
+  skArgumentScope& operator=(const skArgumentScope&) = delete;
+
+ private:
+  static skArgumentList& take(skInterpreter& interpreter) {
+    auto& lists = interpreter.m_ArgumentLists;
+    if (interpreter.m_ArgumentDepth == lists.size()) lists.push_back(std::make_unique<skArgumentList>());
+    return *lists[interpreter.m_ArgumentDepth++];
+  }
+
+  skInterpreter& m_Interpreter;
+
+ public:
+  skArgumentList& list;
+};
+
 namespace {
 
 using Number = skInterpreter::Number;
@@ -450,8 +475,8 @@ void skInterpreter::callObjectMethod(skCallFrame& frame, skExecutableInterface* 
     raiseRuntimeError(frame, skString::concat("Cannot call Method ", name, " on a non-object\n"));
     return;
   }
-  skArgumentList args;
-  if (argNodes->numExprs() > 0) args.growTo(argNodes->numExprs());
+  skArgumentScope scope(*this);
+  skArgumentList& args = scope.list;
   for (unsigned i = 0; i < argNodes->numExprs(); ++i) {
     skValue arg;
     evaluate(frame, argNodes->expr(i), arg);
@@ -473,13 +498,6 @@ void skInterpreter::callObjectMethod(skCallFrame& frame, skExecutableInterface* 
     getFieldValue(frame, container, s_NoText, attribute, field);
     result = field;
   }
-}
-
-skValue* skInterpreter::lookUpLocal(skCallFrame& frame, const skNameNode* node, const skString& name) {
-  if (node == nullptr || node->kind() == skNameNode::Indirect) return frame.locals().value(name);
-  skValue* slot = frame.locals().value(name);
-  if (slot != nullptr) node->cacheLocal(frame.serial(), slot);
-  return slot;
 }
 
 // "@x" names whatever the value of x reads as.

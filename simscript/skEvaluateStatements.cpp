@@ -97,7 +97,10 @@ int skInterpreter::runForEach(skCallFrame& frame, skForEachStatementNode* node, 
   int outcome = Normal;
   skValue item;
   while (outcome == Normal && iterator->next(item)) {
-    addLocal(frame.locals(), name, item);
+    if (node->slot >= 0)
+      frame.setLocal(node->slot, item);
+    else
+      frame.setLocal(name, item);
     outcome = runStatements(frame, node->stats, result);
   }
   return outcome == Broke ? Normal : outcome;
@@ -129,11 +132,8 @@ int skInterpreter::runFor(skCallFrame& frame, skForStatementNode* node, skValue&
     return Normal;
   }
   // Locals are never removed while the method runs, so the loop variable's slot stays put.
-  skValue* slot = frame.locals().value(name);
-  if (slot == nullptr) {
-    slot = new skValue(start);
-    frame.locals().insertEntry(name, slot);
-  }
+  skValue* slot = node->slot >= 0 ? frame.local(node->slot) : frame.findLocal(name);
+  if (slot == nullptr) slot = node->slot >= 0 ? &frame.setLocal(node->slot, start) : &frame.setLocal(name, start);
   int outcome = Normal;
   // The counter is 64-bit so that a step past INT_MAX ends the loop instead of wrapping.
   for (long long i = start; outcome == Normal && (step > 0 ? i < end : i > end); i += step) {
@@ -200,11 +200,10 @@ void skInterpreter::runAssign(skCallFrame& frame, skAssignStatementNode* node) {
                                                        : self->setField(name, s_NoText, value)) {
       return;
     }
-    if (skValue* slot = findLocal(frame, element, name)) {
-      *slot = value;
-    } else {
-      frame.locals().insertEntry(name, new skValue(value));
-    }
+    if (element->slot() >= 0)
+      frame.setLocal(element->slot(), value);
+    else
+      frame.setLocal(name, value);
     return;
   }
   skValue object;

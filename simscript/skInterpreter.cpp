@@ -24,6 +24,18 @@ class RunScope {
   int& m_Runs;
 };
 
+// A call's slots on the interpreter's stack of locals, given back when the call ends.
+struct LocalSlots {
+  LocalSlots(skLocalStack& stack, unsigned count) : stack(stack), count(count), slots(stack.push(count)) {}
+  ~LocalSlots() { stack.pop(slots, count); }
+  LocalSlots(const LocalSlots&) = delete;
+  LocalSlots& operator=(const LocalSlots&) = delete;
+
+  skLocalStack& stack;
+  unsigned count;
+  skLocalSlot* slots;
+};
+
 }  // namespace
 
 skInterpreter::skInterpreter() { addGlobal("Interpreter", skValue(this, false)); }
@@ -109,13 +121,14 @@ void skInterpreter::runParseTree(const skString& location, skExecutable* object,
                                  skMethodDefinitionNode* tree, const skArgumentList& args,
                                  skValue& result, skCallContext& context) {
   RunScope run(m_StackBase, m_Runs);
-  skValueTable locals;
-  skCallFrame frame(location, object, locals, context);
+  if (!tree->layout) tree->layout = std::make_unique<skLocalLayout>(*tree);
+  LocalSlots slots(m_Locals, tree->layout->slotCount());
+  skCallFrame frame(location, object, tree->layout.get(), slots.slots, context);
   checkStack(frame);
   if (tree->params != nullptr) {
     unsigned count = tree->params->numIds();
     if (count > args.entries()) count = args.entries();
-    for (unsigned i = 0; i < count; ++i) addLocal(locals, tree->params->idAt(i)->id, args[i]);
+    for (unsigned i = 0; i < count; ++i) frame.setLocal(tree->params->idAt(i)->slot(), args[i]);
   }
   runStatements(frame, tree->stats, result);
 }

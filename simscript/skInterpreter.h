@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "simscript/skCallContext.h"
 #include "simscript/skExecutable.h"
@@ -168,13 +170,11 @@ class skInterpreter : public skExecutable {
     if (m_StackBase > here && m_StackBase - here > StackBudget) stackTooDeep(frame);
   }
   [[noreturn]] void stackTooDeep(skCallFrame& frame);
-  skValue* findLocal(skCallFrame& frame, const skNameNode* node, const skString& name) {
-    if (node != nullptr) {
-      if (skValue* slot = node->cachedLocal(frame.serial())) return slot;
-    }
-    return lookUpLocal(frame, node, name);
+  // A name node that has a slot is looked up by its slot; any other name by its text.
+  static skValue* findLocal(skCallFrame& frame, const skNameNode* node, const skString& name) {
+    if (node != nullptr && node->slot() >= 0) return frame.local(node->slot());
+    return frame.findLocal(name);
   }
-  skValue* lookUpLocal(skCallFrame& frame, const skNameNode* node, const skString& name);
   void throwParseErrors(const class skParser& parser, skCallContext& context);
 
   // An empty name or attribute that callers can pass without making a string each time.
@@ -185,6 +185,11 @@ class skInterpreter : public skExecutable {
   skTraceHook* m_TraceHook = nullptr;
   skStepHook* m_StepHook = nullptr;
   skNullObject m_NullObject;
+  skLocalStack m_Locals;
+  // Argument lists reused by calls nesting to the same depth, so a call allocates none.
+  std::vector<std::unique_ptr<skArgumentList>> m_ArgumentLists;
+  unsigned m_ArgumentDepth = 0;
+  friend class skArgumentScope;
   // Stack address where the outermost running script began, and how many runs are nested.
   uintptr_t m_StackBase = 0;
   int m_Runs = 0;

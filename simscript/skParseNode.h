@@ -3,8 +3,10 @@
 // of its flat node list exactly once.
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "simscript/skLocals.h"
 #include "simscript/skString.h"
 #include "simscript/skValue.h"
 
@@ -160,13 +162,10 @@ class skNameNode : public skExpressionNode {
   Kind kind() const { return m_Kind; }
   static Kind kindOf(const skString& name);
 
-  // The slot of this name's local variable in the frame that last found it: locals stay put
-  // while their frame lives.
-  skValue* cachedLocal(unsigned long long frame) const { return m_CacheFrame == frame ? m_CacheSlot : nullptr; }
-  void cacheLocal(unsigned long long frame, skValue* slot) const {
-    m_CacheFrame = frame;
-    m_CacheSlot = slot;
-  }
+  // The local-variable slot of this name in its method (skLocals.h), -1 for names that are never
+  // locals (calls, indirect names, later elements of a path, expressions outside a method).
+  int slot() const { return m_Slot; }
+  void setSlot(int slot) { m_Slot = slot; }
 
   skString id;
   skExpressionListNode* args;
@@ -174,8 +173,7 @@ class skNameNode : public skExpressionNode {
 
  private:
   Kind m_Kind;
-  mutable unsigned long long m_CacheFrame = 0;
-  mutable skValue* m_CacheSlot = nullptr;
+  int m_Slot = -1;
 };
 
 class skNamePathNode : public skExpressionNode {
@@ -324,6 +322,7 @@ class skForEachStatementNode : public skStatementNode {
   skString qualifier;
   skExpressionNode* expr;
   skStatementListNode* stats;
+  int slot = -1;  // the loop variable's local slot; -1 for an indirect name
 };
 
 class skForStatementNode : public skStatementNode {
@@ -339,6 +338,7 @@ class skForStatementNode : public skStatementNode {
   skExpressionNode* end;
   skExpressionNode* step;
   skStatementListNode* stats;
+  int slot = -1;  // the loop variable's local slot; -1 for an indirect name
 };
 
 class skMethodDefinitionNode : public skSyntaxNode {
@@ -352,6 +352,8 @@ class skMethodDefinitionNode : public skSyntaxNode {
   skNamePathNode* params;
   // Where the method runs as, kept with a cached tree so that calls need not rebuild it.
   skString location;
+  // The slots of its locals, numbered when it first runs (its parameters are final by then).
+  std::unique_ptr<skLocalLayout> layout;
 };
 
 class skBreakStatementNode : public skStatementNode {
