@@ -65,6 +65,12 @@ class skCallFrame {
     entry.set = true;
     return entry.value;
   }
+  // The local in a slot, marked set, for the caller to write.
+  skValue& localSlot(int slot) {
+    skLocalSlot& entry = m_Slots[slot];
+    entry.set = true;
+    return entry.value;
+  }
   // The same by name, for names found only while the method runs.
   skValue* findLocal(const skString& name) const;
   skValue& setLocal(const skString& name, const skValue& value);

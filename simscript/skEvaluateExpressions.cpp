@@ -72,14 +72,6 @@ float floatOf(Number n) {
   }
 }
 
-void store(Number n, skValue& out) {
-  switch (n.tag) {
-    case Number::Int: out = n.i; return;
-    case Number::Float: out = n.f; return;
-    default: out = n.b; return;
-  }
-}
-
 bool isArithmetic(int op) {
   switch (op) {
     case s_Plus:
@@ -243,7 +235,7 @@ void skInterpreter::evaluateOperator(skCallFrame& frame, skOperatorNode* node, s
   if ((node->op == s_Minus || isArithmetic(node->op)) && hasNumericShape(node)) {
     Number result;
     if (computeNumber(frame, node, result)) {
-      store(result, out);
+      storeNumber(result, out);
       return;
     }
   }
@@ -292,12 +284,36 @@ void skInterpreter::evaluateOperator(skCallFrame& frame, skOperatorNode* node, s
       const bool ints = left.type() == skValue::T_Int && right.type() == skValue::T_Int;
       const Number a = ints ? makeInt(left.asInt()) : makeFloat(left.asFloat());
       const Number b = ints ? makeInt(right.asInt()) : makeFloat(right.asFloat());
-      store(arithmetic(frame, node->op, a, b), out);
+      storeNumber(arithmetic(frame, node->op, a, b), out);
       return;
     }
   }
 }
 
+
+void skInterpreter::storeNumber(Number n, skValue& out) {
+  switch (n.tag) {
+    case Number::Int: out = n.i; return;
+    case Number::Float: out = n.f; return;
+    default: out = n.b; return;
+  }
+}
+
+bool skInterpreter::isArithmeticOperator(int op) { return isArithmetic(op); }
+
+static skNumericStep::Kind stepOf(int op) {
+  switch (op) {
+    case s_Plus: return skNumericStep::Plus;
+    case s_Subtract: return skNumericStep::Subtract;
+    case s_Mult: return skNumericStep::Mult;
+    case s_Divide: return skNumericStep::Divide;
+    case s_Mod: return skNumericStep::Mod;
+    case s_Less: return skNumericStep::Less;
+    case s_More: return skNumericStep::More;
+    case s_LessEqual: return skNumericStep::LessEqual;
+    default: return skNumericStep::MoreEqual;  // s_MoreEqual
+  }
+}
 
 // Collects the postfix steps of an arithmetic subtree; false when some part is not a number literal,
 // a plain name or an arithmetic operator. Deep subtrees are left to the general path.
@@ -305,26 +321,29 @@ static bool collectNumericShape(const skExpressionNode* node, std::vector<skNume
   if (depth > NumericDepth) return false;
   switch (node->typeCode()) {
     case s_Integer:
-    case s_Float:
-      steps.push_back({skNumericStep::Literal, 0, node});
+    case s_Float: {
+      const auto* literal = static_cast<const skLiteralValueNode*>(node);
+      steps.push_back({skNumericStep::Literal, 0, -1, nullptr,
+                       node->typeCode() == s_Integer ? makeInt(literal->intValue()) : makeFloat(literal->floatValue())});
       return true;
+    }
     case s_IdList: {
       const skNameNode* name = simpleName(const_cast<skExpressionNode*>(node));
       if (name == nullptr) return false;
-      steps.push_back({skNumericStep::Local, 0, name});
+      steps.push_back({skNumericStep::Local, 0, name->slot(), name, {}});
       return true;
     }
     case s_Minus:
       if (!collectNumericShape(static_cast<const skOperatorNode*>(node)->left, steps, depth + 1))
         return false;
-      steps.push_back({skNumericStep::Negate, s_Minus, nullptr});
+      steps.push_back({skNumericStep::Negate, s_Minus, -1, nullptr, {}});
       return true;
     default: {
       if (!isArithmetic(node->typeCode())) return false;
       auto* op = static_cast<const skOperatorNode*>(node);
       if (!collectNumericShape(op->left, steps, depth + 1) || !collectNumericShape(op->right, steps, depth + 1))
         return false;
-      steps.push_back({skNumericStep::Operator, op->op, nullptr});
+      steps.push_back({stepOf(op->op), op->op, -1, nullptr, {}});
       return true;
     }
   }
@@ -339,8 +358,8 @@ bool skInterpreter::hasNumericShape(skOperatorNode* node) {
     std::vector<const skNameNode*> names;
     bool mayRaise = false;
     for (const skNumericStep& step : steps) {
-      if (step.kind == skNumericStep::Operator && (step.op == s_Divide || step.op == s_Mod)) mayRaise = true;
-      if (step.kind == skNumericStep::Local && mayRaise) names.push_back(static_cast<const skNameNode*>(step.leaf));
+      if (step.kind == skNumericStep::Divide || step.kind == skNumericStep::Mod) mayRaise = true;
+      if (step.kind == skNumericStep::Local && mayRaise) names.push_back(step.name);
     }
     node->numericNamesAfterRaise = std::move(names);
     node->numericSteps = std::move(steps);
@@ -354,6 +373,36 @@ static bool isNumber(const skValue* slot) {
   return type == skValue::T_Int || type == skValue::T_Float || type == skValue::T_Bool;
 }
 
+namespace {
+
+// The operators that cannot fail, on the top two numbers of a stack; two ints stay ints.
+template <skNumericStep::Kind kind>
+inline void combine(Number& a, Number b) {
+  if (a.tag == Number::Int && b.tag == Number::Int) {
+    const unsigned ua = static_cast<unsigned>(a.i);
+    const unsigned ub = static_cast<unsigned>(b.i);
+    if constexpr (kind == skNumericStep::Plus) a.i = wrap(ua + ub);
+    else if constexpr (kind == skNumericStep::Subtract) a.i = wrap(ua - ub);
+    else if constexpr (kind == skNumericStep::Mult) a.i = wrap(ua * ub);
+    else if constexpr (kind == skNumericStep::Less) a = makeBool(a.i < b.i);
+    else if constexpr (kind == skNumericStep::More) a = makeBool(a.i > b.i);
+    else if constexpr (kind == skNumericStep::LessEqual) a = makeBool(a.i <= b.i);
+    else a = makeBool(a.i >= b.i);
+    return;
+  }
+  const float x = floatOf(a);
+  const float y = floatOf(b);
+  if constexpr (kind == skNumericStep::Plus) a = makeFloat(x + y);
+  else if constexpr (kind == skNumericStep::Subtract) a = makeFloat(x - y);
+  else if constexpr (kind == skNumericStep::Mult) a = makeFloat(x * y);
+  else if constexpr (kind == skNumericStep::Less) a = makeBool(x < y);
+  else if constexpr (kind == skNumericStep::More) a = makeBool(x > y);
+  else if constexpr (kind == skNumericStep::LessEqual) a = makeBool(x <= y);
+  else a = makeBool(x >= y);
+}
+
+}  // namespace
+
 // Runs the steps on a stack of numbers: a subtree no deeper than NumericDepth needs at most one
 // entry per level, plus one.
 bool skInterpreter::computeNumber(skCallFrame& frame, const skOperatorNode* node, Number& result) {
@@ -363,15 +412,11 @@ bool skInterpreter::computeNumber(skCallFrame& frame, const skOperatorNode* node
   unsigned top = 0;
   for (const skNumericStep& step : node->numericSteps) {
     switch (step.kind) {
-      case skNumericStep::Literal: {
-        const auto* literal = static_cast<const skLiteralValueNode*>(step.leaf);
-        stack[top++] = literal->typeCode() == s_Integer ? makeInt(literal->intValue())
-                                                        : makeFloat(literal->floatValue());
+      case skNumericStep::Literal:
+        stack[top++] = step.literal;
         break;
-      }
       case skNumericStep::Local: {
-        const auto* name = static_cast<const skNameNode*>(step.leaf);
-        const skValue* slot = findLocal(frame, name, name->id);
+        const skValue* slot = step.slot >= 0 ? frame.local(step.slot) : frame.findLocal(step.name->id);
         if (slot == nullptr) return false;
         switch (slot->type()) {
           case skValue::T_Int: stack[top++] = makeInt(slot->asInt()); break;
@@ -391,9 +436,17 @@ bool skInterpreter::computeNumber(skCallFrame& frame, const skOperatorNode* node
         }
         break;
       }
-      case skNumericStep::Operator:
+      case skNumericStep::Plus: --top; combine<skNumericStep::Plus>(stack[top - 1], stack[top]); break;
+      case skNumericStep::Subtract: --top; combine<skNumericStep::Subtract>(stack[top - 1], stack[top]); break;
+      case skNumericStep::Mult: --top; combine<skNumericStep::Mult>(stack[top - 1], stack[top]); break;
+      case skNumericStep::Less: --top; combine<skNumericStep::Less>(stack[top - 1], stack[top]); break;
+      case skNumericStep::More: --top; combine<skNumericStep::More>(stack[top - 1], stack[top]); break;
+      case skNumericStep::LessEqual: --top; combine<skNumericStep::LessEqual>(stack[top - 1], stack[top]); break;
+      case skNumericStep::MoreEqual: --top; combine<skNumericStep::MoreEqual>(stack[top - 1], stack[top]); break;
+      case skNumericStep::Divide:
+      case skNumericStep::Mod:
         --top;
-        stack[top - 1] = arithmetic(frame, step.op, stack[top - 1], stack[top]);
+        stack[top - 1] = division(frame, step.op, stack[top - 1], stack[top]);
         break;
     }
   }
@@ -530,10 +583,10 @@ void skInterpreter::evaluateName(skCallFrame& frame, const skString& id, skNameN
       out = false;
       return;
     case skNameNode::Null:
-      out.assignObject(&m_NullObject, false);
+      out = m_NullValue;
       return;
     case skNameNode::Self:
-      out.assignObject(self, false);
+      out = selfValue(self);
       applyIndexOrAttribute(frame, out, index, attribute);
       return;
     default:

@@ -162,17 +162,50 @@ void skInterpreter::runCallStatement(skCallFrame& frame, skCallStatementNode* no
 // keeps the same fields stamp, so a loop assigning a local asks once.
 bool skInterpreter::setOwnField(skAssignStatementNode* node, skExecutable* self, const skString& name,
                                 const skValue& value) {
-  if (node->refusedBy == self && node->refusedAtStamp != 0 && node->refusedAtStamp == self->fieldsStamp())
-    return false;
+  if (fieldRefused(node, self)) return false;
   if (self->setField(name, s_NoText, value)) return true;
   node->refusedBy = self;
   node->refusedAtStamp = self->fieldsStamp();
   return false;
 }
 
+bool skInterpreter::fieldRefused(const skAssignStatementNode* node, skExecutable* self) {
+  return node->refusedBy == self && node->refusedAtStamp != 0 && node->refusedAtStamp == self->fieldsStamp();
+}
+
+// Arithmetic on numbers into a plain name that has a slot: the number goes straight into the local
+// once self is known to refuse the name as a field.
+bool skInterpreter::isNumericToLocal(skAssignStatementNode* node) {
+  const skNamePathNode* target = node->target;
+  if (target->numIds() != 1 || target->attribute.length() != 0) return false;
+  const skNameNode* element = target->idAt(0);
+  if (element->kind() != skNameNode::Plain || element->index != nullptr || element->slot() < 0) return false;
+  const int op = node->expr->typeCode();
+  if (op != s_Minus && !isArithmeticOperator(op)) return false;
+  return hasNumericShape(static_cast<skOperatorNode*>(node->expr));
+}
+
 void skInterpreter::runAssign(skCallFrame& frame, skAssignStatementNode* node) {
+  if (node->numericToLocal < 0) node->numericToLocal = isNumericToLocal(node) ? 1 : 0;
+  if (node->numericToLocal == 1) {
+    Number number;
+    if (computeNumber(frame, static_cast<skOperatorNode*>(node->expr), number)) {
+      if (fieldRefused(node, selfOf(frame))) {
+        storeNumber(number, frame.localSlot(node->target->idAt(0)->slot()));
+        return;
+      }
+      skValue value;
+      storeNumber(number, value);
+      assign(frame, node, value);
+      return;
+    }
+  }
   skValue value;
   evaluate(frame, node->expr, value);
+  assign(frame, node, value);
+}
+
+void skInterpreter::assign(skCallFrame& frame, skAssignStatementNode* node, const skValue& value) {
   skNamePathNode* target = node->target;
   const skString& attribute = target->attribute;
   if (target->numIds() == 1) {
@@ -184,7 +217,8 @@ void skInterpreter::runAssign(skCallFrame& frame, skAssignStatementNode* node) {
     skExecutable* self = selfOf(frame);
     if (kind == skNameNode::Self) {
       if (element->index != nullptr) {
-        setArrayElement(frame, skValue(self, false), element->index, attribute, value);
+        const skValue selfObject = selfValue(self);  // the index may run a method with another self
+        setArrayElement(frame, selfObject, element->index, attribute, value);
         return;
       }
       if (self->setField(s_NoText, attribute, value)) return;

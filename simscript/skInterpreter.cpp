@@ -38,7 +38,10 @@ struct LocalSlots {
 
 }  // namespace
 
-skInterpreter::skInterpreter() { addGlobal("Interpreter", skValue(this, false)); }
+skInterpreter::skInterpreter() {
+  addGlobal("Interpreter", skValue(this, false));
+  m_NullValue.assignObject(&m_NullObject, false);
+}
 
 skInterpreter::~skInterpreter() = default;
 

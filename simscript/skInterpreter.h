@@ -86,15 +86,7 @@ class skInterpreter : public skExecutable {
                   skCallContext& context) override;
   void listFields(skValueTable& table) override;
 
-  // A number as the evaluator's arithmetic works on it.
-  struct Number {
-    enum Tag : unsigned char { Int, Float, Bool } tag;
-    union {
-      int i;
-      float f;
-      bool b;
-    };
-  };
+  using Number = skPlainNumber;
 
   // Native stack that nested script calls and expressions may use before they are stopped with a
   // run-time error instead of overflowing the stack.
@@ -113,6 +105,11 @@ class skInterpreter : public skExecutable {
   int runFor(skCallFrame& frame, skForStatementNode* node, skValue& result);
   int runReturn(skCallFrame& frame, skReturnStatementNode* node, skValue& result);
   void runAssign(skCallFrame& frame, skAssignStatementNode* node);
+  void assign(skCallFrame& frame, skAssignStatementNode* node, const skValue& value);
+  bool isNumericToLocal(skAssignStatementNode* node);
+  static bool fieldRefused(const skAssignStatementNode* node, skExecutable* self);
+  static bool isArithmeticOperator(int op);
+  static void storeNumber(Number number, skValue& out);
   bool setOwnField(skAssignStatementNode* node, skExecutable* self, const skString& name,
                    const skValue& value);
   void runCallStatement(skCallFrame& frame, skCallStatementNode* node, skValue& result);
@@ -186,6 +183,13 @@ class skInterpreter : public skExecutable {
   skStepHook* m_StepHook = nullptr;
   skNullObject m_NullObject;
   skLocalStack m_Locals;
+  // Object values of null and of the latest self, handed out again instead of made per use.
+  skValue m_NullValue;
+  skValue m_SelfValue;
+  const skValue& selfValue(skExecutable* self) {
+    if (m_SelfValue.obj() != self) m_SelfValue.assignObject(self, false);
+    return m_SelfValue;
+  }
   // Argument lists reused by calls nesting to the same depth, so a call allocates none.
   std::vector<std::unique_ptr<skArgumentList>> m_ArgumentLists;
   unsigned m_ArgumentDepth = 0;

@@ -213,13 +213,27 @@ class skLiteralValueNode : public skExpressionNode {
   float m_Float = 0;
 };
 
+// A number as the evaluator's arithmetic works on it.
+struct skPlainNumber {
+  enum Tag : unsigned char { Int, Float, Bool } tag;
+  union {
+    int i;
+    float f;
+    bool b;
+  };
+};
+
 // One step of a numeric subtree in postfix order: push a literal or a local, negate the top number,
 // or replace the top two numbers by an operator's result.
 struct skNumericStep {
-  enum Kind : unsigned char { Literal, Local, Negate, Operator };
+  enum Kind : unsigned char {
+    Literal, Local, Negate, Plus, Subtract, Mult, Less, More, LessEqual, MoreEqual, Divide, Mod
+  };
   Kind kind;
-  unsigned char op;              // the operator's type code
-  const skExpressionNode* leaf;  // the literal node, or the name node of the local
+  unsigned char op;            // an operator's type code
+  int slot;                    // a local's slot, -1 to find it by name
+  const skNameNode* name;      // the name node of a local
+  skPlainNumber literal;       // a literal's value
 };
 
 class skOperatorNode : public skExpressionNode {
@@ -286,6 +300,8 @@ class skAssignStatementNode : public skStatementNode {
   // The object that last refused the target as a field, and its fields stamp then.
   const skExecutable* refusedBy = nullptr;
   unsigned long long refusedAtStamp = 0;
+  // Whether the statement puts arithmetic into a plain local (-1 until first run).
+  signed char numericToLocal = -1;
 };
 
 class skCallStatementNode : public skStatementNode {
