@@ -138,39 +138,32 @@ int skLocalLayout::add(const skString& name) {
   return static_cast<int>(at->second);
 }
 
-skLocalSlot* skLocalStack::push(unsigned count) {
-  if (count == 0) return nullptr;
-  while (true) {
-    if (m_Current == m_Blocks.size()) {
-      m_Blocks.push_back(Block{std::make_unique<skLocalSlot[]>(std::max(count, BlockSize)), std::max(count, BlockSize), 0});
-    }
-    Block& block = m_Blocks[m_Current];
-    if (block.used + count <= block.size) {
-      skLocalSlot* slots = block.slots.get() + block.used;
-      block.used += count;
-      return slots;
-    }
-    if (block.used == 0) {
-      // An empty block too small for this call is replaced by one that fits.
-      block.slots = std::make_unique<skLocalSlot[]>(count);
-      block.size = count;
-      continue;
-    }
+// The current block is full (or there is none yet): the next block takes the call, made or enlarged
+// as needed. Blocks stay allocated for later calls.
+skLocalSlot* skLocalStack::pushInNewBlock(unsigned count) {
+  if (!m_Blocks.empty()) {
+    m_Blocks[m_Current].next = m_Next;
     ++m_Current;
   }
-}
-
-void skLocalStack::pop(skLocalSlot* slots, unsigned count) {
-  if (count == 0) return;
-  for (unsigned i = 0; i < count; ++i) {
-    if (slots[i].set) {
-      slots[i].set = false;
-      slots[i].value = skValue();
-    }
+  if (m_Current == m_Blocks.size()) {
+    const unsigned size = std::max(count, BlockSize);
+    m_Blocks.push_back(Block{std::make_unique<skLocalSlot[]>(size), size, nullptr});
+  } else if (m_Blocks[m_Current].size < count) {
+    m_Blocks[m_Current].slots = std::make_unique<skLocalSlot[]>(count);
+    m_Blocks[m_Current].size = count;
   }
   Block& block = m_Blocks[m_Current];
-  block.used -= count;
-  if (block.used == 0 && m_Current > 0) --m_Current;
+  m_Next = block.slots.get() + count;
+  m_End = block.slots.get() + block.size;
+  return block.slots.get();
+}
+
+// The call that ended was the first in its block: the calls below it are in the block before.
+void skLocalStack::backToPreviousBlock() {
+  --m_Current;
+  Block& block = m_Blocks[m_Current];
+  m_Next = block.next;
+  m_End = block.slots.get() + block.size;
 }
 
 skValue* skCallFrame::findLocal(const skString& name) const {

@@ -49,17 +49,41 @@ class skLocalLayout {
 // where it is while its call runs; calls end in the reverse order of their start.
 class skLocalStack {
  public:
-  skLocalSlot* push(unsigned count);
+  skLocalSlot* push(unsigned count) {
+    if (count <= static_cast<unsigned>(m_End - m_Next)) {
+      skLocalSlot* slots = m_Next;
+      m_Next += count;
+      return slots;
+    }
+    return pushInNewBlock(count);
+  }
   // Ends the last call's slots: their values are released and they read as unset again.
-  void pop(skLocalSlot* slots, unsigned count);
+  void pop(skLocalSlot* slots, unsigned count) {
+    for (unsigned i = 0; i < count; ++i) {
+      if (slots[i].set) {
+        slots[i].set = false;
+        slots[i].value = skValue();
+      }
+    }
+    if (count != 0 && slots == m_Blocks[m_Current].slots.get() && m_Current > 0) {
+      backToPreviousBlock();
+    } else {
+      m_Next = slots != nullptr ? slots : m_Next;
+    }
+  }
 
  private:
   struct Block {
     std::unique_ptr<skLocalSlot[]> slots;
     unsigned size;
-    unsigned used;
+    skLocalSlot* next;  // where the block's free slots began when the next block was entered
   };
   static constexpr unsigned BlockSize = 1024;
+  skLocalSlot* pushInNewBlock(unsigned count);
+  void backToPreviousBlock();
+
   std::vector<Block> m_Blocks;
   unsigned m_Current = 0;
+  skLocalSlot* m_Next = nullptr;
+  skLocalSlot* m_End = nullptr;
 };

@@ -65,6 +65,8 @@ public:
     return equalText(other);
   }
   bool operator!=(const skString& other) const { return !(*this == other); }
+  // Whether both are copies of one record (then they are equal without comparing characters).
+  bool sharesText(const skString& other) const { return m_text == other.m_text && m_text != nullptr; }
   bool operator==(const char* text) const;
   bool operator!=(const char* text) const { return !(*this == text); }
 
