@@ -3,10 +3,10 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <cfloat>
 #include <clocale>
 #include <cstdlib>
 #include <locale.h>
+#include <string>
 
 #include "simscript/skCharClass.h"
 
@@ -40,14 +40,12 @@ static locale_t cLocale()
   return locale;
 }
 
+// Rounds to the nearest float as the hardware conversion does: a value just above the largest float
+// rounds down to it, and only values from halfway to the next power of two on become infinities.
 float skDoubleToFloat(double value)
 {
   if (std::isnan(value))
     return std::nanf("");
-  if (value > FLT_MAX)
-    return HUGE_VALF;
-  if (value < -FLT_MAX)
-    return -HUGE_VALF;
   return static_cast<float>(value);
 }
 
@@ -83,6 +81,35 @@ static bool readPlainDecimal(const char* text, double& value)
   return true;
 }
 
+// The length of the decimal number at the start of text (sign, digits with an optional point, an
+// optional exponent), 0 when it does not start with one. strtod alone would also read "inf", "nan"
+// and hexadecimal numbers.
+static size_t decimalPrefix(const char* text)
+{
+  const char* at = text;
+  if (*at == '+' || *at == '-')
+    at++;
+  bool digits = false;
+  for (; skIsDigit(*at); at++)
+    digits = true;
+  if (*at == '.')
+    for (at++; skIsDigit(*at); at++)
+      digits = true;
+  if (!digits)
+    return 0;
+  if (*at == 'e' || *at == 'E') {
+    const char* exponent = at + 1;
+    if (*exponent == '+' || *exponent == '-')
+      exponent++;
+    if (skIsDigit(*exponent)) {
+      while (skIsDigit(*exponent))
+        exponent++;
+      at = exponent;
+    }
+  }
+  return static_cast<size_t>(at - text);
+}
+
 float skTextToFloat(const char* text)
 {
   if (text == nullptr)
@@ -90,7 +117,13 @@ float skTextToFloat(const char* text)
   double plain = 0.0;
   if (readPlainDecimal(text, plain))
     return skDoubleToFloat(plain);
-  return skDoubleToFloat(strtod_l(text, nullptr, cLocale()));
+  while (skIsSpace(*text))
+    text++;
+  const size_t length = decimalPrefix(text);
+  if (length == 0)
+    return 0.0f;
+  const std::string number(text, length);
+  return skDoubleToFloat(strtod_l(number.c_str(), nullptr, cLocale()));
 }
 
 int skFloatToInt(float value)

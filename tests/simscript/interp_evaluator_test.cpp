@@ -74,7 +74,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Arithmetic on locals that turn out not to be numbers part way gives the general result.
         ResultCase{"a = 2; s = \"3\"; return a * 4 + s;", "float 11.000000"},
         ResultCase{"a = 7; s = \"2\"; return a / s - a;", "float -3.500000"},
-        ResultCase{"b = true; n = 2; return -b * n;", "int -2"}));
+        ResultCase{"b = true; n = 2; return -b * n;", "int -2"},
+        // Text reads as a number only when it starts with a decimal one.
+        ResultCase{"return \"information\" + 1;", "float 1.000000"},
+        ResultCase{"return \"Nancy\" + 1;", "float 1.000000"},
+        ResultCase{"return \"0x1A\" + 0;", "float 0.000000"},
+        ResultCase{"return \"inf\" > 1;", "bool false"},
+        // Just above the largest float rounds to it; past the rounding limit is infinity.
+        ResultCase{"return 3.4028235e38 = 340282346638528859811704183484516925440.0;", "bool true"},
+        ResultCase{"return 3.4028235e38 < 1e39;", "bool true"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Statements, Results,
