@@ -225,9 +225,14 @@ void skInterpreter::evaluateOperator(skCallFrame& frame, skOperatorNode* node, s
   if (node->op == s_Concat) {
     std::vector<skString> parts;
     collectConcat(frame, node, parts);
-    unsigned length = 0;
+    size_t length = 0;
     for (const skString& part : parts) length += part.length();
-    skStringBuffer text(length, 16);
+    if (length > skString::MaxScriptLength) {
+      raiseRuntimeError(frame, "String too long");
+      out = skString();
+      return;
+    }
+    skStringBuffer text(static_cast<unsigned>(length), 16);
     for (const skString& part : parts) text.append(part);
     out = text.takeString();
     return;

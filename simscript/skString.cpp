@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <ostream>
+#include <stdexcept>
 
 #include "simscript/skCharClass.h"
 #include "simscript/skNumber.h"
@@ -222,10 +223,12 @@ std::ostream& operator<<(std::ostream& out, const skString& text) { return out <
 
 static skString join(std::initializer_list<const skString*> parts)
 {
-  unsigned total = 0;
+  size_t total = 0;
   for (const skString* part : parts)
     total += part->length();
-  skStringBuffer buffer(total, 16);
+  if (total >= UINT32_MAX)
+    throw std::length_error("skString: text too long");
+  skStringBuffer buffer(static_cast<unsigned>(total), 16);
   for (const skString* part : parts)
     buffer.append(*part);
   return buffer.takeString();

@@ -22,6 +22,9 @@ struct skSharedText {
 // 16-bit hash. The empty string has no record.
 class skString {
 public:
+  // The longest text a script can build; joining past it is the run-time error "String too long".
+  static constexpr size_t MaxScriptLength = size_t{64} << 20;
+
   skString() = default;
   skString(const char* text);
   skString(const char* text, unsigned length); // length 0: up to the NUL

@@ -203,6 +203,24 @@ TEST(Evaluator, RunawayRecursionIsARuntimeError) {
   }
 }
 
+// Doubling a string reaches 1 GiB in 30 steps; past 64 MiB a join is a run-time error instead of a
+// wrapped 32-bit size and a heap overflow.
+TEST(Evaluator, JoiningPastTheStringLimitIsARuntimeError) {
+  TestScript script;
+  EXPECT_EQ(script.runError("s = \"x\";\nfor i = 1 to 31 { s = s # s; }\nt = s # s;"), "test:m1:1-String too long");
+  // Growth through recursion stops the same way, long before the nesting limit.
+  TestScript recursion({{"m", "(p, q) { return m(p # p, q); }"}});
+  skArgumentList args;
+  args.append(skValue("x"));
+  args.append(skValue(1));
+  try {
+    recursion.call("m", args);
+    FAIL();
+  } catch (const skRuntimeException& e) {
+    EXPECT_STREQ(e.toString().c_str(), "test:m:0-String too long");
+  }
+}
+
 TEST(Evaluator, DeepExpressionIsARuntimeErrorNotAStackOverflow) {
   TestScript script;
   std::string deep = "return ";
