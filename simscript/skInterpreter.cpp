@@ -158,12 +158,17 @@ void skInterpreter::raiseRuntimeError(skCallFrame& frame, const char* message) {
   raiseRuntimeError(frame, skString(message));
 }
 
-void skInterpreter::stackTooDeep(skCallFrame& frame) {
-  // This error cannot be waved through: going on would overflow the stack.
-  skRuntimeException error(frame.location(), frame.line(), "Script nesting too deep\n");
+void skInterpreter::stopScript(skCallFrame& frame, const char* message) {
+  skRuntimeException error(frame.location(), frame.line(), message);
   if (m_StepHook != nullptr) m_StepHook->onScriptError(&frame, error);
   throw error;
 }
+
+// Going on would overflow the stack.
+void skInterpreter::stackTooDeep(skCallFrame& frame) { stopScript(frame, "Script nesting too deep\n"); }
+
+// The program is ending; the script must not keep it from doing so.
+void skInterpreter::interrupted(skCallFrame& frame) { stopScript(frame, "Script interrupted"); }
 
 void skInterpreter::trace(const skString& text) {
   if (m_TraceHook != nullptr) {

@@ -1,6 +1,7 @@
 // The interpreter: global variables, compiling and running methods, and the evaluator.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -67,6 +68,12 @@ class skInterpreter : public skExecutable {
                     const skArgumentList& args, skValue& result, skCallContext& context);
   void evaluateText(const skString& location, skExecutable* object, const skString& code,
                     skValueTable& locals, skValue& result, skCallContext& context);
+
+  // The embedding program's stop request, such as a flag its signal handler sets: while the flag
+  // is nonzero, a running script stops at its next block (every loop pass and every method call
+  // runs one) with the run-time error "Script interrupted", which a step hook cannot wave through.
+  // Null: scripts are never interrupted.
+  void setInterruptFlag(const volatile std::sig_atomic_t* flag) { m_Interrupt = flag != nullptr ? flag : &s_NeverInterrupted; }
 
   void raiseRuntimeError(skCallFrame& frame, const skString& message);
   void raiseRuntimeError(skCallFrame& frame, const char* message);
@@ -167,6 +174,9 @@ class skInterpreter : public skExecutable {
     if (m_StackBase > here && m_StackBase - here > StackBudget) stackTooDeep(frame);
   }
   [[noreturn]] void stackTooDeep(skCallFrame& frame);
+  [[noreturn]] void interrupted(skCallFrame& frame);
+  // Errors that stop the script whatever a step hook answers.
+  [[noreturn]] void stopScript(skCallFrame& frame, const char* message);
   // A name node that has a slot is looked up by its slot; any other name by its text.
   static skValue* findLocal(skCallFrame& frame, const skNameNode* node, const skString& name) {
     if (node != nullptr && node->slot() >= 0) return frame.local(node->slot());
@@ -183,6 +193,8 @@ class skInterpreter : public skExecutable {
   skStepHook* m_StepHook = nullptr;
   skNullObject m_NullObject;
   skLocalStack m_Locals;
+  static constexpr std::sig_atomic_t s_NeverInterrupted = 0;
+  const volatile std::sig_atomic_t* m_Interrupt = &s_NeverInterrupted;
   // Object values of null and of the latest self, handed out again instead of made per use.
   skValue m_NullValue;
   skValue m_SelfValue;

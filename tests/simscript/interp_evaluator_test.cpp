@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <csignal>
 #include <string>
 
 #include "interp_test_support.h"
@@ -219,6 +220,32 @@ TEST(Evaluator, JoiningPastTheStringLimitIsARuntimeError) {
   } catch (const skRuntimeException& e) {
     EXPECT_STREQ(e.toString().c_str(), "test:m:0-String too long");
   }
+}
+
+// The embedding program asks a script that never returns to stop; a step hook cannot keep it going.
+TEST(Evaluator, InterruptFlagStopsAnEndlessLoop) {
+  struct RaiseLater : skStepHook {
+    bool beforeStatement(skCallFrame&, int) override {
+      if (++statements == 1000) *flag = 1;
+      return true;
+    }
+    bool afterBlock(skCallFrame&) override { return true; }
+    bool onScriptError(skCallFrame*, const skException&) override { return false; }
+    void breakpoint(skCallFrame*) override {}
+    volatile std::sig_atomic_t* flag = nullptr;
+    int statements = 0;
+  } hook;
+  volatile std::sig_atomic_t flag = 0;
+  hook.flag = &flag;
+  TestScript script({{"spin", "() { while (true) { x = 1; } }"}});
+  script.interpreter.setStepHook(&hook);
+  script.interpreter.setInterruptFlag(&flag);
+  EXPECT_EQ(script.runError("x = 0;\nspin();"), "test:spin:0-Script interrupted");
+  EXPECT_EQ(hook.statements, 1000);
+  // A pending request stops the next script at once; without a flag scripts run.
+  EXPECT_EQ(script.runError("y = 1;"), "test:m2:0-Script interrupted");
+  script.interpreter.setInterruptFlag(nullptr);
+  EXPECT_EQ(script.runError("y = 1;"), "");
 }
 
 TEST(Evaluator, DeepExpressionIsARuntimeErrorNotAStackOverflow) {
