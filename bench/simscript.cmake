@@ -9,3 +9,7 @@ target_compile_definitions(simscript_bench PRIVATE SIMSCRIPT_BENCH_DIR="${CMAKE_
   SIMSCRIPT_RUNNER="$<TARGET_FILE:simscript_run>")
 add_dependencies(simscript_bench simscript_run)
 ostrel_warnings(simscript_bench)
+# Time per field and per local from 1,000 to 1,000,000 names.
+add_executable(simscript_scale_bench simscript/scale_bench.cpp)
+target_link_libraries(simscript_scale_bench PRIVATE simscript)
+ostrel_warnings(simscript_scale_bench)
