@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing the engine need.
+# With --bench, also the benchmarks' peers and tools: Lua 5.4 (program and library), Assimp,
+# stb_image and valgrind.
 set -euo pipefail
 
 packages=(
@@ -14,6 +16,9 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth
 )
+if [ "${1:-}" = "--bench" ]; then
+  packages+=(lua5.4 liblua5.4-dev libassimp-dev libstb-dev valgrind)
+fi
 
 missing=()
 for package in "${packages[@]}"; do
