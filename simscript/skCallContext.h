@@ -76,7 +76,7 @@ class skCallFrame {
   skValue& setLocal(const skString& name, const skValue& value);
 
  private:
-  skString m_Location;
+  const skString& m_Location;  // held by the caller for as long as the frame lives
   int m_Line = 0;
   skCallContext& m_Context;
   skExecutable* m_Self;

@@ -1,4 +1,5 @@
 // The evaluator's statements.
+#include <cmath>
 #include <memory>
 
 #include "simscript/skInterpreter.h"
@@ -45,10 +46,27 @@ int skInterpreter::runStatement(skCallFrame& frame, skStatementNode* stat, skVal
   }
 }
 
+// A condition's truth as asBool gives it; arithmetic and comparisons on numbers are decided without
+// making a value.
+bool skInterpreter::condition(skCallFrame& frame, skExpressionNode* expr) {
+  const int op = expr->typeCode();
+  if ((op == s_Minus || isArithmeticOperator(op)) && hasNumericShape(static_cast<skOperatorNode*>(expr))) {
+    Number number;
+    if (computeNumber(frame, static_cast<skOperatorNode*>(expr), number)) {
+      switch (number.tag) {
+        case Number::Int: return number.i != 0;
+        case Number::Float: return !std::isnan(number.f) && number.f != 0.0f;
+        default: return number.b;
+      }
+    }
+  }
+  skValue value;
+  evaluate(frame, expr, value);
+  return value.asBool();
+}
+
 int skInterpreter::runIf(skCallFrame& frame, skIfStatementNode* node, skValue& result) {
-  skValue condition;
-  evaluate(frame, node->expr, condition);
-  if (condition.asBool()) return runStatements(frame, node->then, result);
+  if (condition(frame, node->expr)) return runStatements(frame, node->then, result);
   if (node->otherwise != nullptr) return runStatements(frame, node->otherwise, result);
   return Normal;
 }
@@ -58,9 +76,7 @@ int skInterpreter::runWhile(skCallFrame& frame, skWhileStatementNode* node, skVa
   while (outcome == Normal) {
     // The body moved the frame's line on; an error in the condition belongs to the while.
     frame.setLine(node->line());
-    skValue condition;
-    evaluate(frame, node->expr, condition);
-    if (!condition.asBool()) break;
+    if (!condition(frame, node->expr)) break;
     outcome = runStatements(frame, node->stats, result);
   }
   return outcome == Broke ? Normal : outcome;
@@ -144,12 +160,17 @@ int skInterpreter::runFor(skCallFrame& frame, skForStatementNode* node, skValue&
   return outcome == Broke ? Normal : outcome;
 }
 
+// The value goes straight into the result (nothing the expression reads can be the result itself),
+// unless a step hook may let an error pass, leaving the value part way.
 int skInterpreter::runReturn(skCallFrame& frame, skReturnStatementNode* node, skValue& result) {
-  if (node->expr != nullptr) {
-    skValue value;
-    evaluate(frame, node->expr, value);
-    result = value;
+  if (node->expr == nullptr) return Stop;
+  if (m_StepHook == nullptr) {
+    evaluate(frame, node->expr, result);
+    return Stop;
   }
+  skValue value;
+  evaluate(frame, node->expr, value);
+  result = value;
   return Stop;
 }
 

@@ -105,6 +105,7 @@ class skInterpreter : public skExecutable {
 
   int runStatements(skCallFrame& frame, skStatementListNode* stats, skValue& result);
   int runStatement(skCallFrame& frame, skStatementNode* stat, skValue& result);
+  bool condition(skCallFrame& frame, skExpressionNode* expr);
   int runIf(skCallFrame& frame, skIfStatementNode* node, skValue& result);
   int runWhile(skCallFrame& frame, skWhileStatementNode* node, skValue& result);
   int runSwitch(skCallFrame& frame, skSwitchStatementNode* node, skValue& result);

@@ -62,7 +62,7 @@ class skLocalStack {
     for (unsigned i = 0; i < count; ++i) {
       if (slots[i].set) {
         slots[i].set = false;
-        slots[i].value = skValue();
+        slots[i].value.clear();
       }
     }
     if (count != 0 && slots == m_Blocks[m_Current].slots.get() && m_Current > 0) {
