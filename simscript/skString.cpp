@@ -1,6 +1,7 @@
 #include "simscript/skString.h"
 
 #include <cstring>
+#include <new>
 #include <ostream>
 #include <stdexcept>
 
@@ -60,25 +61,28 @@ void skString::computeHash() const
 
 void skString::computeTableHash() const { m_text->tableHash = tableHashOf(m_text->chars, m_text->length); }
 
-// Publishes a heap buffer of the given length as a new record.
+// Publishes a heap buffer of the given length (allocated with new[]) as a new record.
 static skSharedText* makeRecord(char* chars, size_t length)
 {
-  return new skSharedText{chars, static_cast<uint32_t>(length), 1, 0, 0, false, false};
+  return new skSharedText{chars, static_cast<uint32_t>(length), 1, 0, 0, false, false, false};
 }
+
+// A copied text lives in the same block as its record: one allocation instead of two.
+static char* inlineChars(skSharedText* record) { return reinterpret_cast<char*>(record + 1); }
 
 static skSharedText* copyRecord(const char* text, size_t length)
 {
   if (text == nullptr || length == 0)
     return nullptr;
-  char* chars = new char[length + 1];
-  std::memcpy(chars, text, length);
-  chars[length] = 0;
-  const size_t published = std::strlen(chars);
-  if (published == 0) {
-    delete[] chars;
+  const size_t published = strnlen(text, length); // the text ends at its first NUL
+  if (published == 0)
     return nullptr;
-  }
-  return makeRecord(chars, published);
+  void* block = ::operator new(sizeof(skSharedText) + published + 1);
+  auto* record = new (block) skSharedText{nullptr, static_cast<uint32_t>(published), 1, 0, 0, false, false, true};
+  record->chars = inlineChars(record);
+  std::memcpy(record->chars, text, published);
+  record->chars[published] = 0;
+  return record;
 }
 
 skString::skString(const char* text) : m_text(text ? copyRecord(text, std::strlen(text)) : nullptr) {}
@@ -93,9 +97,14 @@ skString::skString(skString&& other) noexcept : m_text(other.m_text) { other.m_t
 void skString::release()
 {
   if (m_text && --m_text->count == 0) {
-    if (!m_text->constant)
-      delete[] m_text->chars;
-    delete m_text;
+    if (m_text->inlined) {
+      m_text->~skSharedText();
+      ::operator delete(m_text);
+    } else {
+      if (!m_text->constant)
+        delete[] m_text->chars;
+      delete m_text;
+    }
   }
   m_text = nullptr;
 }

@@ -15,6 +15,7 @@ struct skSharedText {
   uint16_t hash;
   bool hashed;
   bool constant;
+  bool inlined; // the characters follow the record in its own block
 };
 
 
