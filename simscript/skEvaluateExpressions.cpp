@@ -611,7 +611,7 @@ void skInterpreter::evaluateName(skCallFrame& frame, const skString& id, skNameN
   } else if (self->getField(*name, attribute, out)) {
     return;
   }
-  if (skValue* global = m_Globals.value(*name)) {
+  if (skValue* global = globalNamed(*name, node)) {
     out = *global;
     applyIndexOrAttribute(frame, out, index, attribute);
     return;

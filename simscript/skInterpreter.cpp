@@ -45,9 +45,25 @@ skInterpreter::skInterpreter() {
 
 skInterpreter::~skInterpreter() = default;
 
-void skInterpreter::addGlobal(const skString& name, const skValue& value) { addLocal(m_Globals, name, value); }
+void skInterpreter::addGlobal(const skString& name, const skValue& value) {
+  if (skValue* found = m_Globals.value(name)) {
+    *found = value;  // the value stays where it is
+    return;
+  }
+  m_Globals.insertEntry(name, new skValue(value));
+  m_GlobalsStamp = ++s_GlobalsStamps;
+}
 
-void skInterpreter::removeGlobal(const skString& name) { m_Globals.del(name); }
+void skInterpreter::removeGlobal(const skString& name) {
+  m_Globals.del(name);
+  m_GlobalsStamp = ++s_GlobalsStamps;
+}
+
+skValue* skInterpreter::globalNamed(const skString& name, const skNameNode* node) {
+  if (node == nullptr || node->kind() != skNameNode::Plain) return m_Globals.value(name);
+  if (node->globalStamp() != m_GlobalsStamp) node->keepGlobal(m_GlobalsStamp, m_Globals.value(name));
+  return node->keptGlobal();
+}
 
 bool skInterpreter::findGlobal(const skString& name, skValue& value) const {
   skValue* found = m_Globals.value(name);

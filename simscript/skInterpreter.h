@@ -45,7 +45,7 @@ class skInterpreter : public skExecutable {
   void addGlobal(const skString& name, const skValue& value);
   void removeGlobal(const skString& name);
   bool findGlobal(const skString& name, skValue& value) const;
-  skValueTable& getGlobals() { return m_Globals; }
+  const skValueTable& getGlobals() const { return m_Globals; }
   void addLocal(skValueTable& locals, const skString& name, const skValue& value);
 
   // Compiling; a text that does not compile throws skParseException.
@@ -189,6 +189,11 @@ class skInterpreter : public skExecutable {
   static inline const skString s_NoText;
 
   skValueTable m_Globals;
+  // Renewed with a number unique in the process whenever a global is added or removed, so a name
+  // node can keep where its global is (or that there is none) until then.
+  unsigned long long m_GlobalsStamp = ++s_GlobalsStamps;
+  static inline unsigned long long s_GlobalsStamps = 0;
+  skValue* globalNamed(const skString& name, const skNameNode* node);
   bool m_Tracing = false;
   skTraceHook* m_TraceHook = nullptr;
   skStepHook* m_StepHook = nullptr;

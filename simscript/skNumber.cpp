@@ -145,7 +145,9 @@ unsigned skFormatInt(int value, char* out)
 }
 
 // Fixed notation with six decimals, as printf's "%f" writes it, but always with a '.'.
-unsigned skFormatFloat(float value, char* out)
+unsigned skFormatFloat(float value, char* out) { return skFormatFloat(value, out, nullptr); }
+
+unsigned skFormatFloat(float value, char* out, float* readBack)
 {
   const double wide = value;
   if (std::isnan(wide)) {
@@ -154,6 +156,8 @@ unsigned skFormatFloat(float value, char* out)
     for (; text[n]; n++)
       out[n] = text[n];
     out[n] = 0;
+    if (readBack != nullptr)
+      *readBack = 0.0f; // not a decimal number
     return n;
   }
   // A float times 10^6 is exact in a double (at most 24 + 14 significant bits), so while that
@@ -163,7 +167,7 @@ unsigned skFormatFloat(float value, char* out)
   if (scaled < 9007199254740992.0) {
     double units = std::floor(scaled);
     const double rest = scaled - units;
-    if (rest > 0.5 || (rest == 0.5 && std::fmod(units, 2.0) != 0.0))
+    if (rest > 0.5 || (rest == 0.5 && (static_cast<long long>(units) & 1) != 0))
       units += 1.0;
     const long long whole = static_cast<long long>(units);
     char* p = out;
@@ -175,11 +179,23 @@ unsigned skFormatFloat(float value, char* out)
     for (int i = 6; i-- > 0; decimals /= 10)
       p[i] = static_cast<char>('0' + decimals % 10);
     p[6] = 0;
+    if (readBack != nullptr) {
+      // What reading the text gives: up to 15 digits it is the digits over 10^6, as readPlainDecimal
+      // computes it.
+      if (whole < 1000000000000000LL) {
+        const double magnitude = static_cast<double>(whole) / 1e6;
+        *readBack = skDoubleToFloat(std::signbit(wide) ? -magnitude : magnitude);
+      } else {
+        *readBack = skTextToFloat(out);
+      }
+    }
     return static_cast<unsigned>(p + 6 - out);
   }
   // The widest value, FLT_MAX, needs 39 digits, the point and six decimals.
   const std::to_chars_result result =
       std::to_chars(out, out + 63, wide, std::chars_format::fixed, 6);
   *result.ptr = 0;
+  if (readBack != nullptr)
+    *readBack = skTextToFloat(out);
   return static_cast<unsigned>(result.ptr - out);
 }

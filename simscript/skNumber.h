@@ -19,3 +19,5 @@ float skDoubleToFloat(double value);
 // returns the number of characters written (a NUL follows them).
 unsigned skFormatInt(int value, char* out);
 unsigned skFormatFloat(float value, char* out);
+// The same, and *readBack receives what skTextToFloat gives for the text written.
+unsigned skFormatFloat(float value, char* out, float* readBack);

@@ -166,6 +166,13 @@ class skNameNode : public skExpressionNode {
   // locals (calls, indirect names, later elements of a path, expressions outside a method).
   int slot() const { return m_Slot; }
   void setSlot(int slot) { m_Slot = slot; }
+  // The global this name found (null: none) while the interpreter's globals stamp stays the same.
+  unsigned long long globalStamp() const { return m_GlobalStamp; }
+  skValue* keptGlobal() const { return m_Global; }
+  void keepGlobal(unsigned long long stamp, skValue* global) const {
+    m_GlobalStamp = stamp;
+    m_Global = global;
+  }
 
   skString id;
   skExpressionListNode* args;
@@ -174,6 +181,8 @@ class skNameNode : public skExpressionNode {
  private:
   Kind m_Kind;
   int m_Slot = -1;
+  mutable unsigned long long m_GlobalStamp = 0;
+  mutable skValue* m_Global = nullptr;
 };
 
 class skNamePathNode : public skExpressionNode {

@@ -35,6 +35,12 @@ public:
     m_data = data;
     m_floatKnown = false;
   }
+  // Data whose reading as a float is already known (the text of a float just written).
+  void setData(const skString& data, float asFloat) {
+    m_data = data;
+    m_float = asFloat;
+    m_floatKnown = true;
+  }
 
   bool dataAsBool() const { return m_data == "true"; }
   int dataAsInt() const { return m_data.asInt(); }

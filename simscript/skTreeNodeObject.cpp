@@ -3,6 +3,7 @@
 #include "simscript/skCallContext.h"
 #include "simscript/skInterpreter.h"
 #include "simscript/skMethodCache.h"
+#include "simscript/skNumber.h"
 #include "simscript/skStringTokenizer.h"
 #include "simscript/skTreeNode.h"
 #include "simscript/skTreeNodeIterator.h"
@@ -180,6 +181,14 @@ void skTreeNodeObject::assign(skTreeNode* child, const skValue& value) {
       }
       return;
     }
+  }
+  if (value.type() == skValue::T_Float) {
+    // The text asString gives, and the number it reads back as, so the next read parses nothing.
+    char text[64];
+    float readBack = 0.0f;
+    skFormatFloat(value.asFloat(), text, &readBack);
+    child->setData(skString(text), readBack);
+    return;
   }
   child->setData(value.asString());
 }

@@ -78,6 +78,25 @@ TEST(skNumber, TextToFloatMatchesStrtod)
   }
 }
 
+// Writing a float also tells what its text reads back as, so a field need not parse what was just
+// written; it must be exactly what reading the text gives.
+TEST(skNumber, FormattedFloatReadsBackAsItsText)
+{
+  char text[64];
+  uint32_t bits = 0x9E3779B9u;
+  for (int i = 0; i < 100000; i++) {
+    bits = bits * 1664525u + 1013904223u;
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    for (const float f : {value, static_cast<float>(static_cast<int>(bits % 2000001) - 1000000) / 64.0f}) {
+      float readBack = -1.0f;
+      skFormatFloat(f, text, &readBack);
+      const float expected = skTextToFloat(text);
+      EXPECT_EQ(std::memcmp(&readBack, &expected, sizeof readBack), 0) << text;
+    }
+  }
+}
+
 TEST(skNumber, FloatToInt)
 {
   struct Case {
