@@ -8,17 +8,17 @@ namespace physics {
 
 namespace {
 
-btRigidBody::btRigidBodyConstructionInfo NewBodyInfo(World& world, Body::Kind kind, btMotionState* motion) {
-    if (kind == Body::Kind::Animated) return {0, motion, &world.noShape};
+btRigidBody::btRigidBodyConstructionInfo NewBodyInfo(Body::Kind kind, btMotionState* motion) {
+    if (kind == Body::Kind::Animated) return {0, motion, nullptr};
     const M3 unitBox = BoxInertiaTensor(1, 1, 1, 1);
-    return {1, nullptr, &world.noShape, btVector3(unitBox.M[0].x, unitBox.M[1].y, unitBox.M[2].z)};
+    return {1, nullptr, nullptr, btVector3(unitBox.M[0].x, unitBox.M[1].y, unitBox.M[2].z)};
 }
 
 }  // namespace
 
 Body::Body(World& world, Kind kind)
     : world_(world),
-      native_(NewBodyInfo(world, kind, &motion_)),
+      native_(NewBodyInfo(kind, &motion_)),
       inertia_(native_.getLocalInertia()),
       createdAtStep_(world.steps) {
     if (kind == Kind::Animated) {
@@ -28,12 +28,14 @@ Body::Body(World& world, Kind kind)
         // Resting until its first move, so rigid bodies lying on a box that never moves can rest.
         native_.setActivationState(ISLAND_SLEEPING);
     }
-    world_.dynamics.addRigidBody(&native_);
 }
 
-Body::~Body() { world_.dynamics.removeRigidBody(&native_); }
+Body::~Body() {
+    if (shape_) world_.dynamics.removeRigidBody(&native_);
+}
 
 void Body::Rejoin() {
+    if (!shape_) return;
     world_.dynamics.removeRigidBody(&native_);
     world_.dynamics.addRigidBody(&native_);
 }
@@ -48,7 +50,7 @@ void Body::UpdateBoundingInfo() {
     if (!geometry_) return;
     const V3 size = geometry_->GetBoxSize();
     auto shape = std::make_unique<btBoxShape>(btVector3(size.x / 2, size.y / 2, size.z / 2));
-    world_.dynamics.removeRigidBody(&native_);
+    if (shape_) world_.dynamics.removeRigidBody(&native_);
     native_.setCollisionShape(shape.get());
     world_.dynamics.addRigidBody(&native_);
     shape_ = std::move(shape);
@@ -65,6 +67,7 @@ bool Body::SetMass(float mass) {
     } else {
         native_.setMassProps(mass, inertia_);
     }
+    native_.updateInertiaTensor();  // the world-space inverse Bullet solves with
     if (IsFixed() != wasFixed) Rejoin();
     if (!IsFixed()) native_.activate(true);  // Bullet puts fixed bodies to sleep
     return true;
@@ -75,7 +78,10 @@ bool Body::SetInertiaTensor(const M3& tensor) {
     for (int i = 0; i < 3; ++i)
         if (!std::isfinite(diagonal[i]) || diagonal[i] < 0) return false;
     inertia_ = diagonal;
-    if (!IsFixed()) native_.setMassProps(mass_, inertia_);
+    if (!IsFixed()) {
+        native_.setMassProps(mass_, inertia_);
+        native_.updateInertiaTensor();
+    }
     return true;
 }
 

@@ -41,7 +41,7 @@ private:
     World& world_;
     btDefaultMotionState motion_;  // where the caller last put an animated body
     btRigidBody native_;
-    std::unique_ptr<btBoxShape> shape_;
+    std::unique_ptr<btBoxShape> shape_;  // set once the body is in the world
     std::optional<Geometry> geometry_;
     float mass_ = 1;
     btVector3 inertia_;

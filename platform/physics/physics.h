@@ -75,7 +75,8 @@ M3 BoxInertiaTensor(float width, float height, float depth, float mass);
 class Body;  // what rigid and animated bodies share; defined inside the module
 
 // A box moved by gravity and contacts. New: mass 1, the inertia of a 1 x 1 x 1 box of mass 1, at
-// the origin, unrotated, at rest, awake, and without geometry (it touches nothing).
+// the origin, unrotated, at rest and awake. A body takes part in the simulation from its first
+// UpdateBoundingInfo with a geometry.
 class RigidBody {
 public:
     RigidBody(const RigidBody&) = delete;
@@ -85,7 +86,7 @@ public:
     // The body's geometry, created on the first call (null when the simulator's geometries are all
     // taken); later calls give null: a body has one geometry.
     Geometry* AddGeometry();
-    // Makes the geometry's current box the body's collision shape.
+    // Makes the geometry's current box the body's collision shape; without a geometry, nothing.
     void UpdateBoundingInfo();
 
     // Mass <= 0 fixes the body where it is: nothing moves it and it keeps no velocity.

@@ -15,7 +15,6 @@ struct World {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld dynamics{&dispatcher, &broadphase, &solver, &configuration};
-    btEmptyShape noShape;  // a body's shape until its geometry is made its collision shape
     int geometriesLeft;
     long long steps = 0;  // solver steps taken so far
 };
