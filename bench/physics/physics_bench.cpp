@@ -1,9 +1,9 @@
-// Stepping boxes through the physics layer against bare Bullet on the same boxes, built in the order
-// the engine's calls build them (each body enters the world, then is placed) with the same shapes,
-// so both run the same simulation: their final poses must agree to the bit. Each iteration builds a fresh scene untimed, then times 120 steps of 1/60 s from the
-// drop: the boxes fall, collide and settle. Crates: 10, 100, 1,000 unit boxes dropped in a loose
-// grid onto a slab. Stack: a 10 x 10 x 30 stack of 2-unit cubes, 3,000 boxes, on a slab.
-// Times are for the 120 steps.
+// Stepping boxes through the physics layer against bare Bullet on the same boxes, built in the
+// order the engine's calls build them (each body enters the world, then is placed) with the same
+// shapes, so both run the same simulation: their final poses must agree to the bit. Each iteration
+// builds a fresh scene untimed, then times 120 steps of 1/60 s from the drop: the boxes fall,
+// collide and settle. Crates: 10, 100, 1,000 unit boxes dropped in a loose grid onto a slab.
+// Stack: a 10 x 10 x 30 stack of 2-unit cubes, 3,000 boxes, on a slab.
 #include <benchmark/benchmark.h>
 
 #include <btBulletDynamicsCommon.h>
@@ -38,8 +38,10 @@ Scene Crates(int count) {
     const int side = static_cast<int>(std::ceil(std::sqrt(count / 4.0)));  // about four layers
     for (int i = 0; i < count; ++i) {
         const int layer = i / (side * side), row = (i / side) % side, column = i % side;
-        scene.crates.push_back({{1, 1, 1}, 1 + static_cast<float>(i % 3),
-                                {column * 1.3f + (layer % 2) * 0.4f, 1.2f + layer * 1.3f, row * 1.3f + (layer % 2) * 0.3f}});
+        scene.crates.push_back(
+            {{1, 1, 1},
+             1 + static_cast<float>(i % 3),
+             {column * 1.3f + (layer % 2) * 0.4f, 1.2f + layer * 1.3f, row * 1.3f + (layer % 2) * 0.3f}});
     }
     const float extent = side * 1.3f + 10;
     scene.slab = {{extent, 1, extent}, 0, {side * 0.65f, 0, side * 0.65f}};
@@ -85,8 +87,9 @@ struct LayerWorld {
     btTransform Pose(size_t i) const {
         const physics::T3 t = crates[i]->GetTransform();
         const physics::M3& r = t.rot;
-        return btTransform(btMatrix3x3(r.M[0].x, r.M[1].x, r.M[2].x, r.M[0].y, r.M[1].y, r.M[2].y, r.M[0].z, r.M[1].z, r.M[2].z),
-                           btVector3(t.pos.x, t.pos.y, t.pos.z));
+        return btTransform(
+            btMatrix3x3(r.M[0].x, r.M[1].x, r.M[2].x, r.M[0].y, r.M[1].y, r.M[2].y, r.M[0].z, r.M[1].z, r.M[2].z),
+            btVector3(t.pos.x, t.pos.y, t.pos.z));
     }
 };
 
@@ -107,7 +110,8 @@ struct BulletWorld {
             auto& shape = shapes.emplace_back(std::make_unique<btBoxShape>(Half(box.size)));
             btVector3 inertia;
             shape->calculateLocalInertia(box.mass, inertia);
-            auto& body = bodies.emplace_back(std::make_unique<btRigidBody>(box.mass, nullptr, shape.get(), inertia));
+            auto& body =
+                bodies.emplace_back(std::make_unique<btRigidBody>(box.mass, nullptr, shape.get(), inertia));
             dynamics.addRigidBody(body.get());
             body->setWorldTransform(btTransform(btMatrix3x3::getIdentity(), At(box.position)));
             body->setInterpolationWorldTransform(body->getWorldTransform());
@@ -169,8 +173,12 @@ const Scene& CratesOf(int count) {
     return scenes[count == 10 ? 0 : count == 100 ? 1 : 2];
 }
 
-void BM_LayerCrates(benchmark::State& state) { StepScene<LayerWorld>(state, CratesOf(static_cast<int>(state.range(0)))); }
-void BM_BulletCrates(benchmark::State& state) { StepScene<BulletWorld>(state, CratesOf(static_cast<int>(state.range(0)))); }
+void BM_LayerCrates(benchmark::State& state) {
+    StepScene<LayerWorld>(state, CratesOf(static_cast<int>(state.range(0))));
+}
+void BM_BulletCrates(benchmark::State& state) {
+    StepScene<BulletWorld>(state, CratesOf(static_cast<int>(state.range(0))));
+}
 void BM_LayerStack3000(benchmark::State& state) {
     static const Scene scene = Stack();
     StepScene<LayerWorld>(state, scene);
@@ -182,8 +190,18 @@ void BM_BulletStack3000(benchmark::State& state) {
 
 double Min(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
-BENCHMARK(BM_LayerCrates)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
-BENCHMARK(BM_BulletCrates)->Arg(10)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
+BENCHMARK(BM_LayerCrates)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Min);
+BENCHMARK(BM_BulletCrates)
+    ->Arg(10)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", Min);
 BENCHMARK(BM_LayerStack3000)->Iterations(1)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 BENCHMARK(BM_BulletStack3000)->Iterations(1)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Min);
 

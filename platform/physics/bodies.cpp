@@ -1,14 +1,17 @@
-// The two kinds of body the simulator hands out, over the Body they share.
-#include "platform/physics/body.h"
+// The bodies the simulator hands out, over Bullet's body.
+#include "platform/physics/bullet_body.h"
 #include "platform/physics/bullet_math.h"
 
 namespace physics {
 
-RigidBody::RigidBody(std::unique_ptr<Body> body) : body_(std::move(body)) {}
-RigidBody::~RigidBody() = default;
+Body::Body(std::unique_ptr<BulletBody> body) : body_(std::move(body)) {}
+Body::~Body() = default;
 
-Geometry* RigidBody::AddGeometry() { return body_->AddGeometry(); }
-void RigidBody::UpdateBoundingInfo() { body_->UpdateBoundingInfo(); }
+Geometry* Body::AddGeometry() { return body_->AddGeometry(); }
+void Body::UpdateBoundingInfo() { body_->UpdateBoundingInfo(); }
+
+BulletBody& BulletOf(Body& body) { return *body.body_; }
+
 bool RigidBody::SetMass(float mass) { return body_->SetMass(mass); }
 bool RigidBody::SetInertiaTensor(const M3& tensor) { return body_->SetInertiaTensor(tensor); }
 bool RigidBody::SetPos(const V3& position) { return body_->SetRigidPos(position); }
@@ -25,15 +28,6 @@ T3 RigidBody::GetTransform() const {
     return result;
 }
 
-Body& BodyOf(RigidBody& body) { return *body.body_; }
-
-AnimatedBody::AnimatedBody(std::unique_ptr<Body> body) : body_(std::move(body)) {}
-AnimatedBody::~AnimatedBody() = default;
-
-Geometry* AnimatedBody::AddGeometry() { return body_->AddGeometry(); }
-void AnimatedBody::UpdateBoundingInfo() { body_->UpdateBoundingInfo(); }
 bool AnimatedBody::SetPos(const V3& position) { return body_->SetAnimatedPos(position); }
-
-Body& BodyOf(AnimatedBody& body) { return *body.body_; }
 
 }  // namespace physics

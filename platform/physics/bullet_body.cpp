@@ -1,4 +1,4 @@
-#include "platform/physics/body.h"
+#include "platform/physics/bullet_body.h"
 
 #include <cmath>
 
@@ -8,15 +8,15 @@ namespace physics {
 
 namespace {
 
-btRigidBody::btRigidBodyConstructionInfo NewBodyInfo(Body::Kind kind, btMotionState* motion) {
-    if (kind == Body::Kind::Animated) return {0, motion, nullptr};
+btRigidBody::btRigidBodyConstructionInfo NewBodyInfo(BulletBody::Kind kind, btMotionState* motion) {
+    if (kind == BulletBody::Kind::Animated) return {0, motion, nullptr};
     const M3 unitBox = BoxInertiaTensor(1, 1, 1, 1);
     return {1, nullptr, nullptr, btVector3(unitBox.M[0].x, unitBox.M[1].y, unitBox.M[2].z)};
 }
 
 }  // namespace
 
-Body::Body(World& world, Kind kind)
+BulletBody::BulletBody(World& world, Kind kind)
     : world_(world),
       native_(NewBodyInfo(kind, &motion_)),
       inertia_(native_.getLocalInertia()),
@@ -30,23 +30,23 @@ Body::Body(World& world, Kind kind)
     }
 }
 
-Body::~Body() {
+BulletBody::~BulletBody() {
     if (shape_) world_.dynamics.removeRigidBody(&native_);
 }
 
-void Body::Rejoin() {
+void BulletBody::Rejoin() {
     if (!shape_) return;
     world_.dynamics.removeRigidBody(&native_);
     world_.dynamics.addRigidBody(&native_);
 }
 
-Geometry* Body::AddGeometry() {
+Geometry* BulletBody::AddGeometry() {
     if (geometry_ || world_.geometriesLeft <= 0) return nullptr;
     --world_.geometriesLeft;
     return &geometry_.emplace();
 }
 
-void Body::UpdateBoundingInfo() {
+void BulletBody::UpdateBoundingInfo() {
     if (!geometry_) return;
     const V3 size = geometry_->GetBoxSize();
     auto shape = std::make_unique<btBoxShape>(btVector3(size.x / 2, size.y / 2, size.z / 2));
@@ -56,7 +56,7 @@ void Body::UpdateBoundingInfo() {
     shape_ = std::move(shape);
 }
 
-bool Body::SetMass(float mass) {
+bool BulletBody::SetMass(float mass) {
     if (!std::isfinite(mass)) return false;
     const bool wasFixed = IsFixed();
     mass_ = mass;
@@ -73,7 +73,7 @@ bool Body::SetMass(float mass) {
     return true;
 }
 
-bool Body::SetInertiaTensor(const M3& tensor) {
+bool BulletBody::SetInertiaTensor(const M3& tensor) {
     const btVector3 diagonal(tensor.M[0].x, tensor.M[1].y, tensor.M[2].z);
     for (int i = 0; i < 3; ++i)
         if (!std::isfinite(diagonal[i]) || diagonal[i] < 0) return false;
@@ -85,7 +85,7 @@ bool Body::SetInertiaTensor(const M3& tensor) {
     return true;
 }
 
-bool Body::SetRigidPos(const V3& position) {
+bool BulletBody::SetRigidPos(const V3& position) {
     if (!IsFinite(position)) return false;
     btTransform transform = native_.getWorldTransform();
     transform.setOrigin(ToBullet(position));
@@ -95,7 +95,7 @@ bool Body::SetRigidPos(const V3& position) {
     return true;
 }
 
-bool Body::SetAnimatedPos(const V3& position) {
+bool BulletBody::SetAnimatedPos(const V3& position) {
     if (!IsFinite(position)) return false;
     btTransform transform;
     motion_.getWorldTransform(transform);
@@ -112,7 +112,7 @@ bool Body::SetAnimatedPos(const V3& position) {
     return true;
 }
 
-bool Body::SetVelocity(const V3& velocity) {
+bool BulletBody::SetVelocity(const V3& velocity) {
     if (!IsFinite(velocity)) return false;
     if (IsFixed()) return true;
     native_.setLinearVelocity(ToBullet(velocity));

@@ -1,5 +1,5 @@
-// What rigid and animated bodies share: one Bullet body in the world, with its geometry and box
-// shape. Inside the module (and its tests, which hold it against Bullet's own view of the body).
+// Bullet's body behind a rigid or an animated body, with its geometry and box shape. Inside the
+// module (and its tests, which hold a body against Bullet's own view of it).
 #pragma once
 
 #include <memory>
@@ -12,14 +12,14 @@
 
 namespace physics {
 
-class Body {
+class BulletBody {
 public:
     enum class Kind { Rigid, Animated };
 
-    Body(World& world, Kind kind);
-    Body(const Body&) = delete;
-    Body& operator=(const Body&) = delete;
-    ~Body();  // leaves the world
+    BulletBody(World& world, Kind kind);
+    BulletBody(const BulletBody&) = delete;
+    BulletBody& operator=(const BulletBody&) = delete;
+    ~BulletBody();  // leaves the world
 
     Geometry* AddGeometry();
     void UpdateBoundingInfo();
@@ -48,7 +48,6 @@ private:
     long long createdAtStep_;
 };
 
-Body& BodyOf(RigidBody& body);
-Body& BodyOf(AnimatedBody& body);
+BulletBody& BulletOf(Body& body);
 
 }  // namespace physics

@@ -72,23 +72,35 @@ private:
 // centre. Diagonal; zero for a mass <= 0 (a fixed body).
 M3 BoxInertiaTensor(float width, float height, float depth, float mass);
 
-class Body;  // what rigid and animated bodies share; defined inside the module
+class BulletBody;  // defined inside the module
 
-// A box moved by gravity and contacts. New: mass 1, the inertia of a 1 x 1 x 1 box of mass 1, at
-// the origin, unrotated, at rest and awake. A body takes part in the simulation from its first
-// UpdateBoundingInfo with a geometry.
-class RigidBody {
+// What rigid and animated bodies share: one box geometry, and Bullet's body behind them.
+class Body {
 public:
-    RigidBody(const RigidBody&) = delete;
-    RigidBody& operator=(const RigidBody&) = delete;
-    ~RigidBody();
+    Body(const Body&) = delete;
+    Body& operator=(const Body&) = delete;
 
     // The body's geometry, created on the first call (null when the simulator's geometries are all
     // taken); later calls give null: a body has one geometry.
     Geometry* AddGeometry();
     // Makes the geometry's current box the body's collision shape; without a geometry, nothing.
+    // A body takes part in the simulation from its first UpdateBoundingInfo with a geometry.
     void UpdateBoundingInfo();
 
+protected:
+    explicit Body(std::unique_ptr<BulletBody> body);
+    ~Body();
+
+    std::unique_ptr<BulletBody> body_;
+
+private:
+    friend BulletBody& BulletOf(Body& body);
+};
+
+// A box moved by gravity and contacts. New: mass 1, the inertia of a 1 x 1 x 1 box of mass 1, at
+// the origin, unrotated, at rest and awake.
+class RigidBody : public Body {
+public:
     // Mass <= 0 fixes the body where it is: nothing moves it and it keeps no velocity.
     bool SetMass(float mass);
     // Only the diagonal is used (a box's tensor has nothing else). Refused when a diagonal entry
@@ -102,31 +114,21 @@ public:
 
 private:
     friend class Simulator;
-    friend Body& BodyOf(RigidBody& body);
-    explicit RigidBody(std::unique_ptr<Body> body);
-    std::unique_ptr<Body> body_;
+    using Body::Body;
 };
 
 // A box the caller moves. It is never moved by contacts, and a move made with SetPos takes effect
 // over the next step, so rigid bodies in its way are pushed aside. Once moved it never rests; until
 // then it lets the rigid bodies lying on it come to rest.
-class AnimatedBody {
+class AnimatedBody : public Body {
 public:
-    AnimatedBody(const AnimatedBody&) = delete;
-    AnimatedBody& operator=(const AnimatedBody&) = delete;
-    ~AnimatedBody();
-
-    Geometry* AddGeometry();  // as RigidBody::AddGeometry
-    void UpdateBoundingInfo();
     // Before the simulator's first step after the body's creation this places the body; after
     // that it moves it, sweeping over the next step.
     bool SetPos(const V3& position);
 
 private:
     friend class Simulator;
-    friend Body& BodyOf(AnimatedBody& body);
-    explicit AnimatedBody(std::unique_ptr<Body> body);
-    std::unique_ptr<Body> body_;
+    using Body::Body;
 };
 
 struct Triangle {

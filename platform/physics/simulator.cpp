@@ -1,6 +1,6 @@
 #include <cmath>
 
-#include "platform/physics/body.h"
+#include "platform/physics/bullet_body.h"
 #include "platform/physics/bullet_math.h"
 #include "platform/physics/terrain.h"
 #include "platform/physics/world.h"
@@ -25,14 +25,15 @@ Simulator::~Simulator() = default;
 
 RigidBody* Simulator::CreateRigidBody() {
     if (rigidBodies_.size() >= static_cast<size_t>(sizeInfo_.rigidBodiesCount)) return nullptr;
-    rigidBodies_.push_back(std::unique_ptr<RigidBody>(new RigidBody(std::make_unique<Body>(*world_, Body::Kind::Rigid))));
+    rigidBodies_.push_back(
+        std::unique_ptr<RigidBody>(new RigidBody(std::make_unique<BulletBody>(*world_, BulletBody::Kind::Rigid))));
     return rigidBodies_.back().get();
 }
 
 AnimatedBody* Simulator::CreateAnimatedBody() {
     if (animatedBodies_.size() >= static_cast<size_t>(sizeInfo_.animatedBodiesCount)) return nullptr;
-    animatedBodies_.push_back(
-        std::unique_ptr<AnimatedBody>(new AnimatedBody(std::make_unique<Body>(*world_, Body::Kind::Animated))));
+    animatedBodies_.push_back(std::unique_ptr<AnimatedBody>(
+        new AnimatedBody(std::make_unique<BulletBody>(*world_, BulletBody::Kind::Animated))));
     return animatedBodies_.back().get();
 }
 

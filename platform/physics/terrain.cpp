@@ -9,14 +9,16 @@ namespace {
 std::vector<btScalar> CopyVertices(const TriangleMesh& mesh) {
     std::vector<btScalar> out;
     out.reserve(static_cast<size_t>(mesh.vertexCount) * 3);
-    for (int i = 0; i < mesh.vertexCount; ++i) out.insert(out.end(), {mesh.vertices[i].x, mesh.vertices[i].y, mesh.vertices[i].z});
+    for (int i = 0; i < mesh.vertexCount; ++i)
+        out.insert(out.end(), {mesh.vertices[i].x, mesh.vertices[i].y, mesh.vertices[i].z});
     return out;
 }
 
 std::vector<int> CopyIndices(const TriangleMesh& mesh) {
     std::vector<int> out;
     out.reserve(static_cast<size_t>(mesh.triangleCount) * 3);
-    for (int i = 0; i < mesh.triangleCount; ++i) out.insert(out.end(), std::begin(mesh.triangles[i].indices), std::end(mesh.triangles[i].indices));
+    for (int i = 0; i < mesh.triangleCount; ++i)
+        out.insert(out.end(), std::begin(mesh.triangles[i].indices), std::end(mesh.triangles[i].indices));
     return out;
 }
 
@@ -37,7 +39,8 @@ Simulator::Terrain::Terrain(World& w, const TriangleMesh& mesh)
     : world(w),
       vertices(CopyVertices(mesh)),
       indices(CopyIndices(mesh)),
-      arrays(mesh.triangleCount, indices.data(), 3 * sizeof(int), mesh.vertexCount, vertices.data(), 3 * sizeof(btScalar)),
+      arrays(mesh.triangleCount, indices.data(), 3 * sizeof(int), mesh.vertexCount, vertices.data(),
+             3 * sizeof(btScalar)),
       shape(&arrays, true),
       body(0, nullptr, &shape) {
     world.dynamics.addRigidBody(&body);

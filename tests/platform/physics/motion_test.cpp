@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "platform/physics/body.h"
+#include "platform/physics/bullet_body.h"
 #include "scene.h"
 
 namespace {
@@ -70,7 +70,7 @@ TEST(PhysicsMotion, PushWakesARestingCrateAndMovesItAlongThePush) {
         AddSlab(*simulator, kSlabSize, {0, 0, 0});
         physics::RigidBody* crate = AddCrate(*simulator, {1, 1, 1}, 2, {0, 1.01f, 0});
         RunFrames(*simulator, 300);
-        ASSERT_EQ(physics::BodyOf(*crate).Native().getActivationState(), ISLAND_SLEEPING) << "came to rest";
+        ASSERT_EQ(physics::BulletOf(*crate).Native().getActivationState(), ISLAND_SLEEPING) << "came to rest";
         const V3 before = Position(*crate);
 
         // As the engine pushes: the push is added to the body's velocity.
@@ -96,7 +96,7 @@ TEST(PhysicsMotion, AnimatedBoxShovesARestingCrateAndIsNotPushedBack) {
     physics::RigidBody* crate = AddCrate(*simulator, {1, 1, 1}, 5, {0, 1, 0});
     physics::AnimatedBody* player = AddSlab(*simulator, {1.5f, 1.5f, 1.5f}, {-3, 1.3f, 0});
     RunFrames(*simulator, 300);
-    ASSERT_EQ(physics::BodyOf(*crate).Native().getActivationState(), ISLAND_SLEEPING) << "came to rest";
+    ASSERT_EQ(physics::BulletOf(*crate).Native().getActivationState(), ISLAND_SLEEPING) << "came to rest";
     const float crateStart = Position(*crate).x;
 
     // The player walks along +x at 3 units a second and on through the crate's place.
@@ -111,7 +111,7 @@ TEST(PhysicsMotion, AnimatedBoxShovesARestingCrateAndIsNotPushedBack) {
     EXPECT_GT(crateEnd.x, playerX + 1.2f) << "kept ahead of the box: 0.75 + 0.5 apart at least";
     EXPECT_NEAR(crateEnd.z, 0, 0.2f);
     EXPECT_GT(crateEnd.y, 0.9f) << "still on the slab";
-    EXPECT_NEAR(physics::BodyOf(*player).Native().getWorldTransform().getOrigin().x(), playerX, 1e-4f)
+    EXPECT_NEAR(physics::BulletOf(*player).Native().getWorldTransform().getOrigin().x(), playerX, 1e-4f)
         << "the animated box goes where it is put";
 }
 

@@ -21,8 +21,10 @@ struct Pile {
     Pile() {
         AddSlab(*simulator, {30, 1, 30}, {0, 0, 0});
         for (int i = 0; i < 40; ++i)
-            crates.push_back(AddCrate(*simulator, {1, 0.8f + 0.05f * static_cast<float>(i % 5), 1}, 1.0f + static_cast<float>(i % 3),
-                                      {static_cast<float>(i % 4) * 0.7f, 2.0f + static_cast<float>(i) * 0.9f, static_cast<float>(i % 3) * 0.6f}));
+            crates.push_back(AddCrate(*simulator, {1, 0.8f + 0.05f * static_cast<float>(i % 5), 1},
+                                      1.0f + static_cast<float>(i % 3),
+                                      {static_cast<float>(i % 4) * 0.7f, 2.0f + static_cast<float>(i) * 0.9f,
+                                       static_cast<float>(i % 3) * 0.6f}));
         walker = AddSlab(*simulator, {1, 1, 1}, {-6, 1, 0.5f});
     }
 
@@ -102,7 +104,8 @@ TEST(PhysicsSimulator, RefusedValuesChangeNothing) {
     EXPECT_EQ(crate->GetVelocity().y, velocity.y);
 
     physics::Geometry geometry;
-    for (const V3& size : {V3{0, 1, 1}, V3{1, -1, 1}, V3{1, 1, nan}, V3{inf, 1, 1}}) EXPECT_FALSE(geometry.SetBoxSize(size.x, size.y, size.z));
+    for (const V3& size : {V3{0, 1, 1}, V3{1, -1, 1}, V3{1, 1, nan}, V3{inf, 1, 1}})
+        EXPECT_FALSE(geometry.SetBoxSize(size.x, size.y, size.z));
     EXPECT_EQ(geometry.GetBoxSize().x, 1);
 
     EXPECT_EQ(physics::Simulator::CreateSimulator({}, {0, nan, 0}), nullptr);
@@ -134,7 +137,8 @@ struct Terrain {
             }
     }
     physics::TriangleMesh Mesh() const {
-        return {vertices.data(), static_cast<int>(vertices.size()), triangles.data(), static_cast<int>(triangles.size())};
+        return {vertices.data(), static_cast<int>(vertices.size()), triangles.data(),
+                static_cast<int>(triangles.size())};
     }
 };
 
@@ -177,7 +181,8 @@ TEST(PhysicsSimulator, BadTerrainMeshIsRefusedAndTheOldOneKept) {
     negative.triangleCount = -2;
     physics::TriangleMesh missing = terrain.Mesh();
     missing.triangles = nullptr;
-    for (const physics::TriangleMesh& bad : {outside, notFinite, negative, missing}) EXPECT_FALSE(simulator->SetTerrainMesh(bad));
+    for (const physics::TriangleMesh& bad : {outside, notFinite, negative, missing})
+        EXPECT_FALSE(simulator->SetTerrainMesh(bad));
 
     physics::RigidBody* crate = AddCrate(*simulator, {1, 1, 1}, 1, {30, 10, 30});
     RunFrames(*simulator, 90);

@@ -2,7 +2,7 @@
 // places its corners where Bullet places them.
 #include <gtest/gtest.h>
 
-#include "platform/physics/body.h"
+#include "platform/physics/bullet_body.h"
 #include "scene.h"
 
 namespace {
@@ -19,7 +19,7 @@ V3 EngineMap(const physics::T3& t, const V3& p) {
 }
 
 void ExpectCornersAsBullet(physics::RigidBody& body, const V3& size) {
-    const btTransform& bullet = physics::BodyOf(body).Native().getWorldTransform();
+    const btTransform& bullet = physics::BulletOf(body).Native().getWorldTransform();
     const physics::T3 t = body.GetTransform();
     for (int corner = 0; corner < 8; ++corner) {
         const V3 local{(corner & 1 ? 0.5f : -0.5f) * size.x, (corner & 2 ? 0.5f : -0.5f) * size.y,
@@ -47,8 +47,9 @@ TEST(PhysicsTransform, RotatedBodyMapsCornersAsBullet) {
         SCOPED_TRACE(c.what);
         auto simulator = NewSimulator();
         physics::RigidBody* body = AddCrate(*simulator, size, 1, {4, 5, -6});
-        btRigidBody& native = physics::BodyOf(*body).Native();
-        native.setWorldTransform(btTransform(btQuaternion(c.axis.normalized(), c.angle), native.getWorldTransform().getOrigin()));
+        btRigidBody& native = physics::BulletOf(*body).Native();
+        native.setWorldTransform(
+            btTransform(btQuaternion(c.axis.normalized(), c.angle), native.getWorldTransform().getOrigin()));
         ExpectCornersAsBullet(*body, size);
     }
 }
