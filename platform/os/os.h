@@ -2,6 +2,9 @@
 // initialisation of the engine, on SDL2. Front header: everything the module offers.
 #pragma once
 
+#include <csignal>
+#include <string>
+
 #include "platform/os/types.h"
 
 struct SDL_Window;
@@ -126,6 +129,8 @@ int ShowCursor(BOOL show);                      // returns the display counter, 
 // Full path of the running executable (readlink of /proc/self/exe), cut to size - 1 characters;
 // returns the length written, 0 on failure.
 DWORD GetModuleFileName(HINSTANCE module, char* buffer, DWORD size);
+// The folder of the running executable with a trailing '/'; empty when it cannot be read.
+std::string GetProgramFolder();
 
 constexpr DWORD COINIT_MULTITHREADED = 0x0;
 HRESULT CoInitializeEx(void* reserved, DWORD flags);  // no COM here: always S_OK
