@@ -108,7 +108,15 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 // From the start of the program, SIGINT and SIGTERM arrive as WM_CLOSE (or WM_QUIT when there is
 // no window) instead of ending the process, so the engine still shuts down and writes its logs.
+// When the message loop has not taken the signal after a second, ScriptInterruptFlag is raised for
+// the script interpreter to stop the script that holds the loop. A second signal, or a program
+// that has not reached its message loop ten seconds after the first, calls the forced-exit
+// handler (on a thread of its own) and ends by the signal.
 void CatchTerminationSignals();
+bool QuitRequestedBySignal();                          // a termination signal has come
+const volatile std::sig_atomic_t* ScriptInterruptFlag();  // never lowered once raised
+// It should save what must not be lost and return soon; it may run while the main thread is busy.
+void SetForcedExitHandler(void (*handler)());
 
 // ---- message boxes --------------------------------------------------------------------------
 constexpr UINT MB_OK = 0x0000;
