@@ -1,7 +1,9 @@
 // Commands that change a script's order, switch or end the engine, and write and read small text
 // files in the program's folder.
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/Engine.h"
 #include "app/commands/CommandGroups.h"
@@ -11,7 +13,6 @@
 
 namespace {
 
-
 void NewOrder(ScriptCommandCall& call) {
     char order[kOrderSize];
     if (call.Text(0, order, sizeof order)) call.script.SetOrder(order);
@@ -20,20 +21,26 @@ void NewOrder(ScriptCommandCall& call) {
 // The program's folder + name in the engine's path buffer; null, logged, for a name that could
 // leave the folder or a path that does not fit.
 const char* ProgramFilePath(const char* name) {
-    if (!os::IsSafeRelativeName(name)) {
-        g_engine->LogError("Script File Name Refused:", name);
-        return nullptr;
-    }
-    char* path = g_engine->GetExePath();
-    const size_t used = std::strlen(path);
-    const int written = std::snprintf(path + used, kPathSize - used, "%s", name);
-    if (used == 0 || written < 0 || used + static_cast<size_t>(written) >= kPathSize) {
-        g_engine->LogError("Script File Name Refused:", name);
-        return nullptr;
-    }
+    const char* path = g_engine->ProgramPath("", name);
+    if (!path) g_engine->LogError("Script File Name Refused:", name);
     return path;
 }
 
+// Null when the line was added, else the reason.
+const char* AppendLine(const char* path, const char* line) {
+    FILE* file = os::OpenFile(path, "a");
+    if (!file) return os::GetLastFileError();
+    bool written = std::fprintf(file, "%s\n", line) >= 0;
+    int error = errno;
+    // A full disk may show only when the file is closed.
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    return written ? nullptr : std::strerror(error);
+}
+
+// "w" replaces the file whole, so a failed write leaves the old text rather than an empty file.
 void FileWrite(ScriptCommandCall& call) {
     char name[kTextArgumentSize];
     char line[kTextArgumentSize];
@@ -43,10 +50,13 @@ void FileWrite(ScriptCommandCall& call) {
     if (!nameFits || !lineFits) return;
     const char* path = ProgramFilePath(name);
     if (!path) return;
-    FILE* file = os::OpenFile(path, append ? "a" : "w");
-    if (!file) return;
-    std::fprintf(file, "%s\n", line);
-    std::fclose(file);
+    const char* failure = nullptr;
+    if (append) failure = AppendLine(path, line);
+    else if (!os::ReplaceFile(path, std::string(line) + "\n")) failure = os::GetLastFileError();
+    if (failure) {
+        g_engine->LogError("Script File Not Written:", name);
+        g_engine->LogErrorLines(failure);
+    }
 }
 
 // The word after the first occurrence of the key; nothing stored when the key is missing or has
