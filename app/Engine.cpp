@@ -113,6 +113,8 @@ int Engine::Run(os::HWND applicationWindow, os::HINSTANCE instance, int width, i
                 bool fullScreen) {
     OpenLogs();
     LogError("Initiating Engine...");
+    // A script that holds the loop after a termination signal stops with "Script interrupted".
+    interpreter.setInterruptFlag(os::ScriptInterruptFlag());
     window = applicationWindow;
     std::srand(os::timeGetTime());
 
