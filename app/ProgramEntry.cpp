@@ -84,7 +84,7 @@ int WinMain(os::HINSTANCE instance, os::HINSTANCE, char* commandLine, int) {
     }
 
     new Engine();
-    int status = g_engine->Run(applicationWindow, instance, mode.width, mode.height, mode.fullScreen);
+    const int status = g_engine->Run(applicationWindow, instance, mode.width, mode.height, mode.fullScreen);
     if (g_engine) {
         delete g_engine;
         g_engine = nullptr;

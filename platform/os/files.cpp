@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -218,9 +220,11 @@ bool WriteAll(int fd, std::string_view contents) {
 
 // A new file beside name, its name starting with a dot so that a listing hides it.
 int CreateTemporary(int folder, const std::string& name, std::string* temporary) {
-    static unsigned counter = 0;
+    static std::atomic<unsigned> counter{0};
     for (int attempt = 0; attempt < 100; ++attempt) {
-        *temporary = "." + name.substr(0, 200) + "." + std::to_string(getpid()) + "." + std::to_string(counter++);
+        char made[256];
+        std::snprintf(made, sizeof made, ".%.200s.%d.%u", name.c_str(), static_cast<int>(getpid()), counter.fetch_add(1));
+        *temporary = std::string(made);
         const int fd = openat(folder, temporary->c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd >= 0 || errno != EEXIST) return fd;
     }
