@@ -1,7 +1,10 @@
 // Opening content files named the Windows way.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 namespace os {
 
@@ -10,6 +13,10 @@ namespace os {
 // each missing component in its folder. An empty name or a folder cannot be opened (null).
 // Modes are fopen's ("t" is accepted and ignored).
 FILE* OpenFile(const char* path, const char* mode);
+
+// The whole file at path, opened as OpenFile opens it, when it holds at most maxBytes; false with
+// the reason otherwise.
+bool ReadWholeFile(const char* path, size_t maxBytes, std::vector<unsigned char>* bytes, std::string* error);
 
 // True for a name a script may give to a file command: relative, non-empty, without ".."
 // components, so the file stays inside the folder it is joined to.
