@@ -5,13 +5,19 @@
 // include it.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/RenderStateNames.h"
 #include "engine/core/Services.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/RenderResources.h"
 #include "platform/gfx/math.h"
 #include "platform/os/os.h"
+#include "world/models/ModelLoader.h"
+#include "world/objects/VisibleObjects.h"
+#include "world/terrain/GroundHeight.h"
+#include "world/terrain/TerrainLevel.h"
 #include "world/textures/TextureLoader.h"
 
 class Camera;
@@ -23,14 +29,23 @@ class MenuManager;
 class Model;
 class OverlayManager;
 class ScriptObject;
+class SkyBoxManager;
 class SoundManager;
 struct QueuedText;
+class Terrain;
 class Texture;
+class WaterManager;
+class WorldManager;
 extern Engine* g_engine;
 
 constexpr int kTextQueueSize = 100;
 
-class Engine : public EngineServices, public RenderResources, public TextureLoader {
+class Engine : public EngineServices,
+               public RenderResources,
+               public TextureLoader,
+               public ModelLoader,
+               public GroundHeight,
+               public TerrainLevel {
 public:
     Engine();
     ~Engine() override;
@@ -84,7 +99,26 @@ public:
     // Level resources by name (a file in textures/ or models/), loaded once per level: the index
     // in the level's array, or -1 (logged with the name unless the array is full).
     int LoadTexture(const char* name) override;
-    int LoadModel(const char* name);
+    int LoadModel(const char* name) override;
+    Texture* GetTextureEntry(int index) override;
+    Model* GetModelEntry(int index) override;
+    // The height of the level's first terrain at (x, z); 0 when the level has no terrain.
+    float FirstTerrainHeight(float x, float z) override;
+    float GetTerrainScale() const override { return terrainScale; }
+    float GetTerrainSpacing() const override { return terrainSpacing; }
+
+    // ---- culling and the scene (EngineVisibility.cpp, EngineScene.cpp) --------------------------
+    // The frame's frustum from the camera's view-projection matrix.
+    void BuildFrustumPlanes(gfx::Matrix viewProjection);
+    bool BoxInFrustum(float minX, float minY, float minZ, float maxX, float maxY, float maxZ) const;
+    bool SphereInFrustum(float x, float y, float z, float radius) const;
+    // The visible and near world objects and the visible terrains, after Camera::Update and
+    // BuildFrustumPlanes; the player is effectInputs.playerPosition and playerRadius.
+    void UpdateVisibility();
+    // Sky, water (not indoors), the first terrain's visible nodes, the world objects.
+    void RenderScene();
+    // The visible list in the main scene, the near list while the shadow passes draw (renderMode).
+    void RenderWorldObjects();
     // Sounds: "sounds/" + name + ".wav" into the next index, its name filed in the sound name
     // table; a failure is logged and takes no index. The list in data/ holds a "SOUND#" record
     // per sound; it fails only when it cannot be opened.
@@ -148,7 +182,7 @@ public:
     gfx::Matrix lightView{};
     gfx::Matrix textureAdjustOne{};
     gfx::Matrix textureAdjustTwo{};
-    gfx::Plane frustumPlanes[5] = {};
+    Frustum frustum;
 
     // ---- values of the graphics state names by index, one array per group -------------------
     DWORD* renderStateTypes = nullptr;
@@ -168,6 +202,17 @@ public:
     QueuedText* textQueue = nullptr;    // kTextQueueSize entries
     Camera* camera = nullptr;
     MenuManager* menuManager = nullptr;
+
+    // ---- the level's world (null between levels) ---------------------------------------------
+    WorldManager* worldManager = nullptr;
+    std::vector<std::unique_ptr<Terrain>> terrains;  // maxTerrains entries; terrainCount loaded
+    SkyBoxManager* skyBoxManager = nullptr;
+    WaterManager* waterManager = nullptr;
+
+    // ---- visibility lists, rebuilt each game frame -------------------------------------------
+    VisibleObjectList visibleObjects;
+    VisibleObjectList nearObjects;
+    std::vector<int> visibleTerrains;  // ended by -1
 
 private:
     // Start-up steps in their fixed order; each returns false on failure (the table holds the
@@ -214,6 +259,16 @@ private:
     bool FailLevelManager(const char* message);  // logs, posts quit, returns false
     void DeleteModels();
     void DeleteTextures();
+    bool CreateWorldManager();
+    bool CreateTerrains();
+    bool CreateSkyBoxManager();
+    bool CreateWaterManager();
+    void DeleteWorldManager();
+    void DeleteTerrains();
+    void DeleteSkyBoxManager();
+    void DeleteWaterManager();
+    bool CreateVisibilityArrays();
+    void DeleteVisibilityArrays();
     // The muzzle flash's flicker and reach: the light of the lit objects and of each pawn.
     void UpdateFlashLights();
 
