@@ -48,12 +48,12 @@ WorldManager::~WorldManager() {
     Clear();
 }
 
-// The texture array owns the world texture; the scene input must not outlive this level.
+// The texture array owns the world texture and may be gone already; the scene input must not
+// outlive this level.
 void WorldManager::Clear() {
     groups.clear();
-    const Texture* texture = textureLoader.GetTextureEntry(worldTexture);
-    if (texture && resources.effectInputs.worldTexture == texture->textures->texture)
-        resources.effectInputs.worldTexture = nullptr;
+    if (published && resources.effectInputs.worldTexture == published) resources.effectInputs.worldTexture = nullptr;
+    published = nullptr;
     worldTexture = -1;
 }
 
@@ -79,7 +79,8 @@ bool WorldManager::Load(const char* name) {
     ComputeBounds();
 
     const Texture* texture = textureLoader.GetTextureEntry(worldTexture);
-    resources.effectInputs.worldTexture = texture ? texture->textures->texture : nullptr;
+    published = texture ? texture->textures->texture : nullptr;
+    resources.effectInputs.worldTexture = published;
     if (Effect* objects = resources.GetEffect(resources.bumpMappingEffect)) objects->SetWorldConstants();
     return true;
 }

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/gfx/math.h"
+#include "platform/gfx/texture.h"
 #include "world/models/BoundingVolume.h"
 
 class GroundHeight;
@@ -80,6 +81,7 @@ private:
     TextureLoader& textureLoader;
     ModelLoader& modelLoader;
     GroundHeight& groundHeight;
+    gfx::BaseTexture* published = nullptr;  // the world texture as the scene inputs hold it
 };
 
 // The detail rule: the far detail, the middle one within the middle distance, the near one within

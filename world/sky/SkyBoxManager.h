@@ -30,6 +30,8 @@ public:
     // (mode 1), whose eye is the camera's own. Returns 0.
     HRESULT Render(int cameraMode);
     gfx::CubeTexture* GetCubeTexture() const { return cubeTexture; }
+    // Where the last frame put the cube: the camera's position, raised or not.
+    const gfx::Matrix& GetWorld() const { return world; }
 
     // A sky dome instead of the box: "sky2.bmp" and "clouds.bmp" through the texture loader and
     // models/skydome.x, drawn around the camera with the sky effect, clouds drifting with time.
