@@ -102,6 +102,7 @@ bool ReadGroup(Tokens& tokens, WorldGroupRecord* group) {
         !tokens.Number(&group->y, "the group y") || !tokens.Number(&group->z, "the group z"))
         return false;
     // No room is taken on the count's word: a file that ends early fails before it is filled.
+    group->objects.clear();
     for (int i = 0; i < objects; ++i) {
         WorldObjectRecord object{};
         if (!ReadObject(tokens, &object))
@@ -113,22 +114,27 @@ bool ReadGroup(Tokens& tokens, WorldGroupRecord* group) {
 
 }  // namespace
 
-bool ParseWorldFile(std::string_view text, WorldFileRecords* file, std::string* error) {
+bool ReadWorldFile(std::string_view text, WorldFileSink& sink, std::string* error) {
     Tokens tokens(text);
-    file->groups.clear();
-    int groups = 0;
-    if (!tokens.Next(file->texture, "the world texture") || !tokens.Count(&groups, "the group count")) {
+    char texture[kFileNameSize];
+    error->clear();
+    if (!tokens.Next(texture, "the world texture")) {
         *error = tokens.reason;
         return false;
     }
+    if (!sink.WorldTexture(texture)) return false;
+    int groups = 0;
+    if (!tokens.Count(&groups, "the group count")) {
+        *error = tokens.reason;
+        return false;
+    }
+    WorldGroupRecord group{};  // one record, its room used again group after group
     for (int i = 0; i < groups; ++i) {
-        WorldGroupRecord group{};
         if (!ReadGroup(tokens, &group)) {
             *error = "group " + std::to_string(i) + ": " + tokens.reason;
-            file->groups.clear();
             return false;
         }
-        file->groups.push_back(std::move(group));
+        sink.Group(group);
     }
     return true;
 }

@@ -3,6 +3,7 @@
 // object count, the group origin x, y, z and fifteen tokens per object. Counts read as atoi reads
 // them and numbers as atof does, but a count that is negative or beyond an int, a number that is
 // not finite, a token too long, or a file that ends early is a fault, reported with where it was.
+// The reader hands the file over as it goes, a group at a time, so no copy of it is kept.
 #pragma once
 
 #include <string>
@@ -35,9 +36,15 @@ struct WorldGroupRecord {
     std::vector<WorldObjectRecord> objects;
 };
 
-struct WorldFileRecords {
-    char texture[kFileNameSize];
-    std::vector<WorldGroupRecord> groups;
+// What the reader hands over, in file order.
+class WorldFileSink {
+public:
+    virtual ~WorldFileSink() = default;
+    // The world texture's name, before any group; false stops the read.
+    virtual bool WorldTexture(const char* name) = 0;
+    virtual void Group(const WorldGroupRecord& group) = 0;
 };
 
-bool ParseWorldFile(std::string_view text, WorldFileRecords* file, std::string* error);
+// True when the whole file was read. False with the fault in error, or with error empty when the
+// sink stopped the read.
+bool ReadWorldFile(std::string_view text, WorldFileSink& sink, std::string* error);

@@ -12,7 +12,6 @@
 #include "platform/os/files.h"
 #include "world/models/Model.h"
 #include "world/models/ModelLoader.h"
-#include "world/objects/WorldFile.h"
 #include "world/terrain/GroundHeight.h"
 #include "world/textures/Texture.h"
 #include "world/textures/TextureLoader.h"
@@ -66,18 +65,16 @@ bool WorldManager::Load(const char* name) {
     std::string reason;
     if (!path || !os::ReadWholeFile(path, kMaxWorldFileBytes, &bytes, &reason)) return false;
 
-    WorldFileRecords file;
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
-    if (!ParseWorldFile(text, &file, &reason)) {
-        services->LogError("Could Not Read World File:", name);
-        services->LogError(reason.c_str());
+    if (!ReadWorldFile(text, *this, &reason)) {
+        // An empty reason: the world texture could not be loaded, which its loader has logged.
+        if (!reason.empty()) {
+            services->LogError("Could Not Read World File:", name);
+            services->LogError(reason.c_str());
+        }
+        Clear();
         return false;
     }
-    worldTexture = textureLoader.LoadTexture(file.texture);
-    if (worldTexture == -1) return false;
-    PlaceObjects(file);
-    ComputeBounds();
-
     const Texture* texture = textureLoader.GetTextureEntry(worldTexture);
     published = texture ? texture->textures->texture : nullptr;
     resources.effectInputs.worldTexture = published;
@@ -85,59 +82,53 @@ bool WorldManager::Load(const char* name) {
     return true;
 }
 
-void WorldManager::PlaceObjects(const WorldFileRecords& file) {
-    groups.resize(file.groups.size());
-    for (size_t g = 0; g < file.groups.size(); ++g) {
-        const WorldGroupRecord& record = file.groups[g];
-        WorldGroup& group = groups[g];
-        group.index = static_cast<int>(g);
-        group.position = gfx::Vector3(record.x, record.y, record.z);
-        group.objectCount = static_cast<int>(record.objects.size());
-        group.objects.resize(record.objects.size());
-        for (size_t o = 0; o < record.objects.size(); ++o) {
-            const WorldObjectRecord& in = record.objects[o];
-            WorldObject& object = group.objects[o];
-            object.model = modelLoader.LoadModel(in.model);
-            gfx::MatrixRotationY(&object.world, in.yaw * kDegreesToRadians);
-            object.world._41 = in.x * worldScale + record.x;
-            object.world._43 = in.z * worldScale + record.z;
-            // A ground height is used as it is: no scale, no group origin.
-            object.world._42 = in.onGround ? groundHeight.FirstTerrainHeight(object.world._41, object.world._43)
-                                           : in.y * worldScale + record.y;
-            object.boxCollision = in.boxCollision;
-            object.hitParticle = NameIndex(in.hitParticle, &HashManager::GetParticleIndex);
-            object.hitSound = NameIndex(in.hitSound, &HashManager::GetSoundIndex);
-            object.farDistance = in.farDistance;
-            object.farDetail = in.farDetail;
-            object.middleDistance = in.middleDistance;
-            object.middleDetail = in.middleDetail;
-            object.nearDistance = in.nearDistance;
-            object.nearDetail = in.nearDetail;
-            object.render = in.render;
-        }
-    }
+bool WorldManager::WorldTexture(const char* name) {
+    worldTexture = textureLoader.LoadTexture(name);
+    return worldTexture != -1;
 }
 
-void WorldManager::ComputeBounds() {
-    std::vector<BoundingVolume> placed;
-    for (WorldGroup& group : groups) {
-        placed.clear();
-        for (WorldObject& object : group.objects) {
-            const Model* model = modelLoader.GetModelEntry(object.model);
-            if (!model) {
-                object.volume = BoundingVolume{};
-                continue;
-            }
-            object.volume = model->bounds;
-            object.volume.Transform(object.world);
-            EncloseWorldCorners(&object.volume);
-            placed.push_back(object.volume);
+void WorldManager::Group(const WorldGroupRecord& record) {
+    WorldGroup& group = groups.emplace_back();
+    group.index = static_cast<int>(groups.size()) - 1;
+    group.position = gfx::Vector3(record.x, record.y, record.z);
+    group.objectCount = static_cast<int>(record.objects.size());
+    group.objects.resize(record.objects.size());
+    placed.clear();
+    for (size_t o = 0; o < record.objects.size(); ++o) {
+        const WorldObjectRecord& in = record.objects[o];
+        WorldObject& object = group.objects[o];
+        object.model = modelLoader.LoadModel(in.model);
+        gfx::MatrixRotationY(&object.world, in.yaw * kDegreesToRadians);
+        object.world._41 = in.x * worldScale + record.x;
+        object.world._43 = in.z * worldScale + record.z;
+        // A ground height is used as it is: no scale, no group origin.
+        object.world._42 = in.onGround ? groundHeight.FirstTerrainHeight(object.world._41, object.world._43)
+                                       : in.y * worldScale + record.y;
+        object.boxCollision = in.boxCollision;
+        object.hitParticle = NameIndex(in.hitParticle, &HashManager::GetParticleIndex);
+        object.hitSound = NameIndex(in.hitSound, &HashManager::GetSoundIndex);
+        object.farDistance = in.farDistance;
+        object.farDetail = in.farDetail;
+        object.middleDistance = in.middleDistance;
+        object.middleDetail = in.middleDetail;
+        object.nearDistance = in.nearDistance;
+        object.nearDetail = in.nearDetail;
+        object.render = in.render;
+
+        const Model* model = modelLoader.GetModelEntry(object.model);
+        if (!model) {
+            object.volume = BoundingVolume{};
+            continue;
         }
-        group.volume = ComputeGroupBounds(placed.data(), static_cast<int>(placed.size()));
-        gfx::Matrix identity;
-        gfx::MatrixIdentity(&identity);
-        group.volume.Transform(identity);
+        object.volume = model->bounds;
+        object.volume.Transform(object.world);
+        EncloseWorldCorners(&object.volume);
+        placed.push_back(object.volume);
     }
+    group.volume = ComputeGroupBounds(placed.data(), static_cast<int>(placed.size()));
+    gfx::Matrix identity;
+    gfx::MatrixIdentity(&identity);
+    group.volume.Transform(identity);
 }
 
 BoundingVolume WorldManager::ComputeGroupBounds(const BoundingVolume* volumes, int count) {

@@ -13,12 +13,12 @@
 #include "platform/gfx/math.h"
 #include "platform/gfx/texture.h"
 #include "world/models/BoundingVolume.h"
+#include "world/objects/WorldFile.h"
 
 class GroundHeight;
 class ModelLoader;
 class RenderResources;
 class TextureLoader;
-struct WorldFileRecords;
 
 constexpr float kGroupBoxMargin = 128.0f;
 constexpr float kDegreesToRadians = 0.017453293005625408f;
@@ -49,7 +49,7 @@ struct WorldGroup {
     gfx::Vector3 position;  // the group origin as written, not scaled
 };
 
-class WorldManager {
+class WorldManager : private WorldFileSink {
 public:
     // The world scale is the configuration's "WORLDSCALE#" when the manager is made.
     WorldManager(RenderResources& resources, TextureLoader& textures, ModelLoader& models,
@@ -74,14 +74,16 @@ public:
 
 private:
     void Clear();
-    void PlaceObjects(const WorldFileRecords& file);
-    void ComputeBounds();
+    // The reader's sink: the world texture, then each group placed and bounded as it is read.
+    bool WorldTexture(const char* name) override;
+    void Group(const WorldGroupRecord& record) override;
 
     RenderResources& resources;
     TextureLoader& textureLoader;
     ModelLoader& modelLoader;
     GroundHeight& groundHeight;
     gfx::BaseTexture* published = nullptr;  // the world texture as the scene inputs hold it
+    std::vector<BoundingVolume> placed;      // the volumes of the group being placed
 };
 
 // The detail rule: the far detail, the middle one within the middle distance, the near one within

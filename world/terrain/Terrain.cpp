@@ -50,6 +50,9 @@ void Terrain::Release() {
     heights.shrink_to_fit();
     normals.clear();
     normals.shrink_to_fit();
+    ground.clear();
+    ground.shrink_to_fit();
+    groundLimit = -2.0f;
     effect = nullptr;
     loaded = false;
     begun = false;
@@ -97,6 +100,7 @@ bool Terrain::Load(const char* heightMapName, const char* layerA, const char* la
     BuildNodes();
     visibleNodes.reserve(kTerrainNodeCount + 1);
     SetStaticParameters();
+    groundLimit = static_cast<float>(kTerrainSamples);
     loaded = true;
     return true;
 }
@@ -137,6 +141,10 @@ bool Terrain::LoadHeightMap(const char* name) {
         lowHeight = std::min(lowHeight, heights[i]);
     }
     normals = std::move(map.normals);
+    ground.assign(static_cast<size_t>(kGroundSide) * kGroundSide, 0.0f);
+    for (int r = 0; r < kTerrainSamples; ++r)
+        std::copy_n(&heights[static_cast<size_t>(r * kHeightMapSide)], kTerrainSamples,
+                    &ground[static_cast<size_t>((r + 1) * kGroundSide + 1)]);
     return true;
 }
 

@@ -149,6 +149,11 @@ private:
     float inverseSpacing = 0.0f;
     std::vector<float> heights;          // kHeightMapSide x kHeightMapSide
     std::vector<gfx::Vector3> normals;   // the same layout
+    // The terrain's samples inside a ring of zeros, (r + 1) x kGroundSide + (c + 1), so a height
+    // query reads its four samples after one range test; the range is empty until a load.
+    static constexpr int kGroundSide = kTerrainSamples + 2;
+    std::vector<float> ground;
+    float groundLimit = -2.0f;
     float boundHeight = 0.0f;
     float lowHeight = 0.0f;
     int layers[4] = {-1, -1, -1, -1};    // A, B, C, D

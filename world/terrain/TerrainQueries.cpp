@@ -30,6 +30,7 @@ gfx::Vector3 Terrain::GetNormalAt(int row, int column) const {
 void Terrain::SetHeightAt(int row, int column, float height) {
     if (!loaded || !InsideGrid(row, column)) return;
     heights[static_cast<size_t>(row * kHeightMapSide + column)] = height;
+    ground[static_cast<size_t>((row + 1) * kGroundSide + column + 1)] = height;
     // A sample on a patch edge is a vertex of each patch that shares it.
     for (int pz = (row - 1) / kPatchCells; pz <= row / kPatchCells; ++pz) {
         for (int px = (column - 1) / kPatchCells; px <= column / kPatchCells; ++px) {
@@ -43,22 +44,15 @@ void Terrain::SetHeightAt(int row, int column, float height) {
 
 float Terrain::GetHeight(float x, float z) const {
     const float u = x * inverseSpacing, v = z * inverseSpacing;
-    // Also false for NaN, and for everything before a load (inverseSpacing 0 gives u = v = 0,
-    // where GetHeightAt answers 0).
-    if (!(u >= kFirstCell && u < kPastLastCell && v >= kFirstCell && v < kPastLastCell)) return 0.0f;
+    // Also false for NaN, and for everything before a load.
+    if (!(u >= kFirstCell && u < groundLimit && v >= kFirstCell && v < groundLimit)) return 0.0f;
     const float cf = std::floor(u), rf = std::floor(v);
     const int c = static_cast<int>(cf), r = static_cast<int>(rf);
     const float tx = u - cf, tz = v - rf;
-    if (loaded && r >= 0 && c >= 0 && r + 1 < kTerrainSamples && c + 1 < kTerrainSamples) {
-        const float* row0 = &heights[static_cast<size_t>(r * kHeightMapSide + c)];
-        const float* row1 = row0 + kHeightMapSide;
-        if (1.0f - tx > tz) return row0[0] + tx * (row0[1] - row0[0]) + tz * (row1[0] - row0[0]);
-        return row1[1] + (1.0f - tx) * (row1[0] - row1[1]) + (1.0f - tz) * (row0[1] - row1[1]);
-    }
-    const float h00 = GetHeightAt(r, c), h01 = GetHeightAt(r, c + 1);
-    const float h10 = GetHeightAt(r + 1, c), h11 = GetHeightAt(r + 1, c + 1);
-    if (1.0f - tx > tz) return h00 + tx * (h01 - h00) + tz * (h10 - h00);
-    return h11 + (1.0f - tx) * (h10 - h11) + (1.0f - tz) * (h01 - h11);
+    const float* row0 = &ground[static_cast<size_t>((r + 1) * kGroundSide + c + 1)];
+    const float* row1 = row0 + kGroundSide;
+    if (1.0f - tx > tz) return row0[0] + tx * (row0[1] - row0[0]) + tz * (row1[0] - row0[0]);
+    return row1[1] + (1.0f - tx) * (row1[0] - row1[1]) + (1.0f - tz) * (row0[1] - row1[1]);
 }
 
 int Terrain::GetPatchIndex(float x, float z) const {
