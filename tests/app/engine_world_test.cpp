@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/Log.h"
+#include "support/log_lines.h"
 #include "support/program_files.h"
 #include "support/world_scene.h"
 #include "world/objects/WorldManager.h"
@@ -21,11 +21,7 @@ std::string Object(const char* model, float x, float z, const char* render = "TR
 }
 
 int CountLines(Engine& engine, const std::string& prefix) {
-    int count = 0;
-    Log* log = engine.GetErrorLog();
-    log->Next(true);
-    while (log->Next(false)) count += std::string(log->Current()).starts_with(prefix);
-    return count;
+    return loglines::CountStarting(engine.GetErrorLog(), prefix);
 }
 
 class EngineWorldTest : public ::testing::Test {

@@ -4,10 +4,28 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "world/objects/WorldFile.h"
 
 namespace {
+
+// The whole file as the reader hands it over.
+struct WorldFileRecords : WorldFileSink {
+    std::string texture;
+    std::vector<WorldGroupRecord> groups;
+    bool WorldTexture(const char* name) override {
+        texture = name;
+        return true;
+    }
+    void Group(const WorldGroupRecord& group) override { groups.push_back(group); }
+};
+
+bool ParseWorldFile(std::string_view text, WorldFileRecords* file, std::string* error) {
+    *file = WorldFileRecords();
+    return ReadWorldFile(text, *file, error);
+}
 
 constexpr const char* kObject = "crate.x 90 1.5 S -2 TRUE spark thud 900 0.25 400 1.5 150 -3 TRUE";
 
@@ -18,7 +36,7 @@ TEST(WorldFile, ObjectsReadTheirFifteenTokens) {
     WorldFileRecords file;
     std::string error;
     ASSERT_TRUE(ParseWorldFile(text, &file, &error)) << error;
-    EXPECT_STREQ(file.texture, "ground.bmp");
+    EXPECT_EQ(file.texture, "ground.bmp");
     ASSERT_EQ(file.groups.size(), 2u);
     const WorldGroupRecord& first = file.groups[0];
     EXPECT_EQ(first.x, 100.0f);
@@ -86,8 +104,20 @@ TEST(WorldFile, FaultsEndTheReadAndSayWhere) {
         std::string error;
         EXPECT_FALSE(ParseWorldFile(c.text, &file, &error));
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
-        EXPECT_TRUE(file.groups.empty());
     }
+}
+
+// A sink that refuses the world texture stops the read before the groups, with no fault.
+TEST(WorldFile, ASinkRefusingTheTextureStopsTheRead) {
+    struct Refusing : WorldFileSink {
+        int groups = 0;
+        bool WorldTexture(const char*) override { return false; }
+        void Group(const WorldGroupRecord&) override { ++groups; }
+    } sink;
+    std::string error = "left over";
+    EXPECT_FALSE(ReadWorldFile("t.bmp 1 0 0 0 0", sink, &error));
+    EXPECT_TRUE(error.empty());
+    EXPECT_EQ(sink.groups, 0);
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/Log.h"
+#include "support/log_lines.h"
 #include "support/program_files.h"
 #include "support/world_scene.h"
 #include "world/models/Model.h"
@@ -44,13 +44,7 @@ protected:
         if (!files) files.emplace();
         return files->WriteText("data/", "world" + std::to_string(++written) + ".wld", text);
     }
-    bool Logged(const std::string& line) {
-        Log* log = engine().GetErrorLog();
-        log->Next(true);
-        while (log->Next(false))
-            if (line == log->Current()) return true;
-        return false;
-    }
+    bool Logged(const std::string& line) { return loglines::Has(engine().GetErrorLog(), line); }
 
     std::optional<WorldScene> scene;
     std::optional<ProgramFiles> files;
@@ -82,11 +76,7 @@ TEST_F(WorldManagerTest, ObjectsArePlacedByScaleGroupOriginAndYaw) {
     const Texture* texture = engine().GetTextureEntry(world().worldTexture);
     ASSERT_NE(texture, nullptr);
     EXPECT_EQ(engine().effectInputs.worldTexture, texture->textures->texture);
-    bool listed = false;
-    Log* media = engine().GetMediaLog();
-    media->Next(true);
-    while (media->Next(false)) listed = listed || std::string(media->Current()).ends_with(name);
-    EXPECT_TRUE(listed);
+    EXPECT_TRUE(loglines::HasEnding(engine().GetMediaLog(), name));
 }
 
 TEST_F(WorldManagerTest, GroundObjectsStandOnTheFirstTerrain) {

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "engine/core/Log.h"
+#include "support/log_lines.h"
 #include "support/world_scene.h"
 
 namespace {
@@ -28,7 +28,9 @@ TEST(WorldFrame, SkyAboveTheHorizonAndGroundBelow) {
     const float eyeHeight = scene.GetEngine().FirstTerrainHeight(x, z) + 30.0f;
     scene.Look(gfx::Vector3(x, eyeHeight, z), gfx::Vector3(x + 300.0f, eyeHeight, z + 400.0f));
     for (int frame = 0; frame < 3; ++frame) scene.DrawFrame();
-    if (const char* keep = std::getenv("OSTREL_WORLD_FRAME")) EXPECT_TRUE(scene.WritePng(keep));
+    if (const char* keep = std::getenv("OSTREL_WORLD_FRAME")) {
+        EXPECT_TRUE(scene.WritePng(keep));
+    }
 
     const std::vector<uint32_t> frame = scene.ReadFrame();
     ASSERT_EQ(frame.size(), size_t{320} * 240);
@@ -42,11 +44,7 @@ TEST(WorldFrame, SkyAboveTheHorizonAndGroundBelow) {
     }
 
     const auto listed = [&scene](const std::string& name) {
-        Log* media = scene.GetEngine().GetMediaLog();
-        media->Next(true);
-        while (media->Next(false))
-            if (std::string(media->Current()).ends_with("/" + name)) return true;
-        return false;
+        return loglines::HasEnding(scene.GetEngine().GetMediaLog(), "/" + name);
     };
     for (const char* name : {DemoWorld::kHeightMap, DemoWorld::kWaterMesh, DemoWorld::kWorldFile})
         EXPECT_TRUE(listed(name)) << name;

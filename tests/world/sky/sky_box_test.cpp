@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/core/Log.h"
+#include "support/log_lines.h"
 #include "support/program_files.h"
 #include "support/world_scene.h"
 #include "world/sky/SkyBoxManager.h"
@@ -79,13 +79,7 @@ protected:
         return sky().Load(faces[0].c_str(), faces[1].c_str(), faces[2].c_str(), faces[3].c_str(),
                           faces[4].c_str(), faces[5].c_str());
     }
-    bool Logged(const std::string& line) {
-        Log* log = engine().GetErrorLog();
-        log->Next(true);
-        while (log->Next(false))
-            if (line == log->Current()) return true;
-        return false;
-    }
+    bool Logged(const std::string& line) { return loglines::Has(engine().GetErrorLog(), line); }
 
     std::optional<WorldScene> scene;
     ProgramFiles files;
@@ -108,13 +102,7 @@ TEST_F(SkyBoxTest, FacesBecomeTheCubeMapTheOtherPiecesRead) {
         EXPECT_EQ(*static_cast<const uint32_t*>(locked.pBits) | 0xFF000000u, kColours[face]) << face;
         cube->UnlockRect(static_cast<gfx::D3DCUBEMAP_FACES>(face), 0);
     }
-    for (const std::string& name : names) {
-        bool listed = false;
-        Log* media = engine().GetMediaLog();
-        media->Next(true);
-        while (media->Next(false)) listed = listed || std::string(media->Current()).ends_with(name);
-        EXPECT_TRUE(listed) << name;
-    }
+    for (const std::string& name : names) EXPECT_TRUE(loglines::HasEnding(engine().GetMediaLog(), name)) << name;
 }
 
 // The camera's stored eye is its negated position; the cube stands 2 above it except in the

@@ -91,7 +91,7 @@ HeightMap Read(const Bytes& file) {
 }
 
 TEST(HeightMap, EveryFormatGivesTheSameSamples) {
-    const gfx::ImageLevel grey = GreyHill(1024, 1024);
+    const gfx::ImageLevel grey = GreyHill(980, 970);
     const HeightMap expected = Read(gfx::EncodeBmp(grey, gfx::ImageFormat::L8));
     ASSERT_EQ(expected.bytes.size(), size_t{960} * 960);
     EXPECT_EQ(expected.bytes[size_t{500} * 960 + 700], Hill(500, 700));
@@ -102,8 +102,8 @@ TEST(HeightMap, EveryFormatGivesTheSameSamples) {
     };
     const Case exact[] = {
         {"grey PNG", Png(grey, PNG_FORMAT_GRAY)},
-        {"grey TGA", testimages::Tga(3, 1024, 1024, 8, 0x20, grey.pixels)},
-        {"luminance DDS", testimages::Dds(1024, 1024, 0, 0x20000, 0, 8, {0xFF, 0, 0, 0}, grey.pixels)},
+        {"grey TGA", testimages::Tga(3, 980, 970, 8, 0x20, grey.pixels)},
+        {"luminance DDS", testimages::Dds(980, 970, 0, 0x20000, 0, 8, {0xFF, 0, 0, 0}, grey.pixels)},
         {"colour PNG, red channel", ColourPng(grey)},
     };
     for (const Case& c : exact) {

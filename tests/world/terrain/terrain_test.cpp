@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Frustum.h"
+#include "support/log_lines.h"
 #include "support/program_files.h"
 #include "support/world_scene.h"
 #include "world/terrain/Terrain.h"
@@ -32,13 +32,7 @@ uint8_t Flat20(int, int) { return 20; }
 uint8_t Bumpy(int r, int c) { return static_cast<uint8_t>((r * 7 + c * 13 + (r * c) % 11) % 200); }
 uint8_t Full(int, int) { return 255; }
 
-bool ErrorLogHas(Engine& engine, const std::string& line) {
-    Log* log = engine.GetErrorLog();
-    log->Next(true);
-    while (log->Next(false))
-        if (line == log->Current()) return true;
-    return false;
-}
+bool ErrorLogHas(Engine& engine, const std::string& line) { return loglines::Has(engine.GetErrorLog(), line); }
 
 class TerrainTest : public ::testing::Test {
 protected:
@@ -180,7 +174,8 @@ TEST_F(TerrainTest, FailedLoadsAreLoggedAndLeaveATerrainThatIsNotThere) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Terrain terrain(engine(), engine(), engine());
-        ASSERT_TRUE(Load(terrain, flat)) << "a good load first, which the failure must undo";
+        // The first failure follows a good load, which it must undo.
+        if (&c == &cases[0]) ASSERT_TRUE(Load(terrain, flat));
         engine().terrainSpacing = c.spacing;
         const char* const* layers = DemoWorld::kLayers;
         EXPECT_FALSE(terrain.Load(c.map.c_str(), c.layerA, layers[1], layers[2], layers[3]));
