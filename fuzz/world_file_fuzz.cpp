@@ -1,5 +1,5 @@
 // World files: any text gives groups of objects with finite numbers, details within 0..1 and
-// names that fit their buffers, or a reason and no groups.
+// names that fit their buffers, and either reads to its end or gives a reason.
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -12,17 +12,13 @@ namespace {
 
 bool Fits(const char* name) { return std::memchr(name, '\0', kFileNameSize) != nullptr; }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    WorldFileRecords file;
-    std::string error;
-    if (!ParseWorldFile(std::string_view(reinterpret_cast<const char*>(data), size), &file, &error)) {
-        if (error.empty() || !file.groups.empty()) __builtin_trap();
-        return 0;
+// Checks each group as the reader hands it over.
+struct Checker : WorldFileSink {
+    bool WorldTexture(const char* name) override {
+        if (!Fits(name)) __builtin_trap();
+        return true;
     }
-    if (!Fits(file.texture)) __builtin_trap();
-    for (const WorldGroupRecord& group : file.groups) {
+    void Group(const WorldGroupRecord& group) override {
         if (!std::isfinite(group.x) || !std::isfinite(group.y) || !std::isfinite(group.z)) __builtin_trap();
         for (const WorldObjectRecord& o : group.objects) {
             const float numbers[] = {o.yaw, o.x, o.y, o.z, o.farDistance, o.middleDistance, o.nearDistance};
@@ -33,5 +29,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (!Fits(o.model) || !Fits(o.hitParticle) || !Fits(o.hitSound)) __builtin_trap();
         }
     }
-    return 0;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    Checker checker;
+    std::string error;
+    const bool read = ReadWorldFile(std::string_view(reinterpret_cast<const char*>(data), size), checker, &error);
+    if (read == error.empty()) return 0;
+    __builtin_trap();
 }

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Camera.h"
 #include "engine/render/Frustum.h"
 #include "platform/os/files.h"
 #include "support/program_files.h"
