@@ -145,10 +145,13 @@ TEST_F(SkyBoxTest, SkiesThatAreNotThereDrawNothing) {
         EXPECT_EQ(engine().effectInputs.skyTexture, nullptr);
         EXPECT_EQ(drawsOfOneFrame(), 0u);
     }
-    std::string outside[6];
-    std::copy(std::begin(names), std::end(names), outside);
-    outside[3] = "../data/demo.wld";
-    EXPECT_LT(Load(outside), 0);
+    std::string broken[6];
+    std::copy(std::begin(names), std::end(names), broken);
+    broken[3] = "../data/demo.wld";
+    EXPECT_LT(Load(broken), 0) << "a name outside the textures folder";
+    broken[3] = files.WriteText("textures/", "junk.bmp", "not an image at all");
+    EXPECT_LT(Load(broken), 0);
+    EXPECT_TRUE(Logged(broken[3]));
 
     // Without the sky effect the load succeeds and the sky is empty.
     engine().skyBoxEffect = -1;
