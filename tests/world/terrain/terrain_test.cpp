@@ -175,7 +175,9 @@ TEST_F(TerrainTest, FailedLoadsAreLoggedAndLeaveATerrainThatIsNotThere) {
         SCOPED_TRACE(c.name);
         Terrain terrain(engine(), engine(), engine());
         // The first failure follows a good load, which it must undo.
-        if (&c == &cases[0]) ASSERT_TRUE(Load(terrain, flat));
+        if (&c == &cases[0]) {
+            ASSERT_TRUE(Load(terrain, flat));
+        }
         engine().terrainSpacing = c.spacing;
         const char* const* layers = DemoWorld::kLayers;
         EXPECT_FALSE(terrain.Load(c.map.c_str(), c.layerA, layers[1], layers[2], layers[3]));
