@@ -25,6 +25,7 @@ TEST(World, GameModeOverEmptyManagersRunsAndShutsDownCleanly) {
         EXPECT_EQ(line.rfind("Failed To Create", 0), std::string::npos) << line;
         EXPECT_EQ(line.rfind("Error Deleting", 0), std::string::npos) << line;
     }
+    ExpectNoScriptError(errors);
     ExpectCleanShutdown(errors);
 }
 

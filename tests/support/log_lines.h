@@ -1,13 +1,24 @@
-// Questions a test asks of an engine log (the error or the media log) before it is written.
+// Questions a test asks of an engine log (the error or the media log).
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
 
+// The lines a log holds, taken out of it so that the next look sees only what came after.
+inline std::vector<std::string> TakeLogLines(Log* log) {
+    std::vector<std::string> lines;
+    if (!log) return lines;
+    for (log->Next(true); log->Next(false);) lines.emplace_back(log->Current());
+    log->Clear();
+    return lines;
+}
+
 namespace loglines {
 
-// Lines that pass a test: equal to a line, starting with a prefix, ending with a suffix.
+// Lines that pass a test, left in the log: equal to a line, starting with a prefix, ending with a
+// suffix.
 template <typename Test>
 int Count(Log* log, Test test) {
     int count = 0;

@@ -60,7 +60,7 @@ bool WorldManager::Load(const char* name) {
     Clear();
     EngineServices* services = Services();
     if (!services) return false;
-    const char* path = services->NamedContentPath(folder::kData, name);
+    const char* path = services->ContentPath(folder::kData, name);
     std::vector<unsigned char> bytes;
     std::string reason;
     if (!path || !os::ReadWholeFile(path, kMaxWorldFileBytes, &bytes, &reason)) return false;

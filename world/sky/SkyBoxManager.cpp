@@ -117,7 +117,7 @@ HRESULT SkyBoxManager::LoadFaces(const char* const (&names)[kSkyFaceCount]) {
                                                       kSkyNegativeZ, kSkyBottom};
     std::vector<unsigned char> files[kSkyFaceCount];
     for (const int face : kReadOrder) {
-        const char* path = services->NamedContentPath(folder::kTextures, names[face]);
+        const char* path = services->ContentPath(folder::kTextures, names[face]);
         std::string reason = "the name leaves the textures folder or does not fit";
         if (!path || !os::ReadWholeFile(path, kMaxFaceBytes, &files[face], &reason))
             return Fail("Could Not Load Sky Face:", names[face], reason.c_str(), gfx::D3DERR_INVALIDCALL);

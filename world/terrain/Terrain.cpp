@@ -123,7 +123,7 @@ bool Terrain::LoadHeightMap(const char* name) {
     EngineServices* services = Services();
     if (!services) return false;
     std::string reason = "the name leaves the textures folder or does not fit";
-    const char* path = services->NamedContentPath(folder::kTextures, name);
+    const char* path = services->ContentPath(folder::kTextures, name);
     std::vector<unsigned char> file;
     HeightMap map;
     if (!path || !os::ReadWholeFile(path, kMaxHeightMapBytes, &file, &reason) ||

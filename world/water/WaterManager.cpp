@@ -49,7 +49,7 @@ bool WaterManager::Load(const char* meshName, const char* waterTextureName, cons
     centre = gfx::Vector3(-eye.x, -eye.y, -eye.z);
     gfx::MatrixTranslation(&world, centre.x, 0.0f, centre.z);
 
-    const char* path = services->NamedContentPath(folder::kModels, meshName);
+    const char* path = services->ContentPath(folder::kModels, meshName);
     gfx::DataBuffer* materials = nullptr;
     if (!path || FAILED(gfx::LoadMeshFromX(path, gfx::D3DXMESH_MANAGED, device, nullptr, &materials, nullptr,
                                            nullptr, &mesh))) {
