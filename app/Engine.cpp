@@ -17,6 +17,7 @@
 #include "engine/render/OverlayManager.h"
 #include "engine/script/ScriptObject.h"
 #include "world/models/Model.h"
+#include "world/terrain/Terrain.h"
 #include "world/textures/Texture.h"
 
 Engine* g_engine = nullptr;
@@ -44,6 +45,7 @@ const Engine::StartupStep Engine::kStartupSteps[] = {
     /* 12 */ {&Engine::CreateEffectArray, "Failed To Create Effects Manager."},
     /* 14 */ {&Engine::CreateLightManager, "Failed To Create Light Manager."},
     /* 15 */ {&Engine::CreateMenuManager, "Failed To Create Menu Manager."},
+    /* 18 */ {&Engine::CreateVisibilityArrays, "Failed To Create Visibility Arrays."},
     /* 19 */ {&Engine::CreateRenderTargets, nullptr},  // logs which target failed
     /* 22 */ {&Engine::InitGlowTargets, nullptr},
     /* 23 */ {&Engine::InitShadowTargets, nullptr},
@@ -67,6 +69,10 @@ const Engine::StartupStep Engine::kStartupSteps[] = {
 const Engine::ShutdownStep Engine::kLevelSteps[] = {
     /*  1 */ {&Engine::DeleteModels, "Error Deleting Models."},
     /*  2 */ {&Engine::DeleteTextures, "Error Deleting Textures."},
+    /*  3 */ {&Engine::DeleteWorldManager, "Error Deleting World."},
+    /*  4 */ {&Engine::DeleteTerrains, "Error Deleting Terrain."},
+    /*  8 */ {&Engine::DeleteSkyBoxManager, "Error Deleting Sky."},
+    /*  9 */ {&Engine::DeleteWaterManager, "Error Deleting Water."},
     {nullptr, nullptr},
 };
 
@@ -74,6 +80,7 @@ const Engine::ShutdownStep Engine::kLevelSteps[] = {
 const Engine::ShutdownStep Engine::kShutdownSteps[] = {
     /*  1 */ {&Engine::DeleteRenderStateValues, "Error Deleting Render Arrays"},
     /*  2 */ {&Engine::DeleteFonts, "Error Deleting Fonts."},
+    /*  3 */ {&Engine::DeleteVisibilityArrays, "Error Deleting Visibility Arrays."},
     /*  4 */ {&Engine::DeleteGlowTargets, "Error Deleting Glow Targets."},
     /*  5 */ {&Engine::DeleteShadowTargets, "Error Deleting Shadow Targets."},
     /*  7 */ {&Engine::DeleteTextQueue, "Error Deleting Font Que."},
@@ -166,6 +173,7 @@ void Engine::FinishFrame() {
     UpdateEffectInputs();
     graphics->Clear();
     graphics->BeginScene();
+    if (engineMode == 1) RenderScene();
     // One "DrawOverlay" shows its image for one frame.
     if (overlayFlag) {
         if (overlayManager) overlayManager->Render(false);
@@ -328,6 +336,10 @@ bool Engine::CreateLevelManagers() {
         if (!models) return FailLevelManager("Failed To Create Model Manager.");
         modelCapacity = capacity;
     }
+    if (!CreateWorldManager()) return FailLevelManager("Failed To Create World Manager.");
+    if (!CreateTerrains()) return FailLevelManager("Failed To Create Terrain Manager.");
+    if (!CreateSkyBoxManager()) return FailLevelManager("Failed To Create SkyBox Manager.");
+    if (!CreateWaterManager()) return FailLevelManager("Failed To Create Water Manager.");
     return true;
 }
 

@@ -6,13 +6,19 @@
 // components below never include it.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "engine/core/Services.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/RenderResources.h"
 #include "platform/gfx/math.h"
 #include "platform/os/os.h"
 #include "world/WorldContext.h"
+#include "world/models/ModelLoader.h"
+#include "world/objects/VisibleObjects.h"
+#include "world/terrain/GroundHeight.h"
+#include "world/terrain/TerrainLevel.h"
 #include "world/textures/TextureLoader.h"
 
 class Camera;
@@ -22,9 +28,19 @@ class MaterialsManager;
 class Model;
 class OverlayManager;
 class ScriptObject;
+class SkyBoxManager;
+class Terrain;
+class WaterManager;
+class WorldManager;
 extern Engine* g_engine;
 
-class Engine : public EngineServices, public RenderResources, public WorldContext, public TextureLoader {
+class Engine : public EngineServices,
+               public RenderResources,
+               public WorldContext,
+               public TextureLoader,
+               public ModelLoader,
+               public GroundHeight,
+               public TerrainLevel {
 public:
     Engine();
     ~Engine() override;
@@ -74,7 +90,26 @@ public:
     // Level resources by name (a file in textures/ or models/), loaded once per level: the index
     // in the level's array, or -1 (logged with the name unless the array is full).
     int LoadTexture(const char* name) override;
-    int LoadModel(const char* name);
+    int LoadModel(const char* name) override;
+    Texture* GetTextureEntry(int index) override;
+    Model* GetModelEntry(int index) override;
+    // The height of the level's first terrain at (x, z); 0 when the level has no terrain.
+    float FirstTerrainHeight(float x, float z) override;
+    float GetTerrainScale() const override { return terrainScale; }
+    float GetTerrainSpacing() const override { return terrainSpacing; }
+
+    // ---- culling and the scene (EngineVisibility.cpp, EngineScene.cpp) --------------------------
+    // The frame's frustum from the camera's view-projection matrix.
+    void BuildFrustumPlanes(gfx::Matrix viewProjection);
+    bool BoxInFrustum(float minX, float minY, float minZ, float maxX, float maxY, float maxZ) const;
+    bool SphereInFrustum(float x, float y, float z, float radius) const;
+    // The visible and near world objects and the visible terrains, after Camera::Update and
+    // BuildFrustumPlanes; the player is effectInputs.playerPosition and playerRadius.
+    void UpdateVisibility();
+    // Sky, water (not indoors), the first terrain's visible nodes, the world objects.
+    void RenderScene();
+    // The visible list in the main scene, the near list while the shadow passes draw (renderMode).
+    void RenderWorldObjects();
     // Sounds: "sounds/" + name + ".wav" into the next index, its name filed in the sound name
     // table; a failure is logged and takes no index. The list in data/ holds a "SOUND#" record
     // per sound; it fails only when it cannot be opened.
@@ -120,7 +155,7 @@ public:
     gfx::Matrix lightView{};
     gfx::Matrix textureAdjustOne{};
     gfx::Matrix textureAdjustTwo{};
-    gfx::Plane frustumPlanes[5] = {};
+    Frustum frustum;
 
     // ---- scripts -----------------------------------------------------------------------------
     ScriptObject* gameScript = nullptr;
@@ -130,6 +165,17 @@ public:
     LightManager* lightManager = nullptr;
     OverlayManager* overlayManager = nullptr;
     Camera* camera = nullptr;
+
+    // ---- the level's world (null between levels) ---------------------------------------------
+    WorldManager* worldManager = nullptr;
+    std::vector<std::unique_ptr<Terrain>> terrains;  // maxTerrains entries; terrainCount loaded
+    SkyBoxManager* skyBoxManager = nullptr;
+    WaterManager* waterManager = nullptr;
+
+    // ---- visibility lists, rebuilt each game frame -------------------------------------------
+    VisibleObjectList visibleObjects;
+    VisibleObjectList nearObjects;
+    std::vector<int> visibleTerrains;  // ended by -1
 
 private:
     // Start-up steps in their fixed order; each returns false on failure (the table holds the
@@ -171,6 +217,16 @@ private:
     bool FailLevelManager(const char* message);  // logs, posts quit, returns false
     void DeleteModels();
     void DeleteTextures();
+    bool CreateWorldManager();
+    bool CreateTerrains();
+    bool CreateSkyBoxManager();
+    bool CreateWaterManager();
+    void DeleteWorldManager();
+    void DeleteTerrains();
+    void DeleteSkyBoxManager();
+    void DeleteWaterManager();
+    bool CreateVisibilityArrays();
+    void DeleteVisibilityArrays();
     // The muzzle flash's flicker and reach: the light of the lit objects and of each pawn.
     void UpdateFlashLights();
 
