@@ -31,6 +31,20 @@ void OnError(png_structp png, png_const_charp message) {
 
 void OnWarning(png_structp, png_const_charp) {}
 
+// libpng allocates a chunk's declared length before it reads the chunk, so a few bytes declaring
+// gigabytes would take that much memory: no chunk before IEND may run past the end of the file.
+bool ChunksFitInFile(ImageBytes file) {
+    size_t at = 8;
+    while (file.size() - at >= 8) {
+        const unsigned char* header = file.data() + at;
+        const size_t length = size_t{header[0]} << 24 | size_t{header[1]} << 16 | size_t{header[2]} << 8 | header[3];
+        if (length + 4 > file.size() - at - 8) return false;
+        if (std::memcmp(header + 4, "IEND", 4) == 0) return true;
+        at += 12 + length;
+    }
+    return true;  // a file cut between chunks fails in libpng with its own message
+}
+
 // libpng reports errors by longjmp: the two calls below keep nothing but plain values in the frames
 // that setjmp marks.
 bool ReadHeader(png_structp png, png_infop info, ImageFormat* format, size_t* storedRowBytes) {
@@ -71,6 +85,10 @@ bool ReadRows(png_structp png, png_infop info, png_bytepp rows) {
 bool DecodePng(ImageBytes file, Image* image, std::string* error) {
     if (file.size() < 8 || png_sig_cmp(file.data(), 0, 8) != 0) {
         *error = "PNG file has no PNG signature";
+        return false;
+    }
+    if (!ChunksFitInFile(file)) {
+        *error = "PNG file has a chunk that runs past the end of the file";
         return false;
     }
     PngSource source{file};

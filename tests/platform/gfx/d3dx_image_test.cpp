@@ -372,5 +372,16 @@ TEST(ImageBadInput, HugeZeroAndUnsupportedFilesFail) {
     }
 }
 
+// A fuzzer found a few bytes that made the decoder allocate what the chunk declared (1.9 GB).
+TEST(ImageBadInput, PngChunkLongerThanTheFileFailsBeforeAnyAllocation) {
+    Bytes file = ReadFixture("grey8.png");
+    const Bytes chunk = {0x73, 0x73, 0x73, 0x73, 's', 'P', 'L', 'T', 'x', 'y'};
+    file.insert(file.begin() + 33, chunk.begin(), chunk.end());  // after the 33 bytes of IHDR
+    Image image;
+    std::string error;
+    EXPECT_FALSE(DecodeImage(file, &image, &error));
+    EXPECT_EQ(error, "PNG file has a chunk that runs past the end of the file");
+}
+
 }  // namespace
 }  // namespace gfx
