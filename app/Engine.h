@@ -144,6 +144,7 @@ private:
     bool CreateInputController();
     bool CreateSoundManager();
     bool LoadSoundListStep();
+    bool CreateSoundtrack();
     bool CreateMaterialsManager();
     bool CreateLightManager();
     bool BuildTextureAdjustMatrices();
@@ -164,6 +165,7 @@ private:
 
     void DeleteInputController();
     void DeleteSoundManager();
+    void DeleteSoundtrack();
     void DeleteMaterialsManager();
     void DeleteLightManager();
     void DeleteHashManager();

@@ -1,4 +1,5 @@
-// The demo menu in the program: drawn headless, saved, and left through its quit button.
+// The demo menu in the program: drawn headless with its film, saved, and left through its quit
+// button.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -75,6 +76,7 @@ TEST(DemoMenu, DrawsItsTitleAndButtonsAndTheQuitButtonEndsTheProgram) {
     EXPECT_GT(picture.Lit(230, 270, 410, 310), 0.9) << "quit button";
     EXPECT_GT(picture.Lit(80, 215, 140, 275), 0.9) << "round button";
     EXPECT_GT(picture.Lit(130, 420, 500, 445), 0.02) << "help text";
+    EXPECT_GT(picture.Lit(512, 356, 620, 436), 0.9) << "the film in its panel";
     EXPECT_LT(picture.Lit(0, 330, 60, 480), 0.01) << "the background stays black";
 }
 
