@@ -77,7 +77,7 @@ menu
 		DrawDisc(rightDisc, 530, 0.0 - spin);
 		DrawText(textFont, "Round buttons pressed: " # clicks, 200, 360, 255, 230, 120, 255);
 		DrawText(textFont, "Move the mouse over a button and click.", 130, 420, 200, 200, 200, 255);
-		DrawImage(panel, 102, 136, 566, 396, 0.0, 0.0, false);
+		DrawImage(panel, 102, 136, 566, 396, 0.0, 1.0, false);
 		DrawVideoImage(90, 120, 566, 396, 0.0, 0.0, false);
 		DrawImage(arrow, 32, 32, mouseX + 16, mouseY + 16, 0.0, 0.0, true);
 	}]

@@ -126,6 +126,12 @@ TEST_F(VideoCommands, AFilmPlaysToItsEndUprightAndFreeVideoLeavesNothingToDraw) 
     ASSERT_TRUE(Do("PlayVideoTrack", {film.c_str()}).asBool());
     EXPECT_EQ(Do("IsVideoAtEnd").asInt(), 0);
     ASSERT_TRUE(PlaysToItsEnd()) << "it plays again";
+    EXPECT_NE(DrawnCentre(), 0u);
+    for (int replay = 0; replay < 4; ++replay) {
+        ASSERT_TRUE(Do("PlayVideoTrack", {film.c_str()}).asBool()) << "opened over the ended film";
+        EXPECT_TRUE(Eventually([&] { return DrawnCentre() != 0u; }, std::chrono::seconds(5))) << replay;
+        ASSERT_TRUE(PlaysToItsEnd());
+    }
     EXPECT_TRUE(TakeLogLines(engine.GetErrorLog()).empty());
     EXPECT_TRUE(TakeLogLines(engine.GetMediaLog()).empty()) << "the film's path is not media-logged";
 }
