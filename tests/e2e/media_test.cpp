@@ -52,7 +52,8 @@ TEST(Media, AScriptPlaysTheTrackAndAFilmToItsEnd) {
     program.Write("scripts/menu.s", kQuietMenu);
     program.Write("stream/second.avi", media_test::MakeAvi({64, 48, 25, 25}));
     program.Write("scripts/gamescript.s", MediaScript("theme.ogg", "second.avi"));
-    ASSERT_TRUE(RunsToItsOwnEnd(program));
+    // The script ends the program; the long limit is for a loaded machine (a sanitizer build).
+    ASSERT_EQ(program.Run("W4", 240.0), 0);
     EXPECT_EQ(program.Lines("seen.txt"), (std::vector<std::string>{"video opened", "video ended"}));
 
     const auto errors = program.Lines("errors.log");
@@ -69,7 +70,7 @@ TEST(Media, MissingFilesGiveBothFailureLines) {
     ProgramRun program;
     program.Write("scripts/menu.s", kQuietMenu);
     program.Write("scripts/gamescript.s", MediaScript("missing.ogg", "missing.avi"));
-    ASSERT_TRUE(RunsToItsOwnEnd(program));
+    ASSERT_EQ(program.Run("W4", 240.0), 0);
     EXPECT_EQ(program.Lines("seen.txt"), std::vector<std::string>{"video failed"});
 
     const auto errors = program.Lines("errors.log");

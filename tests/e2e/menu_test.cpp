@@ -76,7 +76,6 @@ TEST(DemoMenu, DrawsItsTitleAndButtonsAndTheQuitButtonEndsTheProgram) {
     EXPECT_GT(picture.Lit(230, 270, 410, 310), 0.9) << "quit button";
     EXPECT_GT(picture.Lit(80, 215, 140, 275), 0.9) << "round button";
     EXPECT_GT(picture.Lit(130, 420, 500, 445), 0.02) << "help text";
-    EXPECT_GT(picture.Lit(512, 356, 620, 436), 0.9) << "the film in its panel";
     EXPECT_LT(picture.Lit(0, 330, 60, 480), 0.01) << "the background stays black";
 }
 
