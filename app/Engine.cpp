@@ -7,6 +7,7 @@
 
 #include "app/commands/ScriptTables.h"
 #include "engine/audio/SoundManager.h"
+#include "engine/audio/Soundtrack.h"
 #include "engine/core/HashManager.h"
 #include "engine/core/KeywordReader.h"
 #include "engine/input/InputController.h"
@@ -62,6 +63,7 @@ const Engine::StartupStep Engine::kStartupSteps[] = {
     /* 36 */ {&Engine::LoadMenuStep, "Could Not Load MENU Script."},
     /* 37 */ {&Engine::CreateVolumeTexture, "Could Not Create Volume Texture."},
     /* 38 */ {&Engine::LoadSoundListStep, "Could Not Load Sound List."},
+    /* 41 */ {&Engine::CreateSoundtrack, "Could Not Create Soundtrack Manager."},
     /* 42 */ {&Engine::LogInitiated, nullptr},
 };
 
@@ -91,6 +93,7 @@ const Engine::ShutdownStep Engine::kShutdownSteps[] = {
     /* 13 */ {&Engine::DeleteOverlayManager, "Error Deleting Overlay."},
     /* 15 */ {&Engine::DeleteGameScript, "Error Deleting Game Script."},
     /* 16 */ {&Engine::DeleteLightManager, "Error Deleting Light Manager."},
+    /* 20 */ {&Engine::DeleteSoundtrack, "Error Deleting Soundtrack."},
     /* 21 */ {&Engine::DeleteMenuManager, "Error Deleting Menu."},
     /* 22 */ {&Engine::DeleteSoundManager, "Error Unloading Sounds."},
     /* 23 */ {&Engine::DeleteEffects, "Error Deleting Effect Files."},
@@ -264,6 +267,17 @@ bool Engine::CreateSoundManager() {
 }
 
 bool Engine::LoadSoundListStep() { return LoadSoundList(soundsFile); }
+
+// On the sound effects' output; without one every track fails to load (logged).
+bool Engine::CreateSoundtrack() {
+    soundtrack = new (std::nothrow) Soundtrack(soundManager->GetPerformance());
+    return soundtrack != nullptr;
+}
+
+void Engine::DeleteSoundtrack() {
+    delete soundtrack;  // stops the track
+    soundtrack = nullptr;
+}
 
 void Engine::DeleteSoundManager() {
     if (!soundManager) return;

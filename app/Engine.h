@@ -190,6 +190,7 @@ private:
     bool CreateInputController();
     bool CreateSoundManager();
     bool LoadSoundListStep();
+    bool CreateSoundtrack();
     bool CreateMaterialsManager();
     bool CreateLightManager();
     bool BuildTextureAdjustMatrices();
@@ -210,6 +211,7 @@ private:
 
     void DeleteInputController();
     void DeleteSoundManager();
+    void DeleteSoundtrack();
     void DeleteMaterialsManager();
     void DeleteLightManager();
     void DeleteHashManager();

@@ -5,6 +5,7 @@
 #include "engine/input/InputCommands.h"
 #include "engine/input/InputVariables.h"
 #include "engine/menu/MenuCommands.h"
+#include "engine/menu/VideoCommands.h"
 #include "engine/render/RenderCommands.h"
 #include "engine/script/OrderCommands.h"
 #include "engine/script/ScriptObjectVariables.h"
@@ -17,6 +18,7 @@ std::span<const ScriptCommandTable> ScriptCommandTables() {
         SoundCommands(),
         RenderCommands(),
         MenuCommands(),
+        VideoCommands(),
         TextureCommands(),
         EngineCommands(),
     };

@@ -31,6 +31,9 @@ menu
 		SetRenderState("D3DRS_SRCBLEND", "D3DBLEND_SRCALPHA");
 		SetRenderState("D3DRS_DESTBLEND", "D3DBLEND_INVSRCALPHA");
 		ShowMouse(false);
+		SetTrack("theme.ogg");
+		PlayTrack();
+		PlayVideoTrack("clip.ogv");
 		NewOrder("MAIN");
 	}]
 	MAIN [()
@@ -53,6 +56,8 @@ menu
 		}
 		held = down;
 		spin = Timer * 1.5;
+		UpdateVideo();
+		if (IsVideoAtEnd()) { PlayVideoTrack("clip.ogv"); }
 		DrawMenu();
 	}]
 	GAME [()
@@ -72,6 +77,8 @@ menu
 		DrawDisc(rightDisc, 530, 0.0 - spin);
 		DrawText(textFont, "Round buttons pressed: " # clicks, 200, 360, 255, 230, 120, 255);
 		DrawText(textFont, "Move the mouse over a button and click.", 130, 420, 200, 200, 200, 255);
+		DrawImage(panel, 102, 136, 566, 396, 0.0, 1.0, false);
+		DrawVideoImage(90, 120, 566, 396, 0.0, 0.0, false);
 		DrawImage(arrow, 32, 32, mouseX + 16, mouseY + 16, 0.0, 0.0, true);
 	}]
 	DrawButton [(id, centreY)

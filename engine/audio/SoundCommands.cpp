@@ -1,11 +1,13 @@
 // Names are looked up in the sound name table; the sound manager checks every index against the
 // loaded sounds and does nothing for another (a query answers false). Without a sound manager (its
-// start-up step failed) the commands read their arguments and find no sound.
+// start-up step failed) the commands read their arguments and find no sound; without a soundtrack
+// the track commands do nothing.
 #include "engine/audio/SoundCommands.h"
 
 #include <cmath>
 
 #include "engine/audio/SoundManager.h"
+#include "engine/audio/Soundtrack.h"
 #include "engine/core/HashManager.h"
 #include "engine/core/Services.h"
 #include "simscript/skNumber.h"
@@ -96,6 +98,22 @@ void GetVolume(ScriptCommandCall& call) {
     call.result = Services()->volume;
 }
 
+// The soundtrack logs why a name is not loaded (a name too long for an argument is logged by
+// the argument's reader) and keeps the track it had.
+void SetTrack(ScriptCommandCall& call) {
+    char name[kTextArgumentSize];
+    const bool fits = call.Text(0, name, sizeof name);
+    if (Soundtrack* soundtrack = Services()->soundtrack; soundtrack && fits) soundtrack->Load(name);
+}
+
+void PlayTrack(ScriptCommandCall&) {
+    if (Soundtrack* soundtrack = Services()->soundtrack) soundtrack->Play();
+}
+
+void StopTrack(ScriptCommandCall&) {
+    if (Soundtrack* soundtrack = Services()->soundtrack) soundtrack->Stop();
+}
+
 constexpr ScriptCommand kRows[] = {
     {cmdPlaySound, PlaySound},
     {cmdStopSound, StopSound},
@@ -108,6 +126,9 @@ constexpr ScriptCommand kRows[] = {
     {cmdPlay3DSound, Play3DSound},
     {cmdSetVolume, SetVolume},
     {cmdGetVolume, GetVolume},
+    {cmdSetTrack, SetTrack},
+    {cmdPlayTrack, PlayTrack},
+    {cmdStopTrack, StopTrack},
 };
 
 }  // namespace

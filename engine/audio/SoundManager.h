@@ -52,6 +52,8 @@ public:
     int GetSoundCount() const { return count; }
     void CountLoadedSound() { ++count; }
     bool HasOutput() const { return defaultPath != nullptr; }
+    // The output the sounds play on, for the soundtrack; its own checks refuse a silent one.
+    audio::Performance* GetPerformance() { return &performance; }
 
 private:
     audio::Segment* SoundAt(int index) const;

@@ -19,6 +19,7 @@ class InputController;
 class MenuManager;
 class RenderResources;
 class SoundManager;
+class Soundtrack;
 
 class EngineServices : public Configuration, public RenderStateValues {
 public:
@@ -77,6 +78,7 @@ public:
 
     // ---- what the script commands act on (null until start-up makes it) ------------------------
     SoundManager* soundManager = nullptr;
+    Soundtrack* soundtrack = nullptr;
     MenuManager* menuManager = nullptr;
     RenderResources* renderResources = nullptr;  // the owner itself, set when it is made
 

@@ -199,7 +199,7 @@ gfx::Matrix MenuManager::ImageTransform(const MenuDraw& draw, int screenWidth, i
 }
 
 gfx::BaseTexture* MenuManager::DrawTexture(const MenuDraw& draw) const {
-    if (draw.video) return videoTexture;
+    if (draw.video) return videoTexture.GetTexture();
     if (draw.scope) return scopeTexture;
     return GetImage(draw.image);
 }

@@ -6,6 +6,7 @@
 // centred on (x, y), turned about its centre.
 #pragma once
 
+#include "engine/menu/VideoTexture.h"
 #include "platform/gfx/effect.h"
 #include "platform/gfx/gfx.h"
 
@@ -83,10 +84,11 @@ public:
     const MenuDraw& GetDraw(int index) const { return draws[index]; }
     ScriptObject* GetMenuScript() const { return menuScript; }
 
-    // The textures the scope and video draws show, set by their owners (the weapons' scope target
-    // and the menu's video); a draw of one that is not set shows nothing.
+    // The texture the scope draws show, set by its owner (the weapons' scope target); a draw of
+    // it while it is not set shows nothing.
     gfx::BaseTexture* scopeTexture = nullptr;
-    gfx::BaseTexture* videoTexture = nullptr;
+    // The video the video draws show; while it is closed they show nothing.
+    VideoTexture videoTexture;
 
 private:
     bool Queue(const MenuDraw& draw);

@@ -5,10 +5,12 @@ namespace gfx {
 namespace {
 
 // Locked bytes are little-endian 0xAARRGGBB words and their 16-bit relatives, which OpenGL reads
-// as BGRA with the reversed packed types.
+// as BGRA with the reversed packed types. The 32-bit BGRA formats take the unsized GL_RGBA so
+// the driver may store them as BGRA: a sized GL_RGBA8 made Mesa convert every upload to RGBA
+// order (0.4 ms for a 640 x 480 video picture against 0.03 ms for a straight copy).
 const FormatInfo kFormats[] = {
-    {D3DFMT_A8R8G8B8, 4, 0, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}, true, false, false},
-    {D3DFMT_X8R8G8B8, 4, 0, GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}, true, false, false},
+    {D3DFMT_A8R8G8B8, 4, 0, GL_RGBA, GL_BGRA, GL_UNSIGNED_BYTE, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}, true, false, false},
+    {D3DFMT_X8R8G8B8, 4, 0, GL_RGBA, GL_BGRA, GL_UNSIGNED_BYTE, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}, true, false, false},
     {D3DFMT_A8B8G8R8, 4, 0, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, {GL_RED, GL_GREEN, GL_BLUE, GL_ALPHA}, false, false, false},
     {D3DFMT_X8B8G8R8, 4, 0, GL_RGBA8, GL_RGBA, GL_UNSIGNED_BYTE, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}, false, false, false},
     {D3DFMT_R5G6B5, 2, 0, GL_RGB565, GL_RGB, GL_UNSIGNED_SHORT_5_6_5, {GL_RED, GL_GREEN, GL_BLUE, GL_ONE}, true, false, false},

@@ -1,4 +1,5 @@
-// The demo menu in the program: drawn headless, saved, and left through its quit button.
+// The demo menu in the program: drawn headless with its film, saved, and left through its quit
+// button.
 #include <gtest/gtest.h>
 
 #include <chrono>

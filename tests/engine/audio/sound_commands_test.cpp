@@ -152,17 +152,6 @@ TEST_F(SoundCommands, MissingArgumentsRaiseTheBoundsException) {
     EXPECT_EQ(Call(script, "GetVolume", Arguments({"ignored"})).asFloat(), engine.volume);
 }
 
-// The soundtrack and video commands belong to another group of work: not handled yet.
-TEST_F(SoundCommands, SoundtrackAndVideoCommandsAreNotHandled) {
-    skCallContext context(&engine.interpreter);
-    for (const char* command : {"SetTrack", "PlayTrack", "StopTrack", "PlayVideoTrack", "UpdateVideo",
-                                "DrawVideoImage", "StopVideo", "FreeVideo", "IsVideoAtEnd"}) {
-        skValue result;
-        EXPECT_FALSE(script->callMethod(command, Arguments({"a", 1, 2, 3, 4, 5, 6}), result, context))
-            << command;
-    }
-}
-
 // Without a sound manager (its start-up step failed) the commands find no sound.
 class SoundCommandsWithoutManager : public ScriptTest {};
 
@@ -180,6 +169,23 @@ TEST_F(SoundCommandsWithoutManager, FindNoSound) {
     EXPECT_EQ(Call(script, "GetSoundNum", Arguments({"click"})).asInt(), -1);
     Call(script, "SetVolume", Arguments({0.5f}));
     EXPECT_EQ(Call(script, "GetVolume").asFloat(), 0.5f);
+}
+
+// Nor a soundtrack or a menu (whose video it is): the soundtrack and video commands read their
+// arguments and do nothing; there is no video to have ended.
+TEST_F(SoundCommandsWithoutManager, SoundtrackAndVideoCommandsDoNothing) {
+    ScriptObject* script = Load("test { }");
+    for (const char* command : {"SetTrack", "PlayTrack", "StopTrack", "UpdateVideo", "StopVideo", "FreeVideo",
+                                "DrawVideoImage"})
+        EXPECT_EQ(Call(script, command, Arguments({"theme.ogg", 1, 2, 3, 4, 5, 6})).asString(), skString("unset"))
+            << command;
+    const skValue played = Call(script, "PlayVideoTrack", Arguments({"clip.ogv"}));
+    EXPECT_EQ(played.type(), skValue::T_Bool);
+    EXPECT_FALSE(played.asBool());
+    EXPECT_EQ(Call(script, "IsVideoAtEnd").asInt(), 0);
+    for (const char* command : {"SetTrack", "PlayVideoTrack", "DrawVideoImage"})
+        EXPECT_THROW(Call(script, command), skBoundsException) << command;
+    EXPECT_THROW(Call(script, "DrawVideoImage", Arguments({1, 2, 3, 4, 5, 6})), skBoundsException);
 }
 
 }  // namespace
