@@ -184,15 +184,16 @@ void skInterpreter::runCallStatement(skCallFrame& frame, skCallStatementNode* no
 // keeps the same fields stamp, so a loop assigning a local asks once.
 bool skInterpreter::setOwnField(skAssignStatementNode* node, skExecutable* self, const skString& name,
                                 const skValue& value) {
-  if (fieldRefused(node, self)) return false;
+  return !fieldRefused(node, self) && offerOwnField(node, self, name, value);
+}
+
+// Offers the value to self as a field, remembering a refusal.
+bool skInterpreter::offerOwnField(skAssignStatementNode* node, skExecutable* self, const skString& name,
+                                  const skValue& value) {
   if (self->setField(name, s_NoText, value)) return true;
   node->refusedBy = self;
   node->refusedAtStamp = self->fieldsStamp();
   return false;
-}
-
-bool skInterpreter::fieldRefused(const skAssignStatementNode* node, skExecutable* self) {
-  return node->refusedBy == self && node->refusedAtStamp != 0 && node->refusedAtStamp == self->fieldsStamp();
 }
 
 // Arithmetic on numbers into a plain name that has a slot: the number goes straight into the local

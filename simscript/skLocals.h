@@ -60,10 +60,8 @@ class skLocalStack {
   // Ends the last call's slots: their values are released and they read as unset again.
   void pop(skLocalSlot* slots, unsigned count) {
     for (unsigned i = 0; i < count; ++i) {
-      if (slots[i].set) {
-        slots[i].set = false;
-        slots[i].value.clear();
-      }
+      slots[i].set = false;
+      slots[i].value.clear();
     }
     if (count != 0 && slots == m_Blocks[m_Current].slots.get() && m_Current > 0) {
       backToPreviousBlock();

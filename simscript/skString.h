@@ -42,6 +42,9 @@ public:
   skString& operator=(const char* text);
   skString& operator=(char c);
 
+  // A new text of `length` characters for the caller to write through *chars before the string is
+  // used; they must not include a NUL. A length past 4 GiB throws std::length_error.
+  static skString ofLength(size_t length, char** chars);
   // A string that owns the NUL-terminated heap buffer (allocated with new[]) without copying it.
   static skString adoptBuffer(char* buffer);
 

@@ -23,6 +23,10 @@ public:
 
   skValue() = default; // the empty string
   skValue(const skValue& other) : m_type(T_String) { *this = other; }
+  skValue(skValue&& other) noexcept : m_type(other.m_type), m_string(static_cast<skString&&>(other.m_string)) {
+    std::memcpy(static_cast<void*>(&m_object), static_cast<const void*>(&other.m_object), sizeof(m_object));
+    other.m_type = T_String;
+  }
   skValue(const skString& text);
   skValue(const char* text);
   skValue(int value) : m_type(T_Int), m_int(value) {}
@@ -42,6 +46,15 @@ public:
       return *this;
     }
     return assignValue(other);
+  }
+  // Takes other's contents, leaving it the empty string (a scalar is copied).
+  skValue& operator=(skValue&& other) noexcept {
+    if (m_type != T_Object && other.m_type >= T_Int) {
+      m_type = other.m_type;
+      std::memcpy(static_cast<void*>(&m_object), static_cast<const void*>(&other.m_object), sizeof(m_object));
+      return *this;
+    }
+    return takeValue(other);
   }
   skValue& operator=(const skString& text);
   skValue& operator=(const char* text);
@@ -89,6 +102,7 @@ public:
 
 private:
   skValue& assignValue(const skValue& other);
+  skValue& takeValue(skValue& other) noexcept;
   int convertToInt() const;
   float convertToFloat() const;
   void releaseObject();
