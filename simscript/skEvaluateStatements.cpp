@@ -160,17 +160,13 @@ int skInterpreter::runFor(skCallFrame& frame, skForStatementNode* node, skValue&
   return outcome == Broke ? Normal : outcome;
 }
 
-// The value goes straight into the result (nothing the expression reads can be the result itself),
-// unless a step hook may let an error pass, leaving the value part way.
+// The value replaces the result once it is complete: a returned call that gives nothing returns
+// the empty string, not what the method's result held before.
 int skInterpreter::runReturn(skCallFrame& frame, skReturnStatementNode* node, skValue& result) {
   if (node->expr == nullptr) return Stop;
-  if (m_StepHook == nullptr) {
-    evaluate(frame, node->expr, result);
-    return Stop;
-  }
   skValue value;
   evaluate(frame, node->expr, value);
-  result = value;
+  result = static_cast<skValue&&>(value);
   return Stop;
 }
 
