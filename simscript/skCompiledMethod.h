@@ -15,6 +15,7 @@ class skAssignStatementNode;
 class skExpressionNode;
 class skNameNode;
 class skStatementNode;
+class skTreeNodeObject;
 
 // Where an operand comes from. A local that is unset is looked up further (fields of self, then
 // globals) through its name site, whose index the instruction carries: c for operand a, and x (or
@@ -104,7 +105,7 @@ struct skInstruction {
 // A plain name read: the local's slot, then (while unset) fields of self and globals.
 struct skNameSite {
   const skNameNode* node;
-  uint16_t scratch;  // holds the value found when the local is unset
+  uint16_t scratch;  // holds the value found when the local is unset, until its instruction is done
 };
 
 // A field of an object, by name.
@@ -112,9 +113,14 @@ struct skFieldSite {
   const skNameNode* node;
 };
 
-// A method called by name.
+// A method called by name. A call site of a built-in function remembers the tree-node object it
+// last found without a method of that name, and the object's children stamp then.
 struct skCallSite {
   const skNameNode* node;
+  int builtin;  // skExecutable::builtinNamed
+  bool direct;  // a parsed method may be run without the object's callMethod ("enumerate" may not)
+  const skTreeNodeObject* builtinFor = nullptr;
+  unsigned long long builtinStamp = 0;
 };
 
 // One text joined by a Concat instruction.
@@ -139,6 +145,7 @@ class skCompiledMethod {
   static constexpr unsigned MaxIndex = 65535;
 
   unsigned slotCount = 0;
+  std::vector<uint16_t> parameterSlots;  // the slot of each parameter, in order
   std::vector<skInstruction> code;
   std::vector<skValue> constants;
   std::vector<skNameSite> names;

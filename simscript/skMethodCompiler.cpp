@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "simscript/skExecutable.h"
 #include "simscript/skParseNode.h"
 
 namespace {
@@ -131,14 +132,21 @@ bool mayLeaveDestination(skOp::Code op) {
 
 class Compiler {
  public:
+  // Two slots after the locals hold what unset locals are found to be, for an instruction's
+  // operands a and b.
   Compiler(skMethodDefinitionNode& tree, unsigned localCount)
       : m_Tree(tree), m_Next(localCount), m_Out(std::make_unique<skCompiledMethod>()) {
     m_Out->slotCount = localCount;
-    m_TooLarge = localCount > skCompiledMethod::MaxIndex;
+    m_Scratch[0] = slot();
+    m_Scratch[1] = slot();
+    m_TooLarge = m_Next > skCompiledMethod::MaxIndex;
   }
 
   std::unique_ptr<skCompiledMethod> run() {
     if (m_TooLarge) return nullptr;
+    if (m_Tree.params != nullptr)
+      for (unsigned i = 0; i < m_Tree.params->numIds(); ++i)
+        m_Out->parameterSlots.push_back(static_cast<uint16_t>(m_Tree.params->idAt(i)->slot()));
     block(m_Tree.stats, 0);
     emit(skOp::End);
     if (m_TooLarge) return nullptr;
@@ -163,17 +171,21 @@ class Compiler {
 
   void patch(int at) { m_Out->code[static_cast<size_t>(at)].x = here(); }
 
-  static skInstruction& setA(skInstruction& in, Operand operand) {
+  skInstruction& setA(skInstruction& in, Operand operand) {
     in.ka = operand.kind;
     in.a = operand.index;
-    if (operand.kind == Local) in.c = operand.site;
+    if (operand.kind == Local) {
+      in.c = operand.site;
+      m_Out->names[operand.site].scratch = m_Scratch[0];
+    }
     return in;
   }
   // Operand b's name site goes in x, or in d for instructions whose x is a jump target.
-  static void setB(skInstruction& in, Operand operand, bool siteInD) {
+  void setB(skInstruction& in, Operand operand, bool siteInD) {
     in.kb = operand.kind;
     in.b = operand.index;
     if (operand.kind != Local) return;
+    m_Out->names[operand.site].scratch = m_Scratch[1];
     if (siteInD)
       in.d = operand.site;
     else
@@ -204,13 +216,12 @@ class Compiler {
   }
 
   int callSite(const skNameNode* node) {
-    m_Out->calls.push_back({node});
+    m_Out->calls.push_back({node, skExecutable::builtinNamed(node->id), node->id != "enumerate"});
     return index(m_Out->calls.size() - 1);
   }
 
   Operand nameOperand(const skNameNode* node) {
-    const uint16_t scratch = slot();
-    m_Out->names.push_back({node, scratch});
+    m_Out->names.push_back({node, m_Scratch[0]});
     return {Local, static_cast<uint16_t>(node->slot()), narrow(m_Out->names.size() - 1)};
   }
 
@@ -774,6 +785,7 @@ class Compiler {
 
   skMethodDefinitionNode& m_Tree;
   unsigned m_Next;
+  uint16_t m_Scratch[2] = {};
   unsigned m_Blocks = 0;
   bool m_TooLarge = false;
   std::vector<Loop> m_Loops;

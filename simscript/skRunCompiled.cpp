@@ -10,6 +10,8 @@
 #include "simscript/skCompiledMethod.h"
 #include "simscript/skInterpreter.h"
 #include "simscript/skNumber.h"
+#include "simscript/skTreeNode.h"
+#include "simscript/skTreeNodeObject.h"
 
 // Handlers are forced inline into the dispatch loop only when optimising: unoptimised, the loop's
 // stack frame would grow to all of them together, and every script call nests one.
@@ -332,6 +334,7 @@ class skCompiledRun {
   [[gnu::noinline]] Step setFieldSelf(Step in);
   [[gnu::noinline]] Step checkTarget(Step in);
   [[gnu::noinline]] Step call(skExecutableInterface* target, unsigned first, unsigned count, Step in);
+  static bool knownBuiltin(skCallSite& site, const skTreeNodeObject* object);
   // `name = value` offers the value to self as a field first.
   SK_INLINE Step assignLocal(Step in) {
     const skValue& value = readA(in);
@@ -593,20 +596,50 @@ skCompiledRun::Step skCompiledRun::checkTarget(Step in) {
   return to(in->x);
 }
 
-// The result starts empty, so a method that returns nothing gives the empty string.
+// The result starts empty, so a method that returns nothing gives the empty string. A plain
+// tree-node object's parsed method runs directly, and its built-in functions are called by number
+// while its children stay the same (it has no method of that name then).
 skCompiledRun::Step skCompiledRun::call(skExecutableInterface* target, unsigned first, unsigned count, Step in) {
-  m_In.checkStack(m_Frame);
-  const skString& name = m_Method.calls[static_cast<size_t>(in->x)].node->id;
-  skArgumentScope scope(m_In);
-  skArgumentList& args = scope.list;
-  for (unsigned i = 0; i < count; ++i) args.append(m_Slots[first + i].value);
+  skCallSite& site = m_Method.calls[static_cast<size_t>(in->x)];
+  const skString& name = site.node->id;
   if (m_In.m_Tracing)
     m_In.trace(skString::concat(m_Frame.location(), ":", skString::fromInt(m_Frame.line() + 1), ":", name, "()\n"));
   skValue& out = destination(in);
   if (!keeps(in)) out.clear();
-  if (!target->callMethod(name, args, out, m_Frame.context()))
+  skTreeNodeObject* object = site.direct ? target->treeObject() : nullptr;
+  if (object != nullptr) {
+    skMethodDefinitionNode* tree = object->parsedMethod(name);
+    if (tree != nullptr && tree->compiled != nullptr && m_In.m_RunCompiled) {
+      m_In.runDirect(object, tree, m_Slots + first, count, out, m_Frame.context());
+      return in + 1;
+    }
+    m_In.checkStack(m_Frame);
+    if (tree == nullptr && site.builtin != 0 && knownBuiltin(site, object)) {
+      skArgumentScope scope(m_In);
+      for (unsigned i = 0; i < count; ++i) scope.list.append(m_Slots[first + i].value);
+      if (!skExecutable::callBuiltin(site.builtin, scope.list, out, m_Frame.context()))
+        m_In.raiseRuntimeError(m_Frame, skString::concat("Method ", name, " not found\n"));
+      return in + 1;
+    }
+  }
+  if (object == nullptr) m_In.checkStack(m_Frame);
+  skArgumentScope scope(m_In);
+  for (unsigned i = 0; i < count; ++i) scope.list.append(m_Slots[first + i].value);
+  if (!target->callMethod(name, scope.list, out, m_Frame.context()))
     m_In.raiseRuntimeError(m_Frame, skString::concat("Method ", name, " not found\n"));
   return in + 1;
+}
+
+// Whether the object (which has no parsed method of the site's name) has no child of that name
+// either, so that its callMethod would call the built-in function.
+bool skCompiledRun::knownBuiltin(skCallSite& site, const skTreeNodeObject* object) {
+  const skTreeNode* node = object->getNode();
+  if (node == nullptr) return false;
+  if (site.builtinFor == object && site.builtinStamp == node->childrenStamp()) return true;
+  if (node->findChild(site.node->id) != nullptr) return false;
+  site.builtinFor = object;
+  site.builtinStamp = node->childrenStamp();
+  return true;
 }
 
 skCompiledRun::Step skCompiledRun::evalTree(Step in) {

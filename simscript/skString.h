@@ -33,7 +33,7 @@ public:
     if (m_text) m_text->count++;
   }
   skString(skString&& other) noexcept;
-  virtual ~skString() {
+  ~skString() {
     if (m_text) release();
   }
 
@@ -49,6 +49,7 @@ public:
   static skString adoptBuffer(char* buffer);
 
   unsigned length() const { return m_text ? m_text->length : 0; }
+  bool isEmpty() const { return m_text == nullptr; }
   const char* c_str() const;
   operator const char*() const { return c_str(); }
   char at(int index) const; // 0 outside the text

@@ -1,9 +1,12 @@
 #include "simscript/skTreeNodeObject.h"
 
+#include <typeinfo>
+
 #include "simscript/skCallContext.h"
 #include "simscript/skInterpreter.h"
 #include "simscript/skMethodCache.h"
 #include "simscript/skNumber.h"
+#include "simscript/skScriptFileObject.h"
 #include "simscript/skStringTokenizer.h"
 #include "simscript/skTreeNode.h"
 #include "simscript/skTreeNodeIterator.h"
@@ -292,6 +295,12 @@ bool skTreeNodeObject::callMethod(const skString& name, const skArgumentList& ar
     throw;
   }
   return true;
+}
+
+skTreeNodeObject* skTreeNodeObject::treeObject() {
+  if (m_PlainClass < 0)
+    m_PlainClass = typeid(*this) == typeid(skTreeNodeObject) || typeid(*this) == typeid(skScriptFileObject) ? 1 : 0;
+  return m_PlainClass == 1 ? this : nullptr;
 }
 
 bool skTreeNodeObject::equals(const skExecutableInterface* other) const {

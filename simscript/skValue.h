@@ -34,7 +34,7 @@ public:
   skValue(char value) : m_type(T_Char), m_char(value) {}
   skValue(bool value) : m_type(T_Bool), m_bool(value) {}
   skValue(skExecutableInterface* object, bool owned);
-  virtual ~skValue() {
+  ~skValue() {
     if (m_type == T_Object) releaseObject();
   }
 
@@ -87,6 +87,8 @@ public:
   }
 
   Type type() const { return m_type; }
+  // Whether the value holds a text or an object record (clear has something to let go of).
+  bool holdsReference() const { return m_type == T_Object || !m_string.isEmpty(); }
   // The object of an object value, null for the other kinds.
   skExecutableInterface* obj() const;
 
