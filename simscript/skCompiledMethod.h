@@ -15,6 +15,7 @@ class skAssignStatementNode;
 class skExpressionNode;
 class skNameNode;
 class skStatementNode;
+class skTreeNode;
 class skTreeNodeObject;
 
 // Where an operand comes from. A local that is unset is looked up further (fields of self, then
@@ -48,7 +49,8 @@ constexpr int Kinds = 3;
 //   CallResult       the method's result becomes temporary a (a call statement)
 //   End
 // Expressions write slot d:
-//   Move, ToInt, Divide, Mod, Equals, NotEquals, Not, Negate
+//   Move, ToInt, Divide, Mod, Equals, NotEquals, Not, Negate (flag AsNumber on Move and the field
+//   reads whose value only arithmetic or an ordered comparison reads)
 //   Truth            d = A as a bool
 //   AndJump          A false: d = false and to x
 //   OrJump           A true: d = true and to x
@@ -100,17 +102,38 @@ struct skInstruction {
   static constexpr uint8_t KeepOnDecline = 2;
   static constexpr uint8_t StartsBlock = 4;
   static constexpr uint8_t EndsBlock = 8;
+  // The value is only read as a number (by arithmetic or an ordered comparison): a field of a plain
+  // tree-node object may give its number instead of its object.
+  static constexpr uint8_t AsNumber = 16;
+};
+
+// The child that a field name finds among a plain tree-node object's children (null: none), kept
+// while the node's children stamp stays the same (a stamp is unique to one node and its children).
+struct skFieldCache {
+  unsigned long long stamp = 0;
+  skTreeNode* child = nullptr;
 };
 
 // A plain name read: the local's slot, then (while unset) fields of self and globals.
 struct skNameSite {
   const skNameNode* node;
   uint16_t scratch;  // holds the value found when the local is unset, until its instruction is done
+  bool cached;       // the name is no field that tree-node objects answer themselves
+  skFieldCache field;
 };
 
 // A field of an object, by name.
 struct skFieldSite {
   const skNameNode* node;
+  bool cached;
+  skFieldCache field;
+};
+
+// `name = value` for a name with a local slot.
+struct skAssignSite {
+  skAssignStatementNode* node;
+  bool cached;
+  skFieldCache field;
 };
 
 // A method called by name. A call site of a built-in function remembers the tree-node object it
@@ -152,7 +175,7 @@ class skCompiledMethod {
   std::vector<skFieldSite> fields;
   std::vector<skCallSite> calls;
   std::vector<skPart> parts;
-  std::vector<skAssignStatementNode*> assigns;
+  std::vector<skAssignSite> assigns;
   std::vector<skExpressionNode*> expressions;  // run by the tree walker
   std::vector<skStatementNode*> statements;    // run by the tree walker
   std::vector<skUnwind> unwinds;

@@ -42,6 +42,27 @@ const skNameNode* plainName(const skExpressionNode* node) {
   return name;
 }
 
+// Whether tree-node objects look the name up among their children (they answer two themselves).
+bool cacheable(const skString& name) { return name != "numChildren" && name != "label"; }
+
+// Operators that read both sides as numbers unless both are ints: an object is read through asFloat.
+bool readsNumbers(int type) {
+  switch (type) {
+    case s_Plus:
+    case s_Subtract:
+    case s_Mult:
+    case s_Divide:
+    case s_Mod:
+    case s_Less:
+    case s_More:
+    case s_LessEqual:
+    case s_MoreEqual:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Whether reading the node as an operand runs no code before the instruction that uses it.
 bool needsCode(const skExpressionNode* node) { return !isLiteral(node) && plainName(node) == nullptr; }
 
@@ -211,7 +232,7 @@ class Compiler {
   }
 
   int fieldSite(const skNameNode* node) {
-    m_Out->fields.push_back({node});
+    m_Out->fields.push_back({node, cacheable(node->id), {}});
     return index(m_Out->fields.size() - 1);
   }
 
@@ -221,35 +242,40 @@ class Compiler {
   }
 
   Operand nameOperand(const skNameNode* node) {
-    m_Out->names.push_back({node, m_Scratch[0]});
+    m_Out->names.push_back({node, m_Scratch[0], cacheable(node->id), {}});
     return {Local, static_cast<uint16_t>(node->slot()), narrow(m_Out->names.size() - 1)};
   }
 
   // A local read whose value (or lookup, when it is unset) must be taken now, because code runs
   // before the value is used.
-  Operand pin(Operand operand) {
+  Operand pin(Operand operand, bool asNumber) {
     if (operand.kind != Local) return operand;
     const uint16_t target = slot();
     unary(skOp::Move, operand, target);
+    if (asNumber) m_Out->code.back().flags |= skInstruction::AsNumber;
     return {Temp, target};
   }
 
   // Expressions.
 
-  Operand value(skExpressionNode* node) {
+  // asNumber: the value is only read as a number (see skInstruction::AsNumber).
+  Operand value(skExpressionNode* node, bool asNumber = false) {
     if (isLiteral(node)) return constant(static_cast<skLiteralValueNode*>(node)->value());
     if (const skNameNode* name = plainName(node)) return nameOperand(name);
     const uint16_t target = slot();
-    into(node, target);
+    into(node, target, asNumber);
     return {Temp, target};
   }
 
-  void into(skExpressionNode* node, uint16_t target) {
+  void into(skExpressionNode* node, uint16_t target, bool asNumber = false) {
     const unsigned mark = m_Next;
     if (isLiteral(node) || plainName(node) != nullptr) {
       unary(skOp::Move, value(node), target);
     } else if (node->typeCode() == s_IdList) {
       path(static_cast<skNamePathNode*>(node), target);
+      skInstruction& last = m_Out->code.back();
+      if (asNumber && last.d == target && (last.op == skOp::GetField || last.op == skOp::GetFieldSelf))
+        last.flags |= skInstruction::AsNumber;
     } else {
       operation(static_cast<skOperatorNode*>(node), target);
     }
@@ -284,8 +310,10 @@ class Compiler {
         concat(node, target);
         return;
       default: {
-        const Operand left = needsCode(node->right) ? pin(value(node->left)) : value(node->left);
-        const Operand right = value(node->right);
+        const bool numbers = readsNumbers(node->op);
+        const Operand left =
+            needsCode(node->right) ? pin(value(node->left, numbers), numbers) : value(node->left, numbers);
+        const Operand right = value(node->right, numbers);
         skInstruction& in = emit(opOf(node->op, left.kind, right.kind));
         in.d = target;
         setA(in, left);
@@ -587,8 +615,9 @@ class Compiler {
     if (isComparison(expr->typeCode())) {
       auto* op = static_cast<skOperatorNode*>(expr);
       const unsigned mark = m_Next;
-      const Operand left = needsCode(op->right) ? pin(value(op->left)) : value(op->left);
-      const Operand right = value(op->right);
+      const bool numbers = readsNumbers(op->op);
+      const Operand left = needsCode(op->right) ? pin(value(op->left, numbers), numbers) : value(op->left, numbers);
+      const Operand right = value(op->right, numbers);
       whenFalse.push_back(here());
       skInstruction& in = emit(jumpUnlessOf(op->op, left.kind, right.kind));
       setA(in, left);
@@ -653,7 +682,7 @@ class Compiler {
     skNameNode* last = target->lastId();
     if (target->numIds() == 1) {
       const Operand source = value(node->expr);
-      m_Out->assigns.push_back(node);
+      m_Out->assigns.push_back({node, cacheable(last->id), {}});
       skInstruction& in = emit(skOp::AssignLocal);
       setA(in, source);
       in.d = static_cast<uint16_t>(last->slot());
@@ -672,7 +701,7 @@ class Compiler {
       m_Next = mark;
       return;
     }
-    const Operand source = pathRunsCode ? pin(value(node->expr)) : value(node->expr);
+    const Operand source = pathRunsCode ? pin(value(node->expr), false) : value(node->expr);
     const Operand object = pathObject(target, target->numIds() - 1);
     skInstruction& in = emit(skOp::SetField);
     setA(in, object);

@@ -101,8 +101,8 @@ class skCompiledRun {
   }
 
   // Operands: a temporary, a local (looked up further through its name site while unset) or a
-  // constant.
-  template <uint8_t Kind>
+  // constant. AsNumber: the operand is only read as a number.
+  template <uint8_t Kind, bool AsNumber = false>
   SK_INLINE const skValue& read(uint16_t index, uint16_t site) {
     if constexpr (Kind == Temp) {
       return m_Slots[index].value;
@@ -111,35 +111,70 @@ class skCompiledRun {
     } else {
       const skLocalSlot& local = m_Slots[index];
       if (__builtin_expect(local.set, 1)) return local.value;
-      return unsetLocal(site);
+      return unsetLocal(site, AsNumber);
     }
   }
-  const skValue& read(uint8_t kind, uint16_t index, uint16_t site) {
+  const skValue& read(uint8_t kind, uint16_t index, uint16_t site, bool asNumber = false) {
     switch (kind) {
       case Temp: return read<Temp>(index, site);
-      case Local: return read<Local>(index, site);
+      case Local: return asNumber ? read<Local, true>(index, site) : read<Local>(index, site);
       default: return read<Constant>(index, site);
     }
   }
-  const skValue& readA(Step in) { return read(in->ka, in->a, in->c); }
-  const skValue& readB(Step in, uint16_t site) { return read(in->kb, in->b, site); }
+  const skValue& readA(Step in, bool asNumber = false) { return read(in->ka, in->a, in->c, asNumber); }
+  const skValue& readB(Step in, uint16_t site, bool asNumber = false) { return read(in->kb, in->b, site, asNumber); }
 
   // The value of a name whose local is unset, kept in its site's scratch slot.
-  [[gnu::noinline]] const skValue& unsetLocal(uint16_t index) {
-    const skNameSite& site = m_Method.names[index];
+  [[gnu::noinline]] const skValue& unsetLocal(uint16_t index, bool asNumber) {
+    skNameSite& site = m_Method.names[index];
     skValue& found = m_Slots[site.scratch].value;
-    if (!lookUp(site.node, found)) found.clear();
+    if (!lookUp(site, found, asNumber)) found.clear();
     return found;
   }
   // A plain name whose local is unset: a field of self, then a global.
-  bool lookUp(const skNameNode* node, skValue& out) {
-    if (m_Self->getField(node->id, noText, out)) return true;
-    if (skValue* global = m_In.globalNamed(node->id, node)) {
+  bool lookUp(skNameSite& site, skValue& out, bool asNumber) {
+    const skString& name = site.node->id;
+    switch (site.cached ? fieldOf(m_Self->treeObject(), name, site.field) : Ask) {
+      case Child:
+        readField(m_Self->treeObject(), site.field.child, name, out, asNumber);
+        return true;
+      case Ask:
+        if (m_Self->getField(name, noText, out)) return true;
+        break;
+      case None:
+        break;
+    }
+    if (skValue* global = m_In.globalNamed(name, site.node)) {
       out = *global;
       return true;
     }
-    m_In.raiseRuntimeError(m_Frame, skString::concat("Field ", node->id, " not found\n"));
+    m_In.raiseRuntimeError(m_Frame, skString::concat("Field ", name, " not found\n"));
     return false;
+  }
+
+  // What a plain tree-node object's getField or setField of a name would use: its child (kept in
+  // cache), no child (and none would be added), or Ask: the object must be asked.
+  enum Found { Child, None, Ask };
+  static Found fieldOf(skTreeNodeObject* object, const skString& name, skFieldCache& cache) {
+    if (object == nullptr) return Ask;
+    const skTreeNode* node = object->getNode();
+    if (node == nullptr) return Ask;
+    const unsigned long long stamp = node->childrenStamp();
+    if (stamp != cache.stamp) {
+      skTreeNode* child = node->findChild(name);
+      if (child == nullptr && object->addIfMissing()) return Ask;
+      cache = {stamp, child};
+    }
+    if (cache.child != nullptr) return Child;
+    return object->addIfMissing() ? Ask : None;
+  }
+  // A found field: its object, or only its number (what reading the object as a float gives).
+  static void readField(skTreeNodeObject* object, skTreeNode* child, const skString& name, skValue& out,
+                        bool asNumber) {
+    if (asNumber)
+      out = child->dataAsFloat();
+    else
+      object->readField(child, name, out);
   }
 
   // Leaving blocks early: a step hook is told afterBlock for each.
@@ -264,22 +299,22 @@ class skCompiledRun {
   }
   template <int Op, uint8_t KA, uint8_t KB>
   SK_INLINE Step operate(Step in) {
-    const skValue& left = read<KA>(in->a, in->c);
-    const skValue& right = read<KB>(in->b, static_cast<uint16_t>(in->x));
+    const skValue& left = read<KA, true>(in->a, in->c);
+    const skValue& right = read<KB, true>(in->b, static_cast<uint16_t>(in->x));
     plainOperator<Op>(left, right, destination(in));
     return in + 1;
   }
   template <int Op, uint8_t KA, uint8_t KB>
   SK_INLINE Step jumpUnless(Step in) {
-    const skValue& left = read<KA>(in->a, in->c);
-    const skValue& right = read<KB>(in->b, in->d);
+    const skValue& left = read<KA, true>(in->a, in->c);
+    const skValue& right = read<KB, true>(in->b, in->d);
     return comparison<Op>(left, right) ? in + 1 : to(in->x);
   }
   // Ints divide here unless the divisor is 0 or -1; the rest (and the errors) take the general path.
   template <int Op>
   SK_INLINE Step division(Step in) {
-    const skValue& left = readA(in);
-    const skValue& right = readB(in, static_cast<uint16_t>(in->x));
+    const skValue& left = readA(in, true);
+    const skValue& right = readB(in, static_cast<uint16_t>(in->x), true);
     if (left.type() == skValue::T_Int && right.type() == skValue::T_Int) {
       const int a = left.asInt();
       const int b = right.asInt();
@@ -338,10 +373,8 @@ class skCompiledRun {
   // `name = value` offers the value to self as a field first.
   SK_INLINE Step assignLocal(Step in) {
     const skValue& value = readA(in);
-    skAssignStatementNode* node = m_Method.assigns[static_cast<size_t>(in->x)];
-    if (!skInterpreter::fieldRefused(node, m_Self) &&
-        m_In.offerOwnField(node, m_Self, node->target->idAt(0)->id, value))
-      return in + 1;
+    skAssignSite& site = m_Method.assigns[static_cast<size_t>(in->x)];
+    if (!skInterpreter::fieldRefused(site.node, m_Self) && offerToSelf(site, value)) return in + 1;
     skLocalSlot& local = m_Slots[in->d];
     if (in->ka == Temp)
       local.value = static_cast<skValue&&>(m_Slots[in->a].value);
@@ -351,6 +384,7 @@ class skCompiledRun {
     return in + 1;
   }
   [[gnu::noinline]] Step evalTree(Step in);
+  [[gnu::noinline]] bool offerToSelf(skAssignSite& site, const skValue& value);
 
   skInterpreter& m_In;
   skCallFrame& m_Frame;
@@ -490,7 +524,7 @@ void skCompiledRun::moveFurther(Step in) {
   skValue& out = destination(in);
   if (in->ka != Local)
     out = readA(in);
-  else if (!lookUp(m_Method.names[in->c].node, out) && !keeps(in))
+  else if (!lookUp(m_Method.names[in->c], out, (in->flags & skInstruction::AsNumber) != 0) && !keeps(in))
     out.clear();
 }
 
@@ -555,8 +589,22 @@ skCompiledRun::Step skCompiledRun::concat(Step in) {
 
 skCompiledRun::Step skCompiledRun::getField(Step in) {
   const skValue& object = readA(in);
-  const skString& name = m_Method.fields[static_cast<size_t>(in->x)].node->id;
+  skFieldSite& site = m_Method.fields[static_cast<size_t>(in->x)];
+  const skString& name = site.node->id;
   skValue& out = destination(in);
+  if (site.cached && object.type() == skValue::T_Object && object.obj() != nullptr) {
+    skTreeNodeObject* tree = object.obj()->treeObject();
+    const Found found = fieldOf(tree, name, site.field);
+    if (found == Child) {
+      readField(tree, site.field.child, name, out, (in->flags & skInstruction::AsNumber) != 0);
+      return in + 1;
+    }
+    if (found == None) {
+      m_In.raiseRuntimeError(m_Frame, skString::concat("Cannot get field ", name, "\n"));
+      if (!keeps(in)) out.clear();
+      return in + 1;
+    }
+  }
   if (!m_In.getFieldValue(m_Frame, object, name, noText, out)) {
     m_In.raiseRuntimeError(m_Frame, skString::concat("Cannot get field ", name, "\n"));
     if (!keeps(in)) out.clear();
@@ -565,12 +613,22 @@ skCompiledRun::Step skCompiledRun::getField(Step in) {
 }
 
 skCompiledRun::Step skCompiledRun::getFieldSelf(Step in) {
-  const skString& name = m_Method.fields[static_cast<size_t>(in->x)].node->id;
+  skFieldSite& site = m_Method.fields[static_cast<size_t>(in->x)];
+  const skString& name = site.node->id;
   skValue& out = destination(in);
-  if (!m_Self->getField(name, noText, out)) {
-    m_In.raiseRuntimeError(m_Frame, skString::concat("Cannot get field ", name, "\n"));
-    if (!keeps(in)) out.clear();
+  skTreeNodeObject* tree = site.cached ? m_Self->treeObject() : nullptr;
+  switch (fieldOf(tree, name, site.field)) {
+    case Child:
+      readField(tree, site.field.child, name, out, (in->flags & skInstruction::AsNumber) != 0);
+      return in + 1;
+    case Ask:
+      if (m_Self->getField(name, noText, out)) return in + 1;
+      break;
+    case None:
+      break;
   }
+  m_In.raiseRuntimeError(m_Frame, skString::concat("Cannot get field ", name, "\n"));
+  if (!keeps(in)) out.clear();
   return in + 1;
 }
 
@@ -578,13 +636,41 @@ skCompiledRun::Step skCompiledRun::getFieldSelf(Step in) {
 skCompiledRun::Step skCompiledRun::setField(Step in) {
   const skValue& value = readB(in, in->d);
   const skValue& object = readA(in);
-  m_In.setFieldValue(m_Frame, object, m_Method.fields[static_cast<size_t>(in->x)].node->id, noText, value);
+  skFieldSite& site = m_Method.fields[static_cast<size_t>(in->x)];
+  if (site.cached && object.type() == skValue::T_Object && object.obj() != nullptr) {
+    skTreeNodeObject* tree = object.obj()->treeObject();
+    switch (fieldOf(tree, site.node->id, site.field)) {
+      case Child: tree->writeField(site.field.child, value); return in + 1;
+      case None: return in + 1;
+      case Ask: break;
+    }
+  }
+  m_In.setFieldValue(m_Frame, object, site.node->id, noText, value);
   return in + 1;
 }
 
 skCompiledRun::Step skCompiledRun::setFieldSelf(Step in) {
-  m_Self->setField(m_Method.fields[static_cast<size_t>(in->x)].node->id, noText, readA(in));
+  const skValue& value = readA(in);
+  skFieldSite& site = m_Method.fields[static_cast<size_t>(in->x)];
+  skTreeNodeObject* tree = site.cached ? m_Self->treeObject() : nullptr;
+  switch (fieldOf(tree, site.node->id, site.field)) {
+    case Child: tree->writeField(site.field.child, value); return in + 1;
+    case None: return in + 1;
+    case Ask: break;
+  }
+  m_Self->setField(site.node->id, noText, value);
   return in + 1;
+}
+
+// Whether self takes the value as its field; a refusal is remembered with self's fields stamp.
+bool skCompiledRun::offerToSelf(skAssignSite& site, const skValue& value) {
+  skTreeNodeObject* tree = site.cached ? m_Self->treeObject() : nullptr;
+  const skString& name = site.node->target->idAt(0)->id;
+  if (fieldOf(tree, name, site.field) == Child) {
+    tree->writeField(site.field.child, value);
+    return true;
+  }
+  return m_In.offerOwnField(site.node, m_Self, name, value);
 }
 
 skCompiledRun::Step skCompiledRun::checkTarget(Step in) {

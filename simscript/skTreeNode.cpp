@@ -1,5 +1,7 @@
 #include "simscript/skTreeNode.h"
 
+#include "simscript/skNumber.h"
+
 #include "simscript/skTextSource.h"
 #include "simscript/skTreeNodeReader.h"
 
@@ -27,7 +29,7 @@ skTreeNodeList& skTreeNodeList::operator=(const skTreeNodeList& other)
 skTreeNode::skTreeNode(const skString& label) : m_label(label) {}
 
 skTreeNode::skTreeNode(const skTreeNode& other)
-    : m_label(other.m_label), m_data(other.m_data),
+    : m_label(other.m_label), m_data(other.data()),
       m_children(other.m_children ? new skTreeNodeList(*other.m_children) : nullptr)
 {
   adoptChildren();
@@ -37,6 +39,22 @@ void skTreeNode::adoptChildren()
 {
   for (unsigned i = 0; i < numChildren(); i++)
     (*m_children)[i]->m_parent = this;
+}
+
+void skTreeNode::setFloatData(float value)
+{
+  m_written = value;
+  m_float = skFloatReadBack(value);
+  m_floatKnown = true;
+  m_textPending = true;
+}
+
+void skTreeNode::writeFloatText() const
+{
+  char text[64];
+  skFormatFloat(m_written, text);
+  m_data = skString(text);
+  m_textPending = false;
 }
 
 void skTreeNode::setLabel(const skString& label)
@@ -93,7 +111,7 @@ skTreeNode* skTreeNode::findChild(const skString& label) const
 skString skTreeNode::dataOfChild(const skString& label) const
 {
   const skTreeNode* child = findChild(label);
-  return child ? child->m_data : skString();
+  return child ? child->data() : skString();
 }
 
 void skTreeNode::copyItems(const skTreeNode& other)

@@ -30,20 +30,21 @@ public:
 
   const skString& label() const { return m_label; }
   void setLabel(const skString& label);
-  const skString& data() const { return m_data; }
+  const skString& data() const {
+    if (m_textPending) writeFloatText();
+    return m_data;
+  }
   void setData(const skString& data) {
     m_data = data;
     m_floatKnown = false;
+    m_textPending = false;
   }
-  // Data whose reading as a float is already known (the text of a float just written).
-  void setData(const skString& data, float asFloat) {
-    m_data = data;
-    m_float = asFloat;
-    m_floatKnown = true;
-  }
+  // The data becomes the "%f" text of the float. The text is written when first asked for; the
+  // number it reads back as is known at once.
+  void setFloatData(float value);
 
-  bool dataAsBool() const { return m_data == "true"; }
-  int dataAsInt() const { return m_data.asInt(); }
+  bool dataAsBool() const { return data() == "true"; }
+  int dataAsInt() const { return data().asInt(); }
   // Kept once read: scripts read numeric fields far more often than they write them.
   float dataAsFloat() const {
     if (!m_floatKnown) {
@@ -92,10 +93,14 @@ private:
   void adoptChildren();
   void childrenChanged() { m_childrenStamp = ++s_stamps; }
 
+  void writeFloatText() const;
+
   skString m_label;
-  skString m_data;
+  mutable skString m_data;
   mutable float m_float = 0;
+  float m_written = 0;  // the float whose text the data is, while m_textPending
   mutable bool m_floatKnown = false;
+  mutable bool m_textPending = false;
   skTreeNodeList* m_children = nullptr;
   skTreeNode* m_parent = nullptr;
   mutable std::unique_ptr<LabelIndex> m_index;

@@ -186,11 +186,7 @@ void skTreeNodeObject::assign(skTreeNode* child, const skValue& value) {
     }
   }
   if (value.type() == skValue::T_Float) {
-    // The text asString gives, and the number it reads back as, so the next read parses nothing.
-    char text[64];
-    float readBack = 0.0f;
-    skFormatFloat(value.asFloat(), text, &readBack);
-    child->setData(skString(text), readBack);
+    child->setFloatData(value.asFloat());
     return;
   }
   child->setData(value.asString());

@@ -47,6 +47,11 @@ class skTreeNodeObject : public skExecutable, public skTreeNodeWatcher {
   // itself must not be bypassed, and one that adds nothing may override this to return itself.
   skTreeNodeObject* treeObject() override;
 
+  // For callers that found the child which getField or setField of name would use (the interpreter
+  // keeps it while the node's children stay the same): what getField gives for it, and setField.
+  void readField(skTreeNode* child, const skString& name, skValue& value) { fieldObject(child, name, -1, value); }
+  void writeField(skTreeNode* child, const skValue& value) { assign(child, value); }
+
   // The parsed method that callMethod would run for a call of name (other than "enumerate"), null
   // when it has none parsed.
   skMethodDefinitionNode* parsedMethod(const skString& name) {
