@@ -168,6 +168,7 @@ class skCompiledMethod {
   static constexpr unsigned MaxIndex = 65535;
 
   unsigned slotCount = 0;
+  bool hasForEach = false;
   std::vector<uint16_t> parameterSlots;  // the slot of each parameter, in order
   std::vector<skInstruction> code;
   std::vector<skValue> constants;

@@ -35,13 +35,12 @@ int skExecutable::builtinNamed(const skString& name)
 
 // A known name called with the wrong number of arguments is not handled, except "trace", which
 // takes any number.
-bool skExecutable::callBuiltin(int builtin, const skArgumentList& arguments, skValue& result,
-                               skCallContext& context)
+bool skExecutable::callBuiltin(int builtin, unsigned count, const skValue* first, const skValue* second,
+                               skValue& result, skCallContext& context)
 {
-  const unsigned count = arguments.entries();
   if (builtin == Trace) {
     if (count > 0) {
-      const skString line = arguments[0].asString() + "\n";
+      const skString line = first->asString() + "\n";
       if (skInterpreter* interpreter = context.getInterpreter())
         interpreter->trace(line);
       else
@@ -53,12 +52,12 @@ bool skExecutable::callBuiltin(int builtin, const skArgumentList& arguments, skV
     if (count != 2)
       return false;
     // The whole index counts: negative or past the end gives the character 0.
-    result = arguments[0].asString().at(arguments[1].asInt());
+    result = first->asString().at(second->asInt());
     return true;
   }
   if (builtin == None || count != 1)
     return false;
-  const skValue& argument = arguments[0];
+  const skValue& argument = *first;
   switch (builtin) {
   case ToInt:
     result = argument.asInt();
@@ -89,5 +88,7 @@ bool skExecutable::callBuiltin(int builtin, const skArgumentList& arguments, skV
 bool skExecutable::callMethod(const skString& name, const skArgumentList& arguments,
                               skValue& result, skCallContext& context)
 {
-  return callBuiltin(builtinNamed(name), arguments, result, context);
+  const unsigned count = arguments.entries();
+  return callBuiltin(builtinNamed(name), count, count > 0 ? &arguments[0] : nullptr,
+                     count > 1 ? &arguments[1] : nullptr, result, context);
 }

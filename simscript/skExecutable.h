@@ -63,10 +63,12 @@ public:
   bool callMethod(const skString& name, const skArgumentList& arguments, skValue& result,
                   skCallContext& context) override;
 
-  // The built-in functions callMethod offers: a name's number (0 for none), and a call by number,
-  // false when the function is not called with a number of arguments it takes.
+  // The built-in functions callMethod offers: a name's number (0 for none), and a call by number
+  // with its first two arguments (null where there are fewer), false when the function is not
+  // called with a number of arguments it takes.
   static int builtinNamed(const skString& name);
-  static bool callBuiltin(int builtin, const skArgumentList& arguments, skValue& result, skCallContext& context);
+  static bool callBuiltin(int builtin, unsigned count, const skValue* first, const skValue* second, skValue& result,
+                          skCallContext& context);
 
   bool equals(const skExecutableInterface* other) const override { return other == this; }
   skExecutableIterator* makeIterator() override { return nullptr; }

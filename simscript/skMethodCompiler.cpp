@@ -789,6 +789,7 @@ class Compiler {
   }
 
   void forEachStatement(skForEachStatementNode* node, int depth) {
+    m_Out->hasForEach = true;
     const unsigned mark = m_Next;
     const uint16_t collection = slot();
     into(node->expr, collection);

@@ -213,3 +213,18 @@ float skFloatReadBack(float value)
   skFormatFloat(value, text);
   return skTextToFloat(text);
 }
+
+// The text's whole part, which is the six-decimal rounding's; "nan" and "inf" read as 0.
+int skFloatTextToInt(float value)
+{
+  const double wide = value;
+  if (std::isnan(wide) || std::isinf(wide))
+    return 0;
+  const double scaled = std::fabs(wide * 1e6);
+  if (scaled >= ExactUnits)
+    return std::signbit(wide) ? INT_MIN : INT_MAX; // past 2^53 / 10^6, far outside the int range
+  const long long whole = decimalUnits(scaled) / 1000000;
+  if (whole > INT_MAX)
+    return std::signbit(wide) ? INT_MIN : INT_MAX;
+  return std::signbit(wide) ? -static_cast<int>(whole) : static_cast<int>(whole);
+}

@@ -134,9 +134,10 @@ class skCompiledRun {
   // A plain name whose local is unset: a field of self, then a global.
   bool lookUp(skNameSite& site, skValue& out, bool asNumber) {
     const skString& name = site.node->id;
-    switch (site.cached ? fieldOf(m_Self->treeObject(), name, site.field) : Ask) {
+    skTreeNodeObject* tree = site.cached ? selfTree() : nullptr;
+    switch (fieldOf(tree, name, site.field)) {
       case Child:
-        readField(m_Self->treeObject(), site.field.child, name, out, asNumber);
+        readField(tree, site.field.child, name, out, asNumber);
         return true;
       case Ask:
         if (m_Self->getField(name, noText, out)) return true;
@@ -286,7 +287,9 @@ class skCompiledRun {
 
   // Expressions.
   SK_INLINE Step move(Step in) {
-    if (in->ka == Local && m_Slots[in->a].set)
+    if (in->ka != Local)
+      destination(in) = in->ka == Temp ? m_Slots[in->a].value : m_Constants[in->a];
+    else if (m_Slots[in->a].set)
       destination(in) = m_Slots[in->a].value;
     else
       moveFurther(in);
@@ -369,7 +372,7 @@ class skCompiledRun {
   [[gnu::noinline]] Step setFieldSelf(Step in);
   [[gnu::noinline]] Step checkTarget(Step in);
   [[gnu::noinline]] Step call(skExecutableInterface* target, unsigned first, unsigned count, Step in);
-  static bool knownBuiltin(skCallSite& site, const skTreeNodeObject* object);
+  static bool knownBuiltin(skCallSite& site, skTreeNodeObject* object);
   // `name = value` offers the value to self as a field first.
   SK_INLINE Step assignLocal(Step in) {
     const skValue& value = readA(in);
@@ -386,6 +389,15 @@ class skCompiledRun {
   [[gnu::noinline]] Step evalTree(Step in);
   [[gnu::noinline]] bool offerToSelf(skAssignSite& site, const skValue& value);
 
+  // Self as a plain tree-node object (null: it is not one), asked once per run.
+  skTreeNodeObject* selfTree() {
+    if (!m_SelfTreeKnown) {
+      m_SelfTree = m_Self->treeObject();
+      m_SelfTreeKnown = true;
+    }
+    return m_SelfTree;
+  }
+
   skInterpreter& m_In;
   skCallFrame& m_Frame;
   skCompiledMethod& m_Method;
@@ -394,6 +406,8 @@ class skCompiledRun {
   skLocalSlot* const m_Slots;
   const skValue* const m_Constants;
   skExecutable* const m_Self;
+  skTreeNodeObject* m_SelfTree = nullptr;
+  bool m_SelfTreeKnown = false;
 };
 
 // The iterators a run starts are gone when it ends, however it ends.
@@ -413,6 +427,10 @@ class skIteratorScope {
 };
 
 void skInterpreter::runCompiled(skCallFrame& frame, skCompiledMethod& method, skValue& result) {
+  if (!method.hasForEach) {
+    skCompiledRun(*this, frame, method, result).run();
+    return;
+  }
   skIteratorScope iterators(m_Iterators);
   skCompiledRun(*this, frame, method, result).run();
 }
@@ -518,14 +536,11 @@ op_EvalTree: SK_GO(evalTree(in));
 
 #pragma GCC diagnostic pop
 
-// A name read into a temporary: a failed lookup whose error is declined leaves it empty, or as it
-// was for a for loop's bound.
+// An unset local read into a temporary: a failed lookup whose error is declined leaves it empty, or
+// as it was for a for loop's bound.
 void skCompiledRun::moveFurther(Step in) {
   skValue& out = destination(in);
-  if (in->ka != Local)
-    out = readA(in);
-  else if (!lookUp(m_Method.names[in->c], out, (in->flags & skInstruction::AsNumber) != 0) && !keeps(in))
-    out.clear();
+  if (!lookUp(m_Method.names[in->c], out, (in->flags & skInstruction::AsNumber) != 0) && !keeps(in)) out.clear();
 }
 
 void skCompiledRun::generalDivision(const skValue& left, const skValue& right, Step in, int op) {
@@ -616,7 +631,7 @@ skCompiledRun::Step skCompiledRun::getFieldSelf(Step in) {
   skFieldSite& site = m_Method.fields[static_cast<size_t>(in->x)];
   const skString& name = site.node->id;
   skValue& out = destination(in);
-  skTreeNodeObject* tree = site.cached ? m_Self->treeObject() : nullptr;
+  skTreeNodeObject* tree = site.cached ? selfTree() : nullptr;
   switch (fieldOf(tree, name, site.field)) {
     case Child:
       readField(tree, site.field.child, name, out, (in->flags & skInstruction::AsNumber) != 0);
@@ -652,7 +667,7 @@ skCompiledRun::Step skCompiledRun::setField(Step in) {
 skCompiledRun::Step skCompiledRun::setFieldSelf(Step in) {
   const skValue& value = readA(in);
   skFieldSite& site = m_Method.fields[static_cast<size_t>(in->x)];
-  skTreeNodeObject* tree = site.cached ? m_Self->treeObject() : nullptr;
+  skTreeNodeObject* tree = site.cached ? selfTree() : nullptr;
   switch (fieldOf(tree, site.node->id, site.field)) {
     case Child: tree->writeField(site.field.child, value); return in + 1;
     case None: return in + 1;
@@ -664,7 +679,7 @@ skCompiledRun::Step skCompiledRun::setFieldSelf(Step in) {
 
 // Whether self takes the value as its field; a refusal is remembered with self's fields stamp.
 bool skCompiledRun::offerToSelf(skAssignSite& site, const skValue& value) {
-  skTreeNodeObject* tree = site.cached ? m_Self->treeObject() : nullptr;
+  skTreeNodeObject* tree = site.cached ? selfTree() : nullptr;
   const skString& name = site.node->target->idAt(0)->id;
   if (fieldOf(tree, name, site.field) == Child) {
     tree->writeField(site.field.child, value);
@@ -692,21 +707,22 @@ skCompiledRun::Step skCompiledRun::call(skExecutableInterface* target, unsigned 
     m_In.trace(skString::concat(m_Frame.location(), ":", skString::fromInt(m_Frame.line() + 1), ":", name, "()\n"));
   skValue& out = destination(in);
   if (!keeps(in)) out.clear();
-  skTreeNodeObject* object = site.direct ? target->treeObject() : nullptr;
+  skTreeNodeObject* object = !site.direct ? nullptr : target == m_Self ? selfTree() : target->treeObject();
   if (object != nullptr) {
+    if (site.builtin != 0 && knownBuiltin(site, object)) {
+      m_In.checkStack(m_Frame);
+      const skValue* firstArgument = count > 0 ? &m_Slots[first].value : nullptr;
+      const skValue* secondArgument = count > 1 ? &m_Slots[first + 1].value : nullptr;
+      if (!skExecutable::callBuiltin(site.builtin, count, firstArgument, secondArgument, out, m_Frame.context()))
+        m_In.raiseRuntimeError(m_Frame, skString::concat("Method ", name, " not found\n"));
+      return in + 1;
+    }
     skMethodDefinitionNode* tree = object->parsedMethod(name);
     if (tree != nullptr && tree->compiled != nullptr && m_In.m_RunCompiled) {
       m_In.runDirect(object, tree, m_Slots + first, count, out, m_Frame.context());
       return in + 1;
     }
     m_In.checkStack(m_Frame);
-    if (tree == nullptr && site.builtin != 0 && knownBuiltin(site, object)) {
-      skArgumentScope scope(m_In);
-      for (unsigned i = 0; i < count; ++i) scope.list.append(m_Slots[first + i].value);
-      if (!skExecutable::callBuiltin(site.builtin, scope.list, out, m_Frame.context()))
-        m_In.raiseRuntimeError(m_Frame, skString::concat("Method ", name, " not found\n"));
-      return in + 1;
-    }
   }
   if (object == nullptr) m_In.checkStack(m_Frame);
   skArgumentScope scope(m_In);
@@ -716,13 +732,13 @@ skCompiledRun::Step skCompiledRun::call(skExecutableInterface* target, unsigned 
   return in + 1;
 }
 
-// Whether the object (which has no parsed method of the site's name) has no child of that name
-// either, so that its callMethod would call the built-in function.
-bool skCompiledRun::knownBuiltin(skCallSite& site, const skTreeNodeObject* object) {
+// Whether the object's callMethod would call the built-in function of the site's name: it has no
+// parsed method and no child of that name. While its children stay the same it cannot parse one.
+bool skCompiledRun::knownBuiltin(skCallSite& site, skTreeNodeObject* object) {
   const skTreeNode* node = object->getNode();
   if (node == nullptr) return false;
   if (site.builtinFor == object && site.builtinStamp == node->childrenStamp()) return true;
-  if (node->findChild(site.node->id) != nullptr) return false;
+  if (object->parsedMethod(site.node->id) != nullptr || node->findChild(site.node->id) != nullptr) return false;
   site.builtinFor = object;
   site.builtinStamp = node->childrenStamp();
   return true;

@@ -41,20 +41,43 @@ void skTreeNode::adoptChildren()
     (*m_children)[i]->m_parent = this;
 }
 
-void skTreeNode::setFloatData(float value)
+void skTreeNode::setIntData(int value)
 {
-  m_written = value;
-  m_float = skFloatReadBack(value);
+  m_writtenInt = value;
+  m_float = static_cast<float>(value); // the decimal text reads back as the int rounded to a float
   m_floatKnown = true;
-  m_textPending = true;
+  m_pending = Pending::Int;
 }
 
-void skTreeNode::writeFloatText() const
+void skTreeNode::setFloatData(float value)
+{
+  m_writtenFloat = value;
+  m_float = skFloatReadBack(value);
+  m_floatKnown = true;
+  m_pending = Pending::Float;
+}
+
+void skTreeNode::writeText() const
 {
   char text[64];
-  skFormatFloat(m_written, text);
+  if (m_pending == Pending::Int)
+    skFormatInt(m_writtenInt, text);
+  else
+    skFormatFloat(m_writtenFloat, text);
   m_data = skString(text);
-  m_textPending = false;
+  m_pending = Pending::None;
+}
+
+int skTreeNode::dataAsInt() const
+{
+  switch (m_pending) {
+  case Pending::Int:
+    return m_writtenInt;
+  case Pending::Float:
+    return skFloatTextToInt(m_writtenFloat);
+  default:
+    return m_data.asInt();
+  }
 }
 
 void skTreeNode::setLabel(const skString& label)

@@ -31,20 +31,21 @@ public:
   const skString& label() const { return m_label; }
   void setLabel(const skString& label);
   const skString& data() const {
-    if (m_textPending) writeFloatText();
+    if (m_pending != Pending::None) writeText();
     return m_data;
   }
   void setData(const skString& data) {
     m_data = data;
     m_floatKnown = false;
-    m_textPending = false;
+    m_pending = Pending::None;
   }
-  // The data becomes the "%f" text of the float. The text is written when first asked for; the
-  // number it reads back as is known at once.
+  // The data becomes the "%d" text of the int or the "%f" text of the float. The text is written
+  // when first asked for; the numbers it reads as are known at once.
+  void setIntData(int value);
   void setFloatData(float value);
 
-  bool dataAsBool() const { return data() == "true"; }
-  int dataAsInt() const { return data().asInt(); }
+  bool dataAsBool() const { return m_pending == Pending::None && m_data == "true"; }
+  int dataAsInt() const;
   // Kept once read: scripts read numeric fields far more often than they write them.
   float dataAsFloat() const {
     if (!m_floatKnown) {
@@ -93,14 +94,20 @@ private:
   void adoptChildren();
   void childrenChanged() { m_childrenStamp = ++s_stamps; }
 
-  void writeFloatText() const;
+  void writeText() const;
+
+  // A number written whose text is not made yet.
+  enum class Pending : unsigned char { None, Int, Float };
 
   skString m_label;
   mutable skString m_data;
   mutable float m_float = 0;
-  float m_written = 0;  // the float whose text the data is, while m_textPending
+  union {
+    int m_writtenInt = 0;
+    float m_writtenFloat;
+  };
   mutable bool m_floatKnown = false;
-  mutable bool m_textPending = false;
+  mutable Pending m_pending = Pending::None;
   skTreeNodeList* m_children = nullptr;
   skTreeNode* m_parent = nullptr;
   mutable std::unique_ptr<LabelIndex> m_index;

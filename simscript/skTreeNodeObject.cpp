@@ -189,6 +189,10 @@ void skTreeNodeObject::assign(skTreeNode* child, const skValue& value) {
     child->setFloatData(value.asFloat());
     return;
   }
+  if (value.type() == skValue::T_Int) {
+    child->setIntData(value.asInt());
+    return;
+  }
   child->setData(value.asString());
 }
 
