@@ -179,7 +179,7 @@ void skTreeNodeObject::assign(skTreeNode* child, const skValue& value) {
       if (sourceNode != nullptr) {
         child->copyItems(*sourceNode);
       } else {
-        const skTreeNode empty;
+        const skTreeNode empty{};
         child->copyItems(empty);
       }
       return;
