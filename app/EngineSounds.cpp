@@ -1,5 +1,4 @@
-// The engine's sounds: loading one by name and the list read at start-up, and playing, stopping
-// and querying them by name.
+// The engine's sounds: loading one by name and the list read at start-up.
 #include <cstdio>
 #include <cstring>
 
@@ -20,9 +19,13 @@ bool Engine::LoadSound(const char* name) {
     // whole rather than cut into another file's name (the log line shows it as far as it fits).
     char fileName[kLineSize];
     const int length = std::snprintf(fileName, sizeof fileName, "%s%s", name, kExtension);
-    const bool fits = length >= 0 && length < kFileNameSize + 4;
-    if (!fits || !soundManager->LoadSound(fileName)) {
+    const char* reason = nullptr;
+    if (!IsContentName(name)) reason = "no name, a name too long, or one that leaves sounds/";
+    else if (length < 0 || length >= kFileNameSize + 4) reason = "a name longer than 31 characters";
+    else if (!soundManager->LoadSound(fileName)) reason = soundManager->GetLoadError().c_str();
+    if (reason) {
         LogError("Could Not Load Sound:", fileName);
+        LogErrorLines(reason);
         return false;
     }
     hashManager->AddSoundName(name, index);
@@ -41,24 +44,4 @@ bool Engine::LoadSoundList(const char* listName) {
         LoadSound(name);
     }
     return true;
-}
-
-int Engine::GetSoundIndex(const char* name) {
-    return hashManager ? hashManager->GetSoundIndex(name) : -1;
-}
-
-// Without a sound manager (its start-up step failed) no name has a sound.
-void Engine::PlaySoundByName(const char* name) {
-    const int index = GetSoundIndex(name);
-    if (soundManager && index != -1) soundManager->PlaySound(index);
-}
-
-void Engine::StopSoundByName(const char* name) {
-    const int index = GetSoundIndex(name);
-    if (soundManager && index != -1) soundManager->StopSound(index);
-}
-
-bool Engine::IsSoundPlaying(const char* name) {
-    const int index = GetSoundIndex(name);
-    return soundManager && index != -1 && soundManager->IsPlaying(index);
 }

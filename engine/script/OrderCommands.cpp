@@ -1,16 +1,16 @@
-// Commands that change a script's order, switch or end the engine, and write and read small text
-// files in the program's folder.
+#include "engine/script/OrderCommands.h"
+
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
-#include "app/Engine.h"
-#include "app/commands/CommandGroups.h"
 #include "engine/core/KeywordReader.h"
+#include "engine/core/Services.h"
 #include "engine/script/ScriptObject.h"
 #include "platform/os/files.h"
 
 namespace {
-
 
 void NewOrder(ScriptCommandCall& call) {
     char order[kOrderSize];
@@ -20,20 +20,27 @@ void NewOrder(ScriptCommandCall& call) {
 // The program's folder + name in the engine's path buffer; null, logged, for a name that could
 // leave the folder or a path that does not fit.
 const char* ProgramFilePath(const char* name) {
-    if (!os::IsSafeRelativeName(name)) {
-        g_engine->LogError("Script File Name Refused:", name);
-        return nullptr;
-    }
-    char* path = g_engine->GetExePath();
-    const size_t used = std::strlen(path);
-    const int written = std::snprintf(path + used, kPathSize - used, "%s", name);
-    if (used == 0 || written < 0 || used + static_cast<size_t>(written) >= kPathSize) {
-        g_engine->LogError("Script File Name Refused:", name);
-        return nullptr;
-    }
+    EngineServices& services = *Services();
+    const char* path = services.ProgramPath("", name);
+    if (!path) services.LogError("Script File Name Refused:", name);
     return path;
 }
 
+// Null when the line was added, else the reason.
+const char* AppendLine(const char* path, const char* line) {
+    FILE* file = os::OpenFile(path, "a");
+    if (!file) return os::GetLastFileError();
+    bool written = std::fprintf(file, "%s\n", line) >= 0;
+    int error = errno;
+    // A full disk may show only when the file is closed.
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    return written ? nullptr : std::strerror(error);
+}
+
+// "w" replaces the file whole, so a failed write leaves the old text rather than an empty file.
 void FileWrite(ScriptCommandCall& call) {
     char name[kTextArgumentSize];
     char line[kTextArgumentSize];
@@ -43,10 +50,13 @@ void FileWrite(ScriptCommandCall& call) {
     if (!nameFits || !lineFits) return;
     const char* path = ProgramFilePath(name);
     if (!path) return;
-    FILE* file = os::OpenFile(path, append ? "a" : "w");
-    if (!file) return;
-    std::fprintf(file, "%s\n", line);
-    std::fclose(file);
+    const char* failure = nullptr;
+    if (append) failure = AppendLine(path, line);
+    else if (!os::ReplaceFile(path, std::string(line) + "\n")) failure = os::GetLastFileError();
+    if (failure) {
+        Services()->LogError("Script File Not Written:", name);
+        Services()->LogErrorLines(failure);
+    }
 }
 
 // The word after the first occurrence of the key; nothing stored when the key is missing or has
@@ -66,32 +76,20 @@ void ReadFromFile(ScriptCommandCall& call) {
     while (const char* word = reader.Next()) {
         if (reader.TokenWasCut() || std::strcmp(word, key) != 0) continue;
         const char* value = reader.Next();
-        if (value && reader.TokenWasCut()) g_engine->LogError("Script File Word Too Long:", name);
+        if (value && reader.TokenWasCut()) Services()->LogError("Script File Word Too Long:", name);
         else if (value) call.result = value;
         break;
     }
 }
 
+constexpr ScriptCommand kRows[] = {
+    {cmdNewOrder, NewOrder},
+    {cmdReadFromFile, ReadFromFile},
+    {cmdFileWrite, FileWrite},
+};
+
 }  // namespace
 
-bool RunOrderCommand(ScriptCommandCall& call) {
-    switch (call.id) {
-    case cmdNewOrder:
-        NewOrder(call);
-        return true;
-    case cmdShutDown:
-        g_engine->quit = true;
-        return true;
-    case cmdStartGame:
-        g_engine->engineMode = 1;
-        return true;
-    case cmdReadFromFile:
-        ReadFromFile(call);
-        return true;
-    case cmdFileWrite:
-        FileWrite(call);
-        return true;
-    default:
-        return false;
-    }
+ScriptCommandTable OrderCommands() {
+    return kRows;
 }
