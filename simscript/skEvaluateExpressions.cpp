@@ -21,23 +21,6 @@ using skArithmetic::wrap;
 // The deepest numeric subtree computed on plain numbers; deeper ones take the general path.
 constexpr int NumericDepth = 64;
 
-bool isArithmetic(int op) {
-  switch (op) {
-    case s_Plus:
-    case s_Subtract:
-    case s_Mult:
-    case s_Divide:
-    case s_Mod:
-    case s_Less:
-    case s_More:
-    case s_LessEqual:
-    case s_MoreEqual:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
 // "/" and "%", which raise an error on a zero divisor.
@@ -154,7 +137,7 @@ void skInterpreter::evaluateOperator(skCallFrame& frame, skOperatorNode* node, s
     out = text.takeString();
     return;
   }
-  if ((node->op == s_Minus || isArithmetic(node->op)) && hasNumericShape(node)) {
+  if ((node->op == s_Minus || skIsArithmetic(node->op)) && hasNumericShape(node)) {
     Number result;
     if (computeNumber(frame, node, result)) {
       storeNumber(result, out);
@@ -221,8 +204,6 @@ void skInterpreter::storeNumber(Number n, skValue& out) {
   }
 }
 
-bool skInterpreter::isArithmeticOperator(int op) { return isArithmetic(op); }
-
 static skNumericStep::Kind stepOf(int op) {
   switch (op) {
     case s_Plus: return skNumericStep::Plus;
@@ -261,7 +242,7 @@ static bool collectNumericShape(const skExpressionNode* node, std::vector<skNume
       steps.push_back({skNumericStep::Negate, s_Minus, -1, nullptr, {}});
       return true;
     default: {
-      if (!isArithmetic(node->typeCode())) return false;
+      if (!skIsArithmetic(node->typeCode())) return false;
       auto* op = static_cast<const skOperatorNode*>(node);
       if (!collectNumericShape(op->left, steps, depth + 1) || !collectNumericShape(op->right, steps, depth + 1))
         return false;

@@ -50,7 +50,7 @@ int skInterpreter::runStatement(skCallFrame& frame, skStatementNode* stat, skVal
 // making a value.
 bool skInterpreter::condition(skCallFrame& frame, skExpressionNode* expr) {
   const int op = expr->typeCode();
-  if ((op == s_Minus || isArithmeticOperator(op)) && hasNumericShape(static_cast<skOperatorNode*>(expr))) {
+  if ((op == s_Minus || skIsArithmetic(op)) && hasNumericShape(static_cast<skOperatorNode*>(expr))) {
     Number number;
     if (computeNumber(frame, static_cast<skOperatorNode*>(expr), number)) {
       switch (number.tag) {
@@ -200,7 +200,7 @@ bool skInterpreter::isNumericToLocal(skAssignStatementNode* node) {
   const skNameNode* element = target->idAt(0);
   if (element->kind() != skNameNode::Plain || element->index != nullptr || element->slot() < 0) return false;
   const int op = node->expr->typeCode();
-  if (op != s_Minus && !isArithmeticOperator(op)) return false;
+  if (op != s_Minus && !skIsArithmetic(op)) return false;
   return hasNumericShape(static_cast<skOperatorNode*>(node->expr));
 }
 

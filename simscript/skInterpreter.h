@@ -132,7 +132,6 @@ class skInterpreter : public skExecutable {
     return node->refusedBy == self && node->refusedAtStamp != 0 && node->refusedAtStamp == self->fieldsStamp();
   }
   bool offerOwnField(skAssignStatementNode* node, skExecutable* self, const skString& name, const skValue& value);
-  static bool isArithmeticOperator(int op);
   static void storeNumber(Number number, skValue& out);
   bool setOwnField(skAssignStatementNode* node, skExecutable* self, const skString& name,
                    const skValue& value);

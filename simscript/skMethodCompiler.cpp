@@ -45,24 +45,6 @@ const skNameNode* plainName(const skExpressionNode* node) {
 // Whether tree-node objects look the name up among their children (they answer two themselves).
 bool cacheable(const skString& name) { return name != "numChildren" && name != "label"; }
 
-// Operators that read both sides as numbers unless both are ints: an object is read through asFloat.
-bool readsNumbers(int type) {
-  switch (type) {
-    case s_Plus:
-    case s_Subtract:
-    case s_Mult:
-    case s_Divide:
-    case s_Mod:
-    case s_Less:
-    case s_More:
-    case s_LessEqual:
-    case s_MoreEqual:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Whether reading the node as an operand runs no code before the instruction that uses it.
 bool needsCode(const skExpressionNode* node) { return !isLiteral(node) && plainName(node) == nullptr; }
 
@@ -310,7 +292,7 @@ class Compiler {
         concat(node, target);
         return;
       default: {
-        const bool numbers = readsNumbers(node->op);
+        const bool numbers = skIsArithmetic(node->op);
         const Operand left =
             needsCode(node->right) ? pin(value(node->left, numbers), numbers) : value(node->left, numbers);
         const Operand right = value(node->right, numbers);
@@ -615,7 +597,7 @@ class Compiler {
     if (isComparison(expr->typeCode())) {
       auto* op = static_cast<skOperatorNode*>(expr);
       const unsigned mark = m_Next;
-      const bool numbers = readsNumbers(op->op);
+      const bool numbers = skIsArithmetic(op->op);
       const Operand left = needsCode(op->right) ? pin(value(op->left, numbers), numbers) : value(op->left, numbers);
       const Operand right = value(op->right, numbers);
       whenFalse.push_back(here());

@@ -52,6 +52,24 @@ enum skNodeType : unsigned char {
   s_Break = 37,
 };
 
+// Operators that read both sides as numbers unless both are ints (an object through asFloat).
+inline bool skIsArithmetic(int type) {
+  switch (type) {
+    case s_Plus:
+    case s_Subtract:
+    case s_Mult:
+    case s_Divide:
+    case s_Mod:
+    case s_Less:
+    case s_More:
+    case s_LessEqual:
+    case s_MoreEqual:
+      return true;
+    default:
+      return false;
+  }
+}
+
 class skSyntaxNode {
  public:
   explicit skSyntaxNode(int line, unsigned char type = s_None) : m_Line(line), m_Type(type) {}
