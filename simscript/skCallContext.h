@@ -71,6 +71,8 @@ class skCallFrame {
     entry.set = true;
     return entry.value;
   }
+  // The frame's slots: its method's locals, then the temporaries of its compiled form.
+  skLocalSlot* slots() const { return m_Slots; }
   // The same by name, for names found only while the method runs.
   skValue* findLocal(const skString& name) const;
   skValue& setLocal(const skString& name, const skValue& value);

@@ -1,4 +1,6 @@
 // The evaluator's expressions, name lookup and the error-reporting forms of the object protocol.
+#include "simscript/skArgumentScope.h"
+#include "simscript/skArithmetic.h"
 #include "simscript/skInterpreter.h"
 #include "simscript/skNumber.h"
 #include "simscript/skStringBuffer.h"
@@ -9,119 +11,17 @@ skExecutableInterface* objectOf(const skValue& value) {
   return value.type() == skValue::T_Object ? value.obj() : nullptr;
 }
 
-// Two's-complement wrap-around for the int operators, without signed overflow.
-int wrap(unsigned value) { return static_cast<int>(value); }
-
-}  // namespace
-
-// The argument list of one call, taken from the lists kept for its depth and emptied afterwards.
-class skArgumentScope {
- public:
-  explicit skArgumentScope(skInterpreter& interpreter)
-      : m_Interpreter(interpreter), list(take(interpreter)) {}
-  ~skArgumentScope() {
-    list.removeAll();
-    --m_Interpreter.m_ArgumentDepth;
-  }
-  skArgumentScope(const skArgumentScope&) = delete;
-  skArgumentScope& operator=(const skArgumentScope&) = delete;
-
- private:
-  static skArgumentList& take(skInterpreter& interpreter) {
-    auto& lists = interpreter.m_ArgumentLists;
-    if (interpreter.m_ArgumentDepth == lists.size()) lists.push_back(std::make_unique<skArgumentList>());
-    return *lists[interpreter.m_ArgumentDepth++];
-  }
-
-  skInterpreter& m_Interpreter;
-
- public:
-  skArgumentList& list;
-};
-
-namespace {
-
 using Number = skInterpreter::Number;
+using skArithmetic::floatOf;
+using skArithmetic::makeBool;
+using skArithmetic::makeFloat;
+using skArithmetic::makeInt;
+using skArithmetic::wrap;
 
 // The deepest numeric subtree computed on plain numbers; deeper ones take the general path.
 constexpr int NumericDepth = 64;
 
-Number makeInt(int i) {
-  Number n{Number::Int, {}};
-  n.i = i;
-  return n;
-}
-
-Number makeFloat(float f) {
-  Number n{Number::Float, {}};
-  n.f = f;
-  return n;
-}
-
-Number makeBool(bool b) {
-  Number n{Number::Bool, {}};
-  n.b = b;
-  return n;
-}
-
-float floatOf(Number n) {
-  switch (n.tag) {
-    case Number::Int: return static_cast<float>(n.i);
-    case Number::Float: return n.f;
-    default: return n.b ? 1.0f : 0.0f;
-  }
-}
-
-bool isArithmetic(int op) {
-  switch (op) {
-    case s_Plus:
-    case s_Subtract:
-    case s_Mult:
-    case s_Divide:
-    case s_Mod:
-    case s_Less:
-    case s_More:
-    case s_LessEqual:
-    case s_MoreEqual:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
-
-// Two ints give int arithmetic (wrapping, truncating division, C remainder); anything else is done
-// on floats, except "%", which truncates both floats to ints. The operators that cannot fail are
-// kept apart from "/" and "%", small enough to inline where the numeric steps run them.
-static Number plainArithmetic(int op, Number left, Number right) {
-  if (left.tag == Number::Int && right.tag == Number::Int) {
-    const int a = left.i;
-    const int b = right.i;
-    const unsigned ua = static_cast<unsigned>(a);
-    const unsigned ub = static_cast<unsigned>(b);
-    switch (op) {
-      case s_Plus: return makeInt(wrap(ua + ub));
-      case s_Subtract: return makeInt(wrap(ua - ub));
-      case s_Mult: return makeInt(wrap(ua * ub));
-      case s_Less: return makeBool(a < b);
-      case s_More: return makeBool(a > b);
-      case s_LessEqual: return makeBool(a <= b);
-      default: return makeBool(a >= b);  // s_MoreEqual
-    }
-  }
-  const float a = floatOf(left);
-  const float b = floatOf(right);
-  switch (op) {
-    case s_Plus: return makeFloat(a + b);
-    case s_Subtract: return makeFloat(a - b);
-    case s_Mult: return makeFloat(a * b);
-    case s_Less: return makeBool(a < b);
-    case s_More: return makeBool(a > b);
-    case s_LessEqual: return makeBool(a <= b);
-    default: return makeBool(a >= b);  // s_MoreEqual
-  }
-}
 
 // "/" and "%", which raise an error on a zero divisor.
 Number skInterpreter::division(skCallFrame& frame, int op, Number left, Number right) {
@@ -156,7 +56,7 @@ Number skInterpreter::division(skCallFrame& frame, int op, Number left, Number r
 
 inline Number skInterpreter::arithmetic(skCallFrame& frame, int op, Number left, Number right) {
   if (op == s_Divide || op == s_Mod) return division(frame, op, left, right);
-  return plainArithmetic(op, left, right);
+  return skArithmetic::plain(op, left, right);
 }
 
 void skInterpreter::evaluate(skCallFrame& frame, skExpressionNode* node, skValue& out) {
@@ -237,7 +137,7 @@ void skInterpreter::evaluateOperator(skCallFrame& frame, skOperatorNode* node, s
     out = text.takeString();
     return;
   }
-  if ((node->op == s_Minus || isArithmetic(node->op)) && hasNumericShape(node)) {
+  if ((node->op == s_Minus || skIsArithmetic(node->op)) && hasNumericShape(node)) {
     Number result;
     if (computeNumber(frame, node, result)) {
       storeNumber(result, out);
@@ -304,8 +204,6 @@ void skInterpreter::storeNumber(Number n, skValue& out) {
   }
 }
 
-bool skInterpreter::isArithmeticOperator(int op) { return isArithmetic(op); }
-
 static skNumericStep::Kind stepOf(int op) {
   switch (op) {
     case s_Plus: return skNumericStep::Plus;
@@ -344,7 +242,7 @@ static bool collectNumericShape(const skExpressionNode* node, std::vector<skNume
       steps.push_back({skNumericStep::Negate, s_Minus, -1, nullptr, {}});
       return true;
     default: {
-      if (!isArithmetic(node->typeCode())) return false;
+      if (!skIsArithmetic(node->typeCode())) return false;
       auto* op = static_cast<const skOperatorNode*>(node);
       if (!collectNumericShape(op->left, steps, depth + 1) || !collectNumericShape(op->right, steps, depth + 1))
         return false;

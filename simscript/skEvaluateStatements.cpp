@@ -50,7 +50,7 @@ int skInterpreter::runStatement(skCallFrame& frame, skStatementNode* stat, skVal
 // making a value.
 bool skInterpreter::condition(skCallFrame& frame, skExpressionNode* expr) {
   const int op = expr->typeCode();
-  if ((op == s_Minus || isArithmeticOperator(op)) && hasNumericShape(static_cast<skOperatorNode*>(expr))) {
+  if ((op == s_Minus || skIsArithmetic(op)) && hasNumericShape(static_cast<skOperatorNode*>(expr))) {
     Number number;
     if (computeNumber(frame, static_cast<skOperatorNode*>(expr), number)) {
       switch (number.tag) {
@@ -160,17 +160,13 @@ int skInterpreter::runFor(skCallFrame& frame, skForStatementNode* node, skValue&
   return outcome == Broke ? Normal : outcome;
 }
 
-// The value goes straight into the result (nothing the expression reads can be the result itself),
-// unless a step hook may let an error pass, leaving the value part way.
+// The value replaces the result once it is complete: a returned call that gives nothing returns
+// the empty string, not what the method's result held before.
 int skInterpreter::runReturn(skCallFrame& frame, skReturnStatementNode* node, skValue& result) {
   if (node->expr == nullptr) return Stop;
-  if (m_StepHook == nullptr) {
-    evaluate(frame, node->expr, result);
-    return Stop;
-  }
   skValue value;
   evaluate(frame, node->expr, value);
-  result = value;
+  result = static_cast<skValue&&>(value);
   return Stop;
 }
 
@@ -184,15 +180,16 @@ void skInterpreter::runCallStatement(skCallFrame& frame, skCallStatementNode* no
 // keeps the same fields stamp, so a loop assigning a local asks once.
 bool skInterpreter::setOwnField(skAssignStatementNode* node, skExecutable* self, const skString& name,
                                 const skValue& value) {
-  if (fieldRefused(node, self)) return false;
+  return !fieldRefused(node, self) && offerOwnField(node, self, name, value);
+}
+
+// Offers the value to self as a field, remembering a refusal.
+bool skInterpreter::offerOwnField(skAssignStatementNode* node, skExecutable* self, const skString& name,
+                                  const skValue& value) {
   if (self->setField(name, s_NoText, value)) return true;
   node->refusedBy = self;
   node->refusedAtStamp = self->fieldsStamp();
   return false;
-}
-
-bool skInterpreter::fieldRefused(const skAssignStatementNode* node, skExecutable* self) {
-  return node->refusedBy == self && node->refusedAtStamp != 0 && node->refusedAtStamp == self->fieldsStamp();
 }
 
 // Arithmetic on numbers into a plain name that has a slot: the number goes straight into the local
@@ -203,7 +200,7 @@ bool skInterpreter::isNumericToLocal(skAssignStatementNode* node) {
   const skNameNode* element = target->idAt(0);
   if (element->kind() != skNameNode::Plain || element->index != nullptr || element->slot() < 0) return false;
   const int op = node->expr->typeCode();
-  if (op != s_Minus && !isArithmeticOperator(op)) return false;
+  if (op != s_Minus && !skIsArithmetic(op)) return false;
   return hasNumericShape(static_cast<skOperatorNode*>(node->expr));
 }
 

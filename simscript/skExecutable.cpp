@@ -13,15 +13,34 @@ bool skExecutable::getField(const skString&, const skString&, skValue&) { return
 
 bool skExecutable::getElement(const skValue&, const skString&, skValue&) { return false; }
 
-// The built-in functions. A known name called with the wrong number of arguments is not handled,
-// except "trace", which takes any number.
-bool skExecutable::callMethod(const skString& name, const skArgumentList& arguments,
-                              skValue& result, skCallContext& context)
+namespace {
+
+enum Builtin { None, Trace, ToInt, ToFloat, ToString, ToChar, ToBool, IsObject, Length, CharAt };
+
+}  // namespace
+
+int skExecutable::builtinNamed(const skString& name)
 {
-  const unsigned count = arguments.entries();
-  if (name == "trace") {
+  static const struct {
+    const char* name;
+    Builtin builtin;
+  } names[] = {{"trace", Trace},       {"toInt", ToInt},       {"toFloat", ToFloat},
+               {"toString", ToString}, {"toChar", ToChar},     {"toBool", ToBool},
+               {"isObject", IsObject}, {"length", Length},     {"charAt", CharAt}};
+  for (const auto& entry : names)
+    if (name == entry.name)
+      return entry.builtin;
+  return None;
+}
+
+// A known name called with the wrong number of arguments is not handled, except "trace", which
+// takes any number.
+bool skExecutable::callBuiltin(int builtin, unsigned count, const skValue* first, const skValue* second,
+                               skValue& result, skCallContext& context)
+{
+  if (builtin == Trace) {
     if (count > 0) {
-      const skString line = arguments[0].asString() + "\n";
+      const skString line = first->asString() + "\n";
       if (skInterpreter* interpreter = context.getInterpreter())
         interpreter->trace(line);
       else
@@ -29,30 +48,47 @@ bool skExecutable::callMethod(const skString& name, const skArgumentList& argume
     }
     return true;
   }
-  if (count == 1) {
-    const skValue& argument = arguments[0];
-    if (name == "toInt")
-      result = argument.asInt();
-    else if (name == "toFloat")
-      result = argument.asFloat();
-    else if (name == "toString")
-      result = argument.asString();
-    else if (name == "toChar")
-      result = argument.asChar();
-    else if (name == "toBool")
-      result = argument.asBool();
-    else if (name == "isObject")
-      result = argument.type() == skValue::T_Object;
-    else if (name == "length")
-      result = static_cast<int>(argument.asString().length());
-    else
+  if (builtin == CharAt) {
+    if (count != 2)
       return false;
-    return true;
-  }
-  if (count == 2 && name == "charAt") {
     // The whole index counts: negative or past the end gives the character 0.
-    result = arguments[0].asString().at(arguments[1].asInt());
+    result = first->asString().at(second->asInt());
     return true;
   }
-  return false;
+  if (builtin == None || count != 1)
+    return false;
+  const skValue& argument = *first;
+  switch (builtin) {
+  case ToInt:
+    result = argument.asInt();
+    break;
+  case ToFloat:
+    result = argument.asFloat();
+    break;
+  case ToString:
+    result = argument.asString();
+    break;
+  case ToChar:
+    result = argument.asChar();
+    break;
+  case ToBool:
+    result = argument.asBool();
+    break;
+  case IsObject:
+    result = argument.type() == skValue::T_Object;
+    break;
+  default: // Length
+    result = static_cast<int>(argument.asString().length());
+    break;
+  }
+  return true;
+}
+
+// The built-in functions.
+bool skExecutable::callMethod(const skString& name, const skArgumentList& arguments,
+                              skValue& result, skCallContext& context)
+{
+  const unsigned count = arguments.entries();
+  return callBuiltin(builtinNamed(name), count, count > 0 ? &arguments[0] : nullptr,
+                     count > 1 ? &arguments[1] : nullptr, result, context);
 }

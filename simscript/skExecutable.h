@@ -4,6 +4,7 @@
 #include "simscript/skValue.h"
 
 class skCallContext;
+class skTreeNodeObject;
 class skValueTable;
 
 // Walks the values an object enumerates; next gives false when exhausted.
@@ -36,6 +37,9 @@ public:
   virtual skExecutableIterator* makeLabelIterator(const skString& qualifier) = 0;
   virtual skString getSourceText(const skString& location) = 0;
   virtual void listFields(skValueTable& table) = 0;
+  // This object as a tree-node object whose fields and methods are exactly its tree's, so that the
+  // interpreter may find them itself; null for every other object (the default).
+  virtual skTreeNodeObject* treeObject() { return nullptr; }
 };
 
 // Defaults for every operation, so that an object overrides only what it offers. callMethod holds
@@ -58,6 +62,14 @@ public:
   bool getElement(const skValue& index, const skString& attribute, skValue& value) override;
   bool callMethod(const skString& name, const skArgumentList& arguments, skValue& result,
                   skCallContext& context) override;
+
+  // The built-in functions callMethod offers: a name's number (0 for none), and a call by number
+  // with its first two arguments (null where there are fewer), false when the function is not
+  // called with a number of arguments it takes.
+  static int builtinNamed(const skString& name);
+  static bool callBuiltin(int builtin, unsigned count, const skValue* first, const skValue* second, skValue& result,
+                          skCallContext& context);
+
   bool equals(const skExecutableInterface* other) const override { return other == this; }
   skExecutableIterator* makeIterator() override { return nullptr; }
   skExecutableIterator* makeLabelIterator(const skString&) override { return nullptr; }

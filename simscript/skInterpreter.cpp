@@ -3,9 +3,12 @@
 #include <iostream>
 #include <memory>
 
+#include "simscript/skCompiledMethod.h"
+#include "simscript/skMethodCompiler.h"
 #include "simscript/skParseException.h"
 #include "simscript/skParser.h"
 #include "simscript/skRuntimeException.h"
+#include "simscript/skTreeNodeObject.h"
 
 namespace {
 
@@ -141,7 +144,12 @@ void skInterpreter::runParseTree(const skString& location, skExecutable* object,
                                  skValue& result, skCallContext& context) {
   RunScope run(m_StackBase, m_Runs);
   if (!tree->layout) tree->layout = std::make_unique<skLocalLayout>(*tree);
-  LocalSlots slots(m_Locals, tree->layout->slotCount());
+  if (m_RunCompiled && !tree->compileTried) {
+    tree->compiled = skMethodCompiler::compile(*tree, tree->layout->slotCount());
+    tree->compileTried = true;
+  }
+  skCompiledMethod* compiled = m_RunCompiled ? tree->compiled.get() : nullptr;
+  LocalSlots slots(m_Locals, compiled != nullptr ? compiled->slotCount : tree->layout->slotCount());
   skCallFrame frame(location, object, tree->layout.get(), slots.slots, context);
   checkStack(frame);
   if (tree->params != nullptr) {
@@ -149,7 +157,23 @@ void skInterpreter::runParseTree(const skString& location, skExecutable* object,
     if (count > args.entries()) count = args.entries();
     for (unsigned i = 0; i < count; ++i) frame.setLocal(tree->params->idAt(i)->slot(), args[i]);
   }
-  runStatements(frame, tree->stats, result);
+  if (compiled != nullptr)
+    runCompiled(frame, *compiled, result);
+  else
+    runStatements(frame, tree->stats, result);
+}
+
+void skInterpreter::runDirect(skTreeNodeObject* self, skMethodDefinitionNode* tree, const skLocalSlot* args,
+                              unsigned count, skValue& result, skCallContext& context) {
+  RunScope run(m_StackBase, m_Runs);
+  skCompiledMethod& compiled = *tree->compiled;
+  LocalSlots slots(m_Locals, compiled.slotCount);
+  skCallFrame frame(tree->location, self, tree->layout.get(), slots.slots, context);
+  checkStack(frame);
+  const unsigned parameters = static_cast<unsigned>(compiled.parameterSlots.size());
+  if (count > parameters) count = parameters;
+  for (unsigned i = 0; i < count; ++i) frame.setLocal(compiled.parameterSlots[i], args[i].value);
+  runCompiled(frame, compiled, result);
 }
 
 void skInterpreter::evaluateText(const skString& location, skExecutable* object,

@@ -12,6 +12,7 @@
 #include "simscript/skParseNode.h"
 #include "simscript/skValueTable.h"
 
+class skCompiledMethod;
 class skException;
 
 // The object behind the script name "null".
@@ -75,6 +76,10 @@ class skInterpreter : public skExecutable {
   // Null: scripts are never interrupted.
   void setInterruptFlag(const volatile std::sig_atomic_t* flag) { m_Interrupt = flag != nullptr ? flag : &s_NeverInterrupted; }
 
+  // Methods run in their compiled form (the default) or by walking their parse trees; both give the
+  // same results, errors, traces and step-hook calls. A method keeps the form it first ran in.
+  void setRunCompiled(bool on) { m_RunCompiled = on; }
+
   void raiseRuntimeError(skCallFrame& frame, const skString& message);
   void raiseRuntimeError(skCallFrame& frame, const char* message);
 
@@ -103,6 +108,13 @@ class skInterpreter : public skExecutable {
   // Statement outcomes.
   enum { Normal = 0, Stop = 1, Broke = 2 };
 
+  friend class skCompiledRun;
+  void runCompiled(skCallFrame& frame, skCompiledMethod& method, skValue& result);
+  // A compiled method of a tree-node object called from a compiled call site, its arguments in the
+  // caller's slots.
+  void runDirect(skTreeNodeObject* self, skMethodDefinitionNode* tree, const skLocalSlot* args, unsigned count,
+                 skValue& result, skCallContext& context);
+
   int runStatements(skCallFrame& frame, skStatementListNode* stats, skValue& result);
   int runStatement(skCallFrame& frame, skStatementNode* stat, skValue& result);
   bool condition(skCallFrame& frame, skExpressionNode* expr);
@@ -115,8 +127,11 @@ class skInterpreter : public skExecutable {
   void runAssign(skCallFrame& frame, skAssignStatementNode* node);
   void assign(skCallFrame& frame, skAssignStatementNode* node, const skValue& value);
   bool isNumericToLocal(skAssignStatementNode* node);
-  static bool fieldRefused(const skAssignStatementNode* node, skExecutable* self);
-  static bool isArithmeticOperator(int op);
+  // Whether self refused the target of the statement as a field and still gives the same fields stamp.
+  static bool fieldRefused(const skAssignStatementNode* node, skExecutable* self) {
+    return node->refusedBy == self && node->refusedAtStamp != 0 && node->refusedAtStamp == self->fieldsStamp();
+  }
+  bool offerOwnField(skAssignStatementNode* node, skExecutable* self, const skString& name, const skValue& value);
   static void storeNumber(Number number, skValue& out);
   bool setOwnField(skAssignStatementNode* node, skExecutable* self, const skString& name,
                    const skValue& value);
@@ -208,6 +223,9 @@ class skInterpreter : public skExecutable {
     if (m_SelfValue.obj() != self) m_SelfValue.assignObject(self, false);
     return m_SelfValue;
   }
+  bool m_RunCompiled = true;
+  // The iterators of the running compiled for-each loops, innermost last.
+  std::vector<std::unique_ptr<skExecutableIterator>> m_Iterators;
   // Argument lists reused by calls nesting to the same depth, so a call allocates none.
   std::vector<std::unique_ptr<skArgumentList>> m_ArgumentLists;
   unsigned m_ArgumentDepth = 0;

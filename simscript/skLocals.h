@@ -57,13 +57,12 @@ class skLocalStack {
     }
     return pushInNewBlock(count);
   }
-  // Ends the last call's slots: their values are released and they read as unset again.
+  // Ends the last call's slots: their values are released and they read as unset again (a slot may
+  // keep a number, which nothing reads before it is set again).
   void pop(skLocalSlot* slots, unsigned count) {
     for (unsigned i = 0; i < count; ++i) {
-      if (slots[i].set) {
-        slots[i].set = false;
-        slots[i].value.clear();
-      }
+      slots[i].set = false;
+      if (slots[i].value.holdsReference()) slots[i].value.clear();
     }
     if (count != 0 && slots == m_Blocks[m_Current].slots.get() && m_Current > 0) {
       backToPreviousBlock();

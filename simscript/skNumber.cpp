@@ -144,11 +144,26 @@ unsigned skFormatInt(int value, char* out)
   return static_cast<unsigned>(result.ptr - out);
 }
 
+// A float times 10^6 is exact in a double (at most 24 + 14 significant bits), so while that product
+// stays below 2^53 the six decimals of "%f" are the product rounded to an integer, ties to even.
+static constexpr double ExactUnits = 9007199254740992.0;
+
+static long long decimalUnits(double scaled)
+{
+  double units = std::floor(scaled);
+  const double rest = scaled - units;
+  if (rest > 0.5 || (rest == 0.5 && (static_cast<long long>(units) & 1) != 0))
+    units += 1.0;
+  return static_cast<long long>(units);
+}
+
 // Fixed notation with six decimals, as printf's "%f" writes it, but always with a '.'.
 unsigned skFormatFloat(float value, char* out) { return skFormatFloat(value, out, nullptr); }
 
 unsigned skFormatFloat(float value, char* out, float* readBack)
 {
+  if (readBack != nullptr)
+    *readBack = skFloatReadBack(value);
   const double wide = value;
   if (std::isnan(wide)) {
     const char* text = std::signbit(wide) ? "-nan" : "nan";
@@ -156,20 +171,11 @@ unsigned skFormatFloat(float value, char* out, float* readBack)
     for (; text[n]; n++)
       out[n] = text[n];
     out[n] = 0;
-    if (readBack != nullptr)
-      *readBack = 0.0f; // not a decimal number
     return n;
   }
-  // A float times 10^6 is exact in a double (at most 24 + 14 significant bits), so while that
-  // product stays below 2^53 the six decimals are the product rounded to an integer, ties to
-  // even, as "%f" rounds: no general conversion is needed.
   const double scaled = std::fabs(wide * 1e6);
-  if (scaled < 9007199254740992.0) {
-    double units = std::floor(scaled);
-    const double rest = scaled - units;
-    if (rest > 0.5 || (rest == 0.5 && (static_cast<long long>(units) & 1) != 0))
-      units += 1.0;
-    const long long whole = static_cast<long long>(units);
+  if (scaled < ExactUnits) {
+    const long long whole = decimalUnits(scaled);
     char* p = out;
     if (std::signbit(wide))
       *p++ = '-';
@@ -179,23 +185,46 @@ unsigned skFormatFloat(float value, char* out, float* readBack)
     for (int i = 6; i-- > 0; decimals /= 10)
       p[i] = static_cast<char>('0' + decimals % 10);
     p[6] = 0;
-    if (readBack != nullptr) {
-      // What reading the text gives: up to 15 digits it is the digits over 10^6, as readPlainDecimal
-      // computes it.
-      if (whole < 1000000000000000LL) {
-        const double magnitude = static_cast<double>(whole) / 1e6;
-        *readBack = skDoubleToFloat(std::signbit(wide) ? -magnitude : magnitude);
-      } else {
-        *readBack = skTextToFloat(out);
-      }
-    }
     return static_cast<unsigned>(p + 6 - out);
   }
   // The widest value, FLT_MAX, needs 39 digits, the point and six decimals.
   const std::to_chars_result result =
       std::to_chars(out, out + 63, wide, std::chars_format::fixed, 6);
   *result.ptr = 0;
-  if (readBack != nullptr)
-    *readBack = skTextToFloat(out);
   return static_cast<unsigned>(result.ptr - out);
+}
+
+// Up to 15 digits the text reads back as its digits over 10^6, as readPlainDecimal computes it;
+// NaN's text is not a number; anything else is read from the text.
+float skFloatReadBack(float value)
+{
+  const double wide = value;
+  if (std::isnan(wide))
+    return 0.0f;
+  const double scaled = std::fabs(wide * 1e6);
+  if (scaled < ExactUnits) {
+    const long long whole = decimalUnits(scaled);
+    if (whole < 1000000000000000LL) {
+      const double magnitude = static_cast<double>(whole) / 1e6;
+      return skDoubleToFloat(std::signbit(wide) ? -magnitude : magnitude);
+    }
+  }
+  char text[64];
+  skFormatFloat(value, text);
+  return skTextToFloat(text);
+}
+
+// The text's whole part, which is the six-decimal rounding's; "nan" and "inf" read as 0.
+int skFloatTextToInt(float value)
+{
+  const double wide = value;
+  if (std::isnan(wide) || std::isinf(wide))
+    return 0;
+  const double scaled = std::fabs(wide * 1e6);
+  if (scaled >= ExactUnits)
+    return std::signbit(wide) ? INT_MIN : INT_MAX; // past 2^53 / 10^6, far outside the int range
+  const long long whole = decimalUnits(scaled) / 1000000;
+  if (whole > INT_MAX)
+    return std::signbit(wide) ? INT_MIN : INT_MAX;
+  return std::signbit(wide) ? -static_cast<int>(whole) : static_cast<int>(whole);
 }

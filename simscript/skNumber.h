@@ -21,3 +21,7 @@ unsigned skFormatInt(int value, char* out);
 unsigned skFormatFloat(float value, char* out);
 // The same, and *readBack receives what skTextToFloat gives for the text written.
 unsigned skFormatFloat(float value, char* out, float* readBack);
+// What skTextToFloat and skTextToInt give for the "%f" text of value, mostly without writing the
+// text.
+float skFloatReadBack(float value);
+int skFloatTextToInt(float value);

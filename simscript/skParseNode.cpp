@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "simscript/skCompiledMethod.h"
+
 skCaseClauseNode::~skCaseClauseNode() {
   delete expr;
   delete stats;
@@ -127,6 +129,9 @@ void skForStatementNode::clear() {
   step = nullptr;
   stats = nullptr;
 }
+
+skMethodDefinitionNode::skMethodDefinitionNode(int line, skStatementListNode* stats, skNamePathNode* params)
+    : skSyntaxNode(line, s_MethodDef), stats(stats), params(params) {}
 
 skMethodDefinitionNode::~skMethodDefinitionNode() {
   delete stats;

@@ -10,6 +10,7 @@
 #include "simscript/skString.h"
 #include "simscript/skValue.h"
 
+class skCompiledMethod;
 class skExecutable;
 
 // Type codes; the evaluator dispatches on them.
@@ -50,6 +51,24 @@ enum skNodeType : unsigned char {
   s_MethodDef = 36,
   s_Break = 37,
 };
+
+// Operators that read both sides as numbers unless both are ints (an object through asFloat).
+inline bool skIsArithmetic(int type) {
+  switch (type) {
+    case s_Plus:
+    case s_Subtract:
+    case s_Mult:
+    case s_Divide:
+    case s_Mod:
+    case s_Less:
+    case s_More:
+    case s_LessEqual:
+    case s_MoreEqual:
+      return true;
+    default:
+      return false;
+  }
+}
 
 class skSyntaxNode {
  public:
@@ -368,8 +387,7 @@ class skForStatementNode : public skStatementNode {
 
 class skMethodDefinitionNode : public skSyntaxNode {
  public:
-  skMethodDefinitionNode(int line, skStatementListNode* stats, skNamePathNode* params)
-      : skSyntaxNode(line, s_MethodDef), stats(stats), params(params) {}
+  skMethodDefinitionNode(int line, skStatementListNode* stats, skNamePathNode* params);
   ~skMethodDefinitionNode() override;
   void clear() override;
 
@@ -379,6 +397,9 @@ class skMethodDefinitionNode : public skSyntaxNode {
   skString location;
   // The slots of its locals, numbered when it first runs (its parameters are final by then).
   std::unique_ptr<skLocalLayout> layout;
+  // Its compiled form, made when it first runs (null when it runs as a tree).
+  std::unique_ptr<skCompiledMethod> compiled;
+  bool compileTried = false;
 };
 
 class skBreakStatementNode : public skStatementNode {

@@ -7,7 +7,6 @@
 
 #include "simscript/skCharClass.h"
 #include "simscript/skNumber.h"
-#include "simscript/skStringBuffer.h"
 
 static char emptyChars[1] = {0};
 
@@ -83,6 +82,22 @@ static skSharedText* copyRecord(const char* text, size_t length)
   std::memcpy(record->chars, text, published);
   record->chars[published] = 0;
   return record;
+}
+
+skString skString::ofLength(size_t length, char** chars)
+{
+  if (length >= UINT32_MAX)
+    throw std::length_error("skString: text too long");
+  if (length == 0) {
+    *chars = emptyChars;
+    return skString();
+  }
+  void* block = ::operator new(sizeof(skSharedText) + length + 1);
+  auto* record = new (block) skSharedText{nullptr, static_cast<uint32_t>(length), 1, 0, 0, false, false, true};
+  record->chars = inlineChars(record);
+  record->chars[length] = 0;
+  *chars = record->chars;
+  return skString(record);
 }
 
 skString::skString(const char* text) : m_text(text ? copyRecord(text, std::strlen(text)) : nullptr) {}
@@ -235,12 +250,13 @@ static skString join(std::initializer_list<const skString*> parts)
   size_t total = 0;
   for (const skString* part : parts)
     total += part->length();
-  if (total >= UINT32_MAX)
-    throw std::length_error("skString: text too long");
-  skStringBuffer buffer(static_cast<unsigned>(total), 16);
-  for (const skString* part : parts)
-    buffer.append(*part);
-  return buffer.takeString();
+  char* chars = nullptr;
+  skString text = skString::ofLength(total, &chars);
+  for (const skString* part : parts) {
+    std::memcpy(chars, part->c_str(), part->length());
+    chars += part->length();
+  }
+  return text;
 }
 
 skString skString::concat(const skString& a, const skString& b) { return join({&a, &b}); }

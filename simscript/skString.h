@@ -33,7 +33,7 @@ public:
     if (m_text) m_text->count++;
   }
   skString(skString&& other) noexcept;
-  virtual ~skString() {
+  ~skString() {
     if (m_text) release();
   }
 
@@ -42,10 +42,14 @@ public:
   skString& operator=(const char* text);
   skString& operator=(char c);
 
+  // A new text of `length` characters for the caller to write through *chars before the string is
+  // used; they must not include a NUL. A length past 4 GiB throws std::length_error.
+  static skString ofLength(size_t length, char** chars);
   // A string that owns the NUL-terminated heap buffer (allocated with new[]) without copying it.
   static skString adoptBuffer(char* buffer);
 
   unsigned length() const { return m_text ? m_text->length : 0; }
+  bool isEmpty() const { return m_text == nullptr; }
   const char* c_str() const;
   operator const char*() const { return c_str(); }
   char at(int index) const; // 0 outside the text

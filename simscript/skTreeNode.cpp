@@ -1,5 +1,7 @@
 #include "simscript/skTreeNode.h"
 
+#include "simscript/skNumber.h"
+
 #include "simscript/skTextSource.h"
 #include "simscript/skTreeNodeReader.h"
 
@@ -27,7 +29,7 @@ skTreeNodeList& skTreeNodeList::operator=(const skTreeNodeList& other)
 skTreeNode::skTreeNode(const skString& label) : m_label(label) {}
 
 skTreeNode::skTreeNode(const skTreeNode& other)
-    : m_label(other.m_label), m_data(other.m_data),
+    : m_label(other.m_label), m_data(other.data()),
       m_children(other.m_children ? new skTreeNodeList(*other.m_children) : nullptr)
 {
   adoptChildren();
@@ -37,6 +39,45 @@ void skTreeNode::adoptChildren()
 {
   for (unsigned i = 0; i < numChildren(); i++)
     (*m_children)[i]->m_parent = this;
+}
+
+void skTreeNode::setIntData(int value)
+{
+  m_writtenInt = value;
+  m_float = static_cast<float>(value); // the decimal text reads back as the int rounded to a float
+  m_floatKnown = true;
+  m_pending = Pending::Int;
+}
+
+void skTreeNode::setFloatData(float value)
+{
+  m_writtenFloat = value;
+  m_float = skFloatReadBack(value);
+  m_floatKnown = true;
+  m_pending = Pending::Float;
+}
+
+void skTreeNode::writeText() const
+{
+  char text[64];
+  if (m_pending == Pending::Int)
+    skFormatInt(m_writtenInt, text);
+  else
+    skFormatFloat(m_writtenFloat, text);
+  m_data = skString(text);
+  m_pending = Pending::None;
+}
+
+int skTreeNode::dataAsInt() const
+{
+  switch (m_pending) {
+  case Pending::Int:
+    return m_writtenInt;
+  case Pending::Float:
+    return skFloatTextToInt(m_writtenFloat);
+  default:
+    return m_data.asInt();
+  }
 }
 
 void skTreeNode::setLabel(const skString& label)
@@ -93,7 +134,7 @@ skTreeNode* skTreeNode::findChild(const skString& label) const
 skString skTreeNode::dataOfChild(const skString& label) const
 {
   const skTreeNode* child = findChild(label);
-  return child ? child->m_data : skString();
+  return child ? child->data() : skString();
 }
 
 void skTreeNode::copyItems(const skTreeNode& other)

@@ -30,20 +30,22 @@ public:
 
   const skString& label() const { return m_label; }
   void setLabel(const skString& label);
-  const skString& data() const { return m_data; }
+  const skString& data() const {
+    if (m_pending != Pending::None) writeText();
+    return m_data;
+  }
   void setData(const skString& data) {
     m_data = data;
     m_floatKnown = false;
+    m_pending = Pending::None;
   }
-  // Data whose reading as a float is already known (the text of a float just written).
-  void setData(const skString& data, float asFloat) {
-    m_data = data;
-    m_float = asFloat;
-    m_floatKnown = true;
-  }
+  // The data becomes the "%d" text of the int or the "%f" text of the float. The text is written
+  // when first asked for; the numbers it reads as are known at once.
+  void setIntData(int value);
+  void setFloatData(float value);
 
-  bool dataAsBool() const { return m_data == "true"; }
-  int dataAsInt() const { return m_data.asInt(); }
+  bool dataAsBool() const { return m_pending == Pending::None && m_data == "true"; }
+  int dataAsInt() const;
   // Kept once read: scripts read numeric fields far more often than they write them.
   float dataAsFloat() const {
     if (!m_floatKnown) {
@@ -92,10 +94,20 @@ private:
   void adoptChildren();
   void childrenChanged() { m_childrenStamp = ++s_stamps; }
 
+  void writeText() const;
+
+  // A number written whose text is not made yet.
+  enum class Pending : unsigned char { None, Int, Float };
+
   skString m_label;
-  skString m_data;
+  mutable skString m_data;
   mutable float m_float = 0;
+  union {
+    int m_writtenInt = 0;
+    float m_writtenFloat;
+  };
   mutable bool m_floatKnown = false;
+  mutable Pending m_pending = Pending::None;
   skTreeNodeList* m_children = nullptr;
   skTreeNode* m_parent = nullptr;
   mutable std::unique_ptr<LabelIndex> m_index;

@@ -1,9 +1,12 @@
 #include "simscript/skTreeNodeObject.h"
 
+#include <typeinfo>
+
 #include "simscript/skCallContext.h"
 #include "simscript/skInterpreter.h"
 #include "simscript/skMethodCache.h"
 #include "simscript/skNumber.h"
+#include "simscript/skScriptFileObject.h"
 #include "simscript/skStringTokenizer.h"
 #include "simscript/skTreeNode.h"
 #include "simscript/skTreeNodeIterator.h"
@@ -176,18 +179,18 @@ void skTreeNodeObject::assign(skTreeNode* child, const skValue& value) {
       if (sourceNode != nullptr) {
         child->copyItems(*sourceNode);
       } else {
-        const skTreeNode empty;
+        const skTreeNode empty{};
         child->copyItems(empty);
       }
       return;
     }
   }
   if (value.type() == skValue::T_Float) {
-    // The text asString gives, and the number it reads back as, so the next read parses nothing.
-    char text[64];
-    float readBack = 0.0f;
-    skFormatFloat(value.asFloat(), text, &readBack);
-    child->setData(skString(text), readBack);
+    child->setFloatData(value.asFloat());
+    return;
+  }
+  if (value.type() == skValue::T_Int) {
+    child->setIntData(value.asInt());
     return;
   }
   child->setData(value.asString());
@@ -292,6 +295,12 @@ bool skTreeNodeObject::callMethod(const skString& name, const skArgumentList& ar
     throw;
   }
   return true;
+}
+
+skTreeNodeObject* skTreeNodeObject::treeObject() {
+  if (m_PlainClass < 0)
+    m_PlainClass = typeid(*this) == typeid(skTreeNodeObject) || typeid(*this) == typeid(skScriptFileObject) ? 1 : 0;
+  return m_PlainClass == 1 ? this : nullptr;
 }
 
 bool skTreeNodeObject::equals(const skExecutableInterface* other) const {

@@ -43,6 +43,20 @@ class skTreeNodeObject : public skExecutable, public skTreeNodeWatcher {
   skExecutableIterator* makeLabelIterator(const skString& qualifier) override;
   skString getSourceText(const skString& location) override;
   void listFields(skValueTable& table) override;
+  // This object, unless its class is a derived one: a class that answers some fields or methods
+  // itself must not be bypassed, and one that adds nothing may override this to return itself.
+  skTreeNodeObject* treeObject() override;
+
+  // For callers that found the child which getField or setField of name would use (the interpreter
+  // keeps it while the node's children stay the same): what getField gives for it, and setField.
+  void readField(skTreeNode* child, const skString& name, skValue& value) { fieldObject(child, name, -1, value); }
+  void writeField(skTreeNode* child, const skValue& value) { assign(child, value); }
+
+  // The parsed method that callMethod would run for a call of name (other than "enumerate"), null
+  // when it has none parsed.
+  skMethodDefinitionNode* parsedMethod(const skString& name) {
+    return m_Node != nullptr && m_MethodCache != nullptr ? cachedMethod(name) : nullptr;
+  }
 
   // Objects for children and enumerated nodes are made here, so derived classes make their own kind.
   virtual skTreeNodeObject* makeTreeNodeObject(const skString& location, skTreeNode* node, bool owns);
@@ -93,5 +107,7 @@ class skTreeNodeObject : public skExecutable, public skTreeNodeWatcher {
   skMethodDefinitionNode* cachedMethod(const skString& name);
   void forgetLastMethod();
   bool m_AddIfMissing = false;
+  // Whether the object is of this class or skScriptFileObject (-1: not known yet).
+  signed char m_PlainClass = -1;
   skTreeNodeWatch* m_Watch = nullptr;
 };

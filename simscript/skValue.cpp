@@ -57,6 +57,24 @@ skValue& skValue::assignValue(const skValue& other)
   return *this;
 }
 
+// Other's contents are taken before the old object goes: other may live inside that object.
+skValue& skValue::takeValue(skValue& other) noexcept
+{
+  if (this == &other)
+    return *this;
+  const Type type = other.m_type;
+  skString text(static_cast<skString&&>(other.m_string));
+  skSharedObject* bits;
+  std::memcpy(static_cast<void*>(&bits), static_cast<const void*>(&other.m_object), sizeof(bits));
+  other.m_type = T_String;
+  if (m_type == T_Object)
+    releaseObject();
+  m_type = type;
+  m_string = static_cast<skString&&>(text);
+  std::memcpy(static_cast<void*>(&m_object), static_cast<const void*>(&bits), sizeof(bits));
+  return *this;
+}
+
 skValue& skValue::operator=(const skString& text)
 {
   skString copy = text; // text may be this value's own string

@@ -23,6 +23,10 @@ public:
 
   skValue() = default; // the empty string
   skValue(const skValue& other) : m_type(T_String) { *this = other; }
+  skValue(skValue&& other) noexcept : m_type(other.m_type), m_string(static_cast<skString&&>(other.m_string)) {
+    std::memcpy(static_cast<void*>(&m_object), static_cast<const void*>(&other.m_object), sizeof(m_object));
+    other.m_type = T_String;
+  }
   skValue(const skString& text);
   skValue(const char* text);
   skValue(int value) : m_type(T_Int), m_int(value) {}
@@ -30,7 +34,7 @@ public:
   skValue(char value) : m_type(T_Char), m_char(value) {}
   skValue(bool value) : m_type(T_Bool), m_bool(value) {}
   skValue(skExecutableInterface* object, bool owned);
-  virtual ~skValue() {
+  ~skValue() {
     if (m_type == T_Object) releaseObject();
   }
 
@@ -42,6 +46,15 @@ public:
       return *this;
     }
     return assignValue(other);
+  }
+  // Takes other's contents, leaving it the empty string (a scalar is copied).
+  skValue& operator=(skValue&& other) noexcept {
+    if (m_type != T_Object && other.m_type >= T_Int) {
+      m_type = other.m_type;
+      std::memcpy(static_cast<void*>(&m_object), static_cast<const void*>(&other.m_object), sizeof(m_object));
+      return *this;
+    }
+    return takeValue(other);
   }
   skValue& operator=(const skString& text);
   skValue& operator=(const char* text);
@@ -74,6 +87,8 @@ public:
   }
 
   Type type() const { return m_type; }
+  // Whether the value holds a text or an object record (clear has something to let go of).
+  bool holdsReference() const { return m_type == T_Object || !m_string.isEmpty(); }
   // The object of an object value, null for the other kinds.
   skExecutableInterface* obj() const;
 
@@ -89,6 +104,7 @@ public:
 
 private:
   skValue& assignValue(const skValue& other);
+  skValue& takeValue(skValue& other) noexcept;
   int convertToInt() const;
   float convertToFloat() const;
   void releaseObject();

@@ -283,6 +283,35 @@ TEST(TreeNodeObject, FieldReadsFollowChangesToTheTree) {
   }
 }
 
+// One method keeps what its call sites found (a field's child, a global, that a name is no method of
+// the object) from call to call; each change made between calls must show at the next one.
+TEST(TreeNodeObject, CallSitesFollowChangesBetweenCalls) {
+  TestScript script({{"get", "() { return x # \"|\" # g # \"|\" # length(\"abc\"); }"}, {"x", "1"}});
+  script.interpreter.addGlobal("g", skValue("a"));
+  const auto get = [&script] { return std::string(script.call("get").asString().c_str()); };
+  EXPECT_EQ(get(), "1|a|3");
+  EXPECT_EQ(get(), "1|a|3");
+  script.root->findChild("x")->setData("2");
+  EXPECT_EQ(get(), "2|a|3");
+  skTreeNode source;
+  for (const char* label : {"get", "x"}) source.addChild(new skTreeNode(skString(label)));
+  source.findChild("get")->setData(script.root->dataOfChild("get").c_str());
+  source.findChild("x")->setData("3");
+  script.root->copyItems(source);
+  EXPECT_EQ(get(), "3|a|3");
+  script.setChild("length", "(s) { return \"own\"; }");
+  EXPECT_EQ(get(), "3|a|own");
+  script.interpreter.addGlobal("g", skValue("b"));
+  EXPECT_EQ(get(), "3|b|own");
+  script.interpreter.removeGlobal("g");
+  EXPECT_THROW(get(), skRuntimeException);
+  script.interpreter.addGlobal("g", skValue("c"));
+  EXPECT_EQ(get(), "3|c|own");
+  EXPECT_EQ(get(), "3|c|own");
+  script.setChild("g", "field");
+  EXPECT_EQ(get(), "3|field|own");
+}
+
 TEST(TreeNodeObject, ChildObjectOutlivingItsOwnerIsEmpty) {
   skValue kept;
   {

@@ -78,8 +78,8 @@ TEST(skNumber, TextToFloatMatchesStrtod)
   }
 }
 
-// Writing a float also tells what its text reads back as, so a field need not parse what was just
-// written; it must be exactly what reading the text gives.
+// A field written with a float keeps it and makes its text only when asked, so what the text reads
+// back as (float and int) is computed from the number; it must be exactly what reading the text gives.
 TEST(skNumber, FormattedFloatReadsBackAsItsText)
 {
   char text[64];
@@ -93,7 +93,13 @@ TEST(skNumber, FormattedFloatReadsBackAsItsText)
       skFormatFloat(f, text, &readBack);
       const float expected = skTextToFloat(text);
       EXPECT_EQ(std::memcmp(&readBack, &expected, sizeof readBack), 0) << text;
+      EXPECT_EQ(skFloatTextToInt(f), skTextToInt(text)) << text;
     }
+  }
+  for (const float f : {-0.0f, 0.4999999f, -0.9999999f, 2147483520.0f, -2147483648.0f, 2147483648.0f, -3e9f, 3e9f,
+                        1e10f, -1e10f, INFINITY, -INFINITY, NAN, -NAN}) {
+    skFormatFloat(f, text);
+    EXPECT_EQ(skFloatTextToInt(f), skTextToInt(text)) << text;
   }
 }
 

@@ -1,0 +1,795 @@
+// Runs the compiled form of a method (skCompiledMethod.h) in its call frame. Every instruction does
+// what the tree walker does for the construct it came from, in the same order: the same lookups,
+// object calls, errors (with what a declined error leaves behind), lines, traces and hook calls.
+#include <csignal>
+#include <cstring>
+#include <vector>
+
+#include "simscript/skArgumentScope.h"
+#include "simscript/skArithmetic.h"
+#include "simscript/skCompiledMethod.h"
+#include "simscript/skInterpreter.h"
+#include "simscript/skNumber.h"
+#include "simscript/skTreeNode.h"
+#include "simscript/skTreeNodeObject.h"
+
+// Handlers are forced inline into the dispatch loop only when optimising: unoptimised, the loop's
+// stack frame would grow to all of them together, and every script call nests one.
+#ifdef __OPTIMIZE__
+#define SK_INLINE [[gnu::always_inline]] inline
+#else
+#define SK_INLINE inline
+#endif
+
+namespace {
+
+using namespace skOperand;
+using Number = skArithmetic::Number;
+using skArithmetic::makeFloat;
+using skArithmetic::makeInt;
+using skArithmetic::wrap;
+
+const skString noText;
+
+bool keeps(const skInstruction* in) { return (in->flags & skInstruction::KeepOnDecline) != 0; }
+
+// The operators that cannot fail: two ints stay ints, otherwise both sides are read as floats, the
+// left one first.
+template <int Op>
+SK_INLINE void plainOperator(const skValue& left, const skValue& right, skValue& out) {
+  if (left.type() == skValue::T_Int && right.type() == skValue::T_Int) {
+    const int a = left.asInt();
+    const int b = right.asInt();
+    const unsigned ua = static_cast<unsigned>(a);
+    const unsigned ub = static_cast<unsigned>(b);
+    if constexpr (Op == s_Plus) out = wrap(ua + ub);
+    else if constexpr (Op == s_Subtract) out = wrap(ua - ub);
+    else if constexpr (Op == s_Mult) out = wrap(ua * ub);
+    else if constexpr (Op == s_Less) out = a < b;
+    else if constexpr (Op == s_More) out = a > b;
+    else if constexpr (Op == s_LessEqual) out = a <= b;
+    else out = a >= b;
+    return;
+  }
+  const float a = left.asFloat();
+  const float b = right.asFloat();
+  if constexpr (Op == s_Plus) out = a + b;
+  else if constexpr (Op == s_Subtract) out = a - b;
+  else if constexpr (Op == s_Mult) out = a * b;
+  else if constexpr (Op == s_Less) out = a < b;
+  else if constexpr (Op == s_More) out = a > b;
+  else if constexpr (Op == s_LessEqual) out = a <= b;
+  else out = a >= b;
+}
+
+template <int Op>
+SK_INLINE bool comparison(const skValue& left, const skValue& right) {
+  if (left.type() == skValue::T_Int && right.type() == skValue::T_Int) {
+    const int a = left.asInt();
+    const int b = right.asInt();
+    if constexpr (Op == s_Less) return a < b;
+    else if constexpr (Op == s_More) return a > b;
+    else if constexpr (Op == s_LessEqual) return a <= b;
+    else return a >= b;
+  }
+  const float a = left.asFloat();
+  const float b = right.asFloat();
+  if constexpr (Op == s_Less) return a < b;
+  else if constexpr (Op == s_More) return a > b;
+  else if constexpr (Op == s_LessEqual) return a <= b;
+  else return a >= b;
+}
+
+}  // namespace
+
+class skCompiledRun {
+ public:
+  skCompiledRun(skInterpreter& interpreter, skCallFrame& frame, skCompiledMethod& method, skValue& result)
+      : m_In(interpreter), m_Frame(frame), m_Method(method), m_Result(result), m_Code(method.code.data()),
+        m_Slots(frame.slots()), m_Constants(method.constants.data()), m_Self(interpreter.selfOf(frame)) {}
+
+  void run();
+
+ private:
+  // Each handler gives the instruction to run next, or null when the method ends.
+  using Step = const skInstruction*;
+
+  Step to(int32_t target) const { return m_Code + target; }
+  skValue& destination(Step in) { return m_Slots[in->d].value; }
+  bool hookDeclines(bool (skStepHook::*ask)(skCallFrame&)) {
+    return m_In.m_StepHook != nullptr && !(m_In.m_StepHook->*ask)(m_Frame);
+  }
+
+  // Operands: a temporary, a local (looked up further through its name site while unset) or a
+  // constant. AsNumber: the operand is only read as a number.
+  template <uint8_t Kind, bool AsNumber = false>
+  SK_INLINE const skValue& read(uint16_t index, uint16_t site) {
+    if constexpr (Kind == Temp) {
+      return m_Slots[index].value;
+    } else if constexpr (Kind == Constant) {
+      return m_Constants[index];
+    } else {
+      const skLocalSlot& local = m_Slots[index];
+      if (__builtin_expect(local.set, 1)) return local.value;
+      return unsetLocal(site, AsNumber);
+    }
+  }
+  const skValue& read(uint8_t kind, uint16_t index, uint16_t site, bool asNumber = false) {
+    switch (kind) {
+      case Temp: return read<Temp>(index, site);
+      case Local: return asNumber ? read<Local, true>(index, site) : read<Local>(index, site);
+      default: return read<Constant>(index, site);
+    }
+  }
+  const skValue& readA(Step in, bool asNumber = false) { return read(in->ka, in->a, in->c, asNumber); }
+  const skValue& readB(Step in, uint16_t site, bool asNumber = false) { return read(in->kb, in->b, site, asNumber); }
+
+  // The value of a name whose local is unset, kept in its site's scratch slot.
+  [[gnu::noinline]] const skValue& unsetLocal(uint16_t index, bool asNumber) {
+    skNameSite& site = m_Method.names[index];
+    skValue& found = m_Slots[site.scratch].value;
+    if (!lookUp(site, found, asNumber)) found.clear();
+    return found;
+  }
+  // A plain name whose local is unset: a field of self, then a global.
+  bool lookUp(skNameSite& site, skValue& out, bool asNumber) {
+    const skString& name = site.node->id;
+    skTreeNodeObject* tree = site.cached ? selfTree() : nullptr;
+    switch (fieldOf(tree, name, site.field)) {
+      case Child:
+        readField(tree, site.field.child, name, out, asNumber);
+        return true;
+      case Ask:
+        if (m_Self->getField(name, noText, out)) return true;
+        break;
+      case None:
+        break;
+    }
+    if (skValue* global = m_In.globalNamed(name, site.node)) {
+      out = *global;
+      return true;
+    }
+    m_In.raiseRuntimeError(m_Frame, skString::concat("Field ", name, " not found\n"));
+    return false;
+  }
+
+  // What a plain tree-node object's getField or setField of a name would use: its child (kept in
+  // cache), no child (and none would be added), or Ask: the object must be asked.
+  enum Found { Child, None, Ask };
+  static Found fieldOf(skTreeNodeObject* object, const skString& name, skFieldCache& cache) {
+    if (object == nullptr) return Ask;
+    const skTreeNode* node = object->getNode();
+    if (node == nullptr) return Ask;
+    const unsigned long long stamp = node->childrenStamp();
+    if (stamp != cache.stamp) {
+      skTreeNode* child = node->findChild(name);
+      if (child == nullptr && object->addIfMissing()) return Ask;
+      cache = {stamp, child};
+    }
+    if (cache.child != nullptr) return Child;
+    return object->addIfMissing() ? Ask : None;
+  }
+  // A found field: its object, or only its number (what reading the object as a float gives).
+  static void readField(skTreeNodeObject* object, skTreeNode* child, const skString& name, skValue& out,
+                        bool asNumber) {
+    if (asNumber)
+      out = child->dataAsFloat();
+    else
+      object->readField(child, name, out);
+  }
+
+  // Leaving blocks early: a step hook is told afterBlock for each.
+  void leave(unsigned blocks) {
+    for (unsigned i = 0; i < blocks && m_In.m_StepHook != nullptr; ++i) m_In.m_StepHook->afterBlock(m_Frame);
+  }
+  // A break goes to the end of the loop it leaves, or ends the method (no loop, or a step hook asked
+  // to stop on the way out).
+  Step breakOut(const skUnwind& unwind) {
+    for (unsigned i = 0; i < unwind.loopBlocks; ++i) {
+      if (hookDeclines(&skStepHook::afterBlock)) {
+        leave(unwind.blocks - i - 1u);
+        return nullptr;
+      }
+    }
+    return unwind.loopExit >= 0 ? to(unwind.loopExit) : nullptr;
+  }
+  const skUnwind& unwindOf(Step in) const { return m_Method.unwinds[static_cast<size_t>(in->x)]; }
+
+  // Blocks and statements.
+  SK_INLINE Step block(Step in) {
+    if (*m_In.m_Interrupt != 0) m_In.interrupted(m_Frame);
+    return in + 1;
+  }
+  SK_INLINE Step statement(Step in) {
+    if ((in->flags & skInstruction::StartsBlock) != 0 && *m_In.m_Interrupt != 0) m_In.interrupted(m_Frame);
+    m_Frame.setLine(in->x);
+    if (m_In.m_StepHook != nullptr && !m_In.m_StepHook->beforeStatement(m_Frame, in->b)) {
+      leave(in->a);
+      return nullptr;
+    }
+    return in + 1;
+  }
+  SK_INLINE Step line(Step in) {
+    m_Frame.setLine(in->x);
+    return in + 1;
+  }
+  // The block of `blocks` enclosing blocks ends; a step hook may stop the method.
+  SK_INLINE bool endBlock(unsigned blocks) {
+    if (!hookDeclines(&skStepHook::afterBlock)) return true;
+    leave(blocks - 1u);
+    return false;
+  }
+  SK_INLINE Step endBlock(Step in) { return endBlock(in->a) ? in + 1 : nullptr; }
+  SK_INLINE Step jump(Step in) {
+    if ((in->flags & skInstruction::EndsBlock) != 0 && !endBlock(in->a)) return nullptr;
+    return to(in->x);
+  }
+  SK_INLINE Step jumpIfNot(Step in) { return readA(in).asBool() ? in + 1 : to(in->x); }
+  SK_INLINE Step jumpOnEquality(Step in) {
+    const skValue& left = readA(in);
+    const skValue& right = readB(in, in->d);
+    return (left == right) == (in->op == skOp::JumpIfEqual) ? to(in->x) : in + 1;
+  }
+  SK_INLINE Step returnValue(Step in) {
+    if (in->ka == Temp)
+      m_Result = static_cast<skValue&&>(m_Slots[in->a].value);
+    else
+      m_Result = readA(in);
+    leave(unwindOf(in).blocks);
+    return nullptr;
+  }
+  Step returnNothing(Step in) {
+    leave(unwindOf(in).blocks);
+    return nullptr;
+  }
+  Step breakLoop(Step in) { return breakOut(unwindOf(in)); }
+  [[gnu::noinline]] Step runTree(Step in) {
+    const int outcome = m_In.runStatement(m_Frame, m_Method.statements[in->b], m_Result);
+    if (outcome == skInterpreter::Normal) return in + 1;
+    if (outcome == skInterpreter::Stop) {
+      leave(unwindOf(in).blocks);
+      return nullptr;
+    }
+    return breakOut(unwindOf(in));
+  }
+  [[gnu::noinline]] Step forPrep(Step in);
+  // The body's block ends, then the count goes on in 64 bits, so that a step past INT_MAX ends the
+  // loop instead of wrapping.
+  SK_INLINE Step forLoop(Step in) {
+    if (!endBlock(in->c)) return nullptr;
+    skLocalSlot* numbers = m_Slots + in->d;
+    const int end = numbers[1].value.asInt();
+    const int step = numbers[2].value.asInt();
+    const long long next = static_cast<long long>(numbers[0].value.asInt()) + step;
+    if (step > 0 ? next >= end : next <= end) return in + 1;
+    numbers[0].value = static_cast<int>(next);
+    skLocalSlot& variable = m_Slots[in->a];
+    variable.value = static_cast<int>(next);
+    variable.set = true;
+    return to(in->x);
+  }
+  [[gnu::noinline]] Step forEachInit(Step in);
+  SK_INLINE Step forEachNext(Step in) {
+    skLocalSlot& variable = m_Slots[in->a];
+    if (!m_In.m_Iterators.back()->next(variable.value)) return to(in->x);
+    variable.set = true;
+    return in + 1;
+  }
+  Step forEachEnd(Step in) {
+    m_In.m_Iterators.pop_back();
+    m_Slots[in->a].value.clear();
+    return in + 1;
+  }
+  SK_INLINE Step callResult(Step in) {
+    m_Result = static_cast<skValue&&>(m_Slots[in->a].value);
+    return in + 1;
+  }
+
+  // Expressions.
+  SK_INLINE Step move(Step in) {
+    if (in->ka != Local)
+      destination(in) = in->ka == Temp ? m_Slots[in->a].value : m_Constants[in->a];
+    else if (m_Slots[in->a].set)
+      destination(in) = m_Slots[in->a].value;
+    else
+      moveFurther(in);
+    return in + 1;
+  }
+  [[gnu::noinline]] void moveFurther(Step in);
+  SK_INLINE Step toInt(Step in) {
+    destination(in) = readA(in).asInt();
+    return in + 1;
+  }
+  template <int Op, uint8_t KA, uint8_t KB>
+  SK_INLINE Step operate(Step in) {
+    const skValue& left = read<KA, true>(in->a, in->c);
+    const skValue& right = read<KB, true>(in->b, static_cast<uint16_t>(in->x));
+    plainOperator<Op>(left, right, destination(in));
+    return in + 1;
+  }
+  template <int Op, uint8_t KA, uint8_t KB>
+  SK_INLINE Step jumpUnless(Step in) {
+    const skValue& left = read<KA, true>(in->a, in->c);
+    const skValue& right = read<KB, true>(in->b, in->d);
+    return comparison<Op>(left, right) ? in + 1 : to(in->x);
+  }
+  // Ints divide here unless the divisor is 0 or -1; the rest (and the errors) take the general path.
+  template <int Op>
+  SK_INLINE Step division(Step in) {
+    const skValue& left = readA(in, true);
+    const skValue& right = readB(in, static_cast<uint16_t>(in->x), true);
+    if (left.type() == skValue::T_Int && right.type() == skValue::T_Int) {
+      const int a = left.asInt();
+      const int b = right.asInt();
+      if (b != 0 && b != -1) {
+        destination(in) = Op == s_Divide ? a / b : a % b;
+        return in + 1;
+      }
+    }
+    generalDivision(left, right, in, Op);
+    return in + 1;
+  }
+  [[gnu::noinline]] void generalDivision(const skValue& left, const skValue& right, Step in, int op);
+  SK_INLINE Step equality(Step in) {
+    const skValue& left = readA(in);
+    const skValue& right = readB(in, static_cast<uint16_t>(in->x));
+    const bool equal = left == right;
+    destination(in) = in->op == skOp::Equals ? equal : !equal;
+    return in + 1;
+  }
+  SK_INLINE Step logicalNot(Step in) {
+    destination(in) = !readA(in).asBool();
+    return in + 1;
+  }
+  Step negate(Step in);
+  SK_INLINE Step truth(Step in) {
+    destination(in) = readA(in).asBool();
+    return in + 1;
+  }
+  // and / or: a left side that decides the result ends the evaluation.
+  SK_INLINE Step shortCircuit(Step in, bool decidingValue) {
+    if (readA(in).asBool() != decidingValue) return in + 1;
+    destination(in) = decidingValue;
+    return to(in->x);
+  }
+  Step stringify(Step in) {
+    skValue& text = destination(in);
+    if (text.type() == skValue::T_Object) text = text.asString();
+    return in + 1;
+  }
+  [[gnu::noinline]] Step concat(Step in);
+  Step loadSelf(Step in) {
+    destination(in) = m_In.selfValue(m_Self);
+    return in + 1;
+  }
+  Step loadNull(Step in) {
+    destination(in) = m_In.m_NullValue;
+    return in + 1;
+  }
+  [[gnu::noinline]] Step getField(Step in);
+  [[gnu::noinline]] Step getFieldSelf(Step in);
+  [[gnu::noinline]] Step setField(Step in);
+  [[gnu::noinline]] Step setFieldSelf(Step in);
+  [[gnu::noinline]] Step checkTarget(Step in);
+  [[gnu::noinline]] Step call(skExecutableInterface* target, unsigned first, unsigned count, Step in);
+  static bool knownBuiltin(skCallSite& site, skTreeNodeObject* object);
+  // `name = value` offers the value to self as a field first.
+  SK_INLINE Step assignLocal(Step in) {
+    const skValue& value = readA(in);
+    skAssignSite& site = m_Method.assigns[static_cast<size_t>(in->x)];
+    if (!skInterpreter::fieldRefused(site.node, m_Self) && offerToSelf(site, value)) return in + 1;
+    skLocalSlot& local = m_Slots[in->d];
+    if (in->ka == Temp)
+      local.value = static_cast<skValue&&>(m_Slots[in->a].value);
+    else
+      local.value = value;
+    local.set = true;
+    return in + 1;
+  }
+  [[gnu::noinline]] Step evalTree(Step in);
+  [[gnu::noinline]] bool offerToSelf(skAssignSite& site, const skValue& value);
+
+  // Self as a plain tree-node object (null: it is not one), asked once per run.
+  skTreeNodeObject* selfTree() {
+    if (!m_SelfTreeKnown) {
+      m_SelfTree = m_Self->treeObject();
+      m_SelfTreeKnown = true;
+    }
+    return m_SelfTree;
+  }
+
+  skInterpreter& m_In;
+  skCallFrame& m_Frame;
+  skCompiledMethod& m_Method;
+  skValue& m_Result;
+  const skInstruction* const m_Code;
+  skLocalSlot* const m_Slots;
+  const skValue* const m_Constants;
+  skExecutable* const m_Self;
+  skTreeNodeObject* m_SelfTree = nullptr;
+  bool m_SelfTreeKnown = false;
+};
+
+// The iterators a run starts are gone when it ends, however it ends.
+class skIteratorScope {
+ public:
+  explicit skIteratorScope(std::vector<std::unique_ptr<skExecutableIterator>>& iterators)
+      : m_Iterators(iterators), m_Base(iterators.size()) {}
+  ~skIteratorScope() {
+    while (m_Iterators.size() > m_Base) m_Iterators.pop_back();
+  }
+  skIteratorScope(const skIteratorScope&) = delete;
+  skIteratorScope& operator=(const skIteratorScope&) = delete;
+
+ private:
+  std::vector<std::unique_ptr<skExecutableIterator>>& m_Iterators;
+  size_t m_Base;
+};
+
+void skInterpreter::runCompiled(skCallFrame& frame, skCompiledMethod& method, skValue& result) {
+  if (!method.hasForEach) {
+    skCompiledRun(*this, frame, method, result).run();
+    return;
+  }
+  skIteratorScope iterators(m_Iterators);
+  skCompiledRun(*this, frame, method, result).run();
+}
+
+// Dispatch jumps from one instruction's code straight to the next one's (a GNU extension that both
+// supported compilers have).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wpedantic"
+#ifdef __clang__
+#pragma GCC diagnostic ignored "-Wgnu-label-as-value"
+#endif
+
+void skCompiledRun::run() {
+#define SK_LABEL(name) &&op_##name,
+#define SK_LABELS(name) &&op_##name##_0, &&op_##name##_1, &&op_##name##_2, &&op_##name##_3, &&op_##name##_4, \
+                        &&op_##name##_5, &&op_##name##_6, &&op_##name##_7, &&op_##name##_8,
+  static void* const labels[skOp::Count] = {SK_SINGLE_OPCODES(SK_LABEL) SK_PAIRED_OPCODES(SK_LABELS)};
+#undef SK_LABEL
+#undef SK_LABELS
+#define SK_GO(step)            \
+  do {                         \
+    in = (step);               \
+    goto* labels[in->op];      \
+  } while (false)
+#define SK_GO_OR_END(step)     \
+  do {                         \
+    in = (step);               \
+    if (in == nullptr) return; \
+    goto* labels[in->op];      \
+  } while (false)
+
+  Step in = m_Code;
+  goto* labels[in->op];
+
+op_Block: SK_GO(block(in));
+op_Stat: SK_GO_OR_END(statement(in));
+op_Line: SK_GO(line(in));
+op_EndBlock: SK_GO_OR_END(endBlock(in));
+op_Jump: SK_GO_OR_END(jump(in));
+op_JumpIfNot: SK_GO(jumpIfNot(in));
+op_JumpUnlessEqual:
+op_JumpIfEqual: SK_GO(jumpOnEquality(in));
+op_Return: SK_GO_OR_END(returnValue(in));
+op_ReturnNone: SK_GO_OR_END(returnNothing(in));
+op_Break: SK_GO_OR_END(breakLoop(in));
+op_RunTree: SK_GO_OR_END(runTree(in));
+op_ForPrep: SK_GO(forPrep(in));
+op_ForLoop: SK_GO_OR_END(forLoop(in));
+op_ForEachInit: SK_GO(forEachInit(in));
+op_ForEachNext: SK_GO(forEachNext(in));
+op_ForEachEnd: SK_GO(forEachEnd(in));
+op_CallResult: SK_GO(callResult(in));
+op_End: return;
+op_Move: SK_GO(move(in));
+op_ToInt: SK_GO(toInt(in));
+op_Divide: SK_GO(division<s_Divide>(in));
+op_Mod: SK_GO(division<s_Mod>(in));
+op_Equals:
+op_NotEquals: SK_GO(equality(in));
+op_Not: SK_GO(logicalNot(in));
+op_Negate: SK_GO(negate(in));
+op_Truth: SK_GO(truth(in));
+op_AndJump: SK_GO(shortCircuit(in, false));
+op_OrJump: SK_GO(shortCircuit(in, true));
+op_Stringify: SK_GO(stringify(in));
+op_Concat: SK_GO(concat(in));
+op_LoadSelf: SK_GO(loadSelf(in));
+op_LoadNull: SK_GO(loadNull(in));
+op_GetField: SK_GO(getField(in));
+op_GetFieldSelf: SK_GO(getFieldSelf(in));
+op_SetField: SK_GO(setField(in));
+op_SetFieldSelf: SK_GO(setFieldSelf(in));
+op_CheckTarget: SK_GO(checkTarget(in));
+op_CallSelf: SK_GO(call(m_Self, in->a, in->b, in));
+op_CallObject: SK_GO(call(m_Slots[in->a].value.obj(), in->b, in->c, in));
+op_AssignLocal: SK_GO(assignLocal(in));
+op_EvalTree: SK_GO(evalTree(in));
+
+#define SK_PAIR(name, k, KA, KB, HANDLER, Op) \
+  op_##name##_##k: SK_GO((HANDLER<Op, KA, KB>(in)));
+#define SK_PAIRS(name, HANDLER, Op)                                                                  \
+  SK_PAIR(name, 0, Temp, Temp, HANDLER, Op) SK_PAIR(name, 1, Temp, Local, HANDLER, Op)               \
+  SK_PAIR(name, 2, Temp, Constant, HANDLER, Op) SK_PAIR(name, 3, Local, Temp, HANDLER, Op)           \
+  SK_PAIR(name, 4, Local, Local, HANDLER, Op) SK_PAIR(name, 5, Local, Constant, HANDLER, Op)         \
+  SK_PAIR(name, 6, Constant, Temp, HANDLER, Op) SK_PAIR(name, 7, Constant, Local, HANDLER, Op)       \
+  SK_PAIR(name, 8, Constant, Constant, HANDLER, Op)
+  SK_PAIRS(Add, operate, s_Plus)
+  SK_PAIRS(Subtract, operate, s_Subtract)
+  SK_PAIRS(Mult, operate, s_Mult)
+  SK_PAIRS(Less, operate, s_Less)
+  SK_PAIRS(More, operate, s_More)
+  SK_PAIRS(LessEqual, operate, s_LessEqual)
+  SK_PAIRS(MoreEqual, operate, s_MoreEqual)
+  SK_PAIRS(JumpUnlessLess, jumpUnless, s_Less)
+  SK_PAIRS(JumpUnlessMore, jumpUnless, s_More)
+  SK_PAIRS(JumpUnlessLessEqual, jumpUnless, s_LessEqual)
+  SK_PAIRS(JumpUnlessMoreEqual, jumpUnless, s_MoreEqual)
+#undef SK_PAIR
+#undef SK_PAIRS
+#undef SK_GO
+#undef SK_GO_OR_END
+}
+
+#pragma GCC diagnostic pop
+
+// An unset local read into a temporary: a failed lookup whose error is declined leaves it empty, or
+// as it was for a for loop's bound.
+void skCompiledRun::moveFurther(Step in) {
+  skValue& out = destination(in);
+  if (!lookUp(m_Method.names[in->c], out, (in->flags & skInstruction::AsNumber) != 0) && !keeps(in)) out.clear();
+}
+
+void skCompiledRun::generalDivision(const skValue& left, const skValue& right, Step in, int op) {
+  const bool ints = left.type() == skValue::T_Int && right.type() == skValue::T_Int;
+  const Number a = ints ? makeInt(left.asInt()) : makeFloat(left.asFloat());
+  const Number b = ints ? makeInt(right.asInt()) : makeFloat(right.asFloat());
+  skInterpreter::storeNumber(m_In.division(m_Frame, op, a, b), destination(in));
+}
+
+skCompiledRun::Step skCompiledRun::negate(Step in) {
+  const skValue& value = readA(in);
+  if (value.type() == skValue::T_Float)
+    destination(in) = -value.asFloat();
+  else
+    destination(in) = wrap(0u - static_cast<unsigned>(value.asInt()));
+  return in + 1;
+}
+
+// The texts are read in order and joined once; ints are written straight into the result.
+skCompiledRun::Step skCompiledRun::concat(Step in) {
+  struct Piece {
+    skString text;
+    const char* chars;
+    unsigned length;
+    char digits[64];
+  };
+  const unsigned count = in->b;
+  Piece few[8];
+  std::vector<Piece> many(count > 8 ? count : 0);
+  Piece* pieces = count > 8 ? many.data() : few;
+  size_t length = 0;
+  for (unsigned i = 0; i < count; ++i) {
+    const skPart& part = m_Method.parts[in->a + i];
+    const skValue& value = read(part.kind, part.index, part.site);
+    Piece& piece = pieces[i];
+    if (value.type() == skValue::T_Int) {
+      piece.length = skFormatInt(value.asInt(), piece.digits);
+      piece.chars = piece.digits;
+    } else {
+      piece.text = value.asString();
+      piece.chars = piece.text.c_str();
+      piece.length = piece.text.length();
+    }
+    length += piece.length;
+  }
+  skValue& out = destination(in);
+  if (length > skString::MaxScriptLength) {
+    m_In.raiseRuntimeError(m_Frame, "String too long");
+    out = skString();
+    return in + 1;
+  }
+  char* chars = nullptr;
+  skString text = skString::ofLength(length, &chars);
+  for (unsigned i = 0; i < count; ++i) {
+    std::memcpy(chars, pieces[i].chars, pieces[i].length);
+    chars += pieces[i].length;
+  }
+  out = text;
+  return in + 1;
+}
+
+skCompiledRun::Step skCompiledRun::getField(Step in) {
+  const skValue& object = readA(in);
+  skFieldSite& site = m_Method.fields[static_cast<size_t>(in->x)];
+  const skString& name = site.node->id;
+  skValue& out = destination(in);
+  if (site.cached && object.type() == skValue::T_Object && object.obj() != nullptr) {
+    skTreeNodeObject* tree = object.obj()->treeObject();
+    const Found found = fieldOf(tree, name, site.field);
+    if (found == Child) {
+      readField(tree, site.field.child, name, out, (in->flags & skInstruction::AsNumber) != 0);
+      return in + 1;
+    }
+    if (found == None) {
+      m_In.raiseRuntimeError(m_Frame, skString::concat("Cannot get field ", name, "\n"));
+      if (!keeps(in)) out.clear();
+      return in + 1;
+    }
+  }
+  if (!m_In.getFieldValue(m_Frame, object, name, noText, out)) {
+    m_In.raiseRuntimeError(m_Frame, skString::concat("Cannot get field ", name, "\n"));
+    if (!keeps(in)) out.clear();
+  }
+  return in + 1;
+}
+
+skCompiledRun::Step skCompiledRun::getFieldSelf(Step in) {
+  skFieldSite& site = m_Method.fields[static_cast<size_t>(in->x)];
+  const skString& name = site.node->id;
+  skValue& out = destination(in);
+  skTreeNodeObject* tree = site.cached ? selfTree() : nullptr;
+  switch (fieldOf(tree, name, site.field)) {
+    case Child:
+      readField(tree, site.field.child, name, out, (in->flags & skInstruction::AsNumber) != 0);
+      return in + 1;
+    case Ask:
+      if (m_Self->getField(name, noText, out)) return in + 1;
+      break;
+    case None:
+      break;
+  }
+  m_In.raiseRuntimeError(m_Frame, skString::concat("Cannot get field ", name, "\n"));
+  if (!keeps(in)) out.clear();
+  return in + 1;
+}
+
+// The value was evaluated before the path to the object; a missing field is ignored.
+skCompiledRun::Step skCompiledRun::setField(Step in) {
+  const skValue& value = readB(in, in->d);
+  const skValue& object = readA(in);
+  skFieldSite& site = m_Method.fields[static_cast<size_t>(in->x)];
+  if (site.cached && object.type() == skValue::T_Object && object.obj() != nullptr) {
+    skTreeNodeObject* tree = object.obj()->treeObject();
+    switch (fieldOf(tree, site.node->id, site.field)) {
+      case Child: tree->writeField(site.field.child, value); return in + 1;
+      case None: return in + 1;
+      case Ask: break;
+    }
+  }
+  m_In.setFieldValue(m_Frame, object, site.node->id, noText, value);
+  return in + 1;
+}
+
+skCompiledRun::Step skCompiledRun::setFieldSelf(Step in) {
+  const skValue& value = readA(in);
+  skFieldSite& site = m_Method.fields[static_cast<size_t>(in->x)];
+  skTreeNodeObject* tree = site.cached ? selfTree() : nullptr;
+  switch (fieldOf(tree, site.node->id, site.field)) {
+    case Child: tree->writeField(site.field.child, value); return in + 1;
+    case None: return in + 1;
+    case Ask: break;
+  }
+  m_Self->setField(site.node->id, noText, value);
+  return in + 1;
+}
+
+// Whether self takes the value as its field; a refusal is remembered with self's fields stamp.
+bool skCompiledRun::offerToSelf(skAssignSite& site, const skValue& value) {
+  skTreeNodeObject* tree = site.cached ? selfTree() : nullptr;
+  const skString& name = site.node->target->idAt(0)->id;
+  if (fieldOf(tree, name, site.field) == Child) {
+    tree->writeField(site.field.child, value);
+    return true;
+  }
+  return m_In.offerOwnField(site.node, m_Self, name, value);
+}
+
+skCompiledRun::Step skCompiledRun::checkTarget(Step in) {
+  const skValue& target = readA(in);
+  if (target.type() == skValue::T_Object && target.obj() != nullptr) return in + 1;
+  m_In.raiseRuntimeError(m_Frame,
+                         skString::concat("Cannot call Method ", m_Method.calls[in->b].node->id, " on a non-object\n"));
+  if (!keeps(in)) destination(in).clear();
+  return to(in->x);
+}
+
+// The result starts empty, so a method that returns nothing gives the empty string. A plain
+// tree-node object's parsed method runs directly, and its built-in functions are called by number
+// while its children stay the same (it has no method of that name then).
+skCompiledRun::Step skCompiledRun::call(skExecutableInterface* target, unsigned first, unsigned count, Step in) {
+  skCallSite& site = m_Method.calls[static_cast<size_t>(in->x)];
+  const skString& name = site.node->id;
+  if (m_In.m_Tracing)
+    m_In.trace(skString::concat(m_Frame.location(), ":", skString::fromInt(m_Frame.line() + 1), ":", name, "()\n"));
+  skValue& out = destination(in);
+  if (!keeps(in)) out.clear();
+  skTreeNodeObject* object = !site.direct ? nullptr : target == m_Self ? selfTree() : target->treeObject();
+  if (object != nullptr) {
+    if (site.builtin != 0 && knownBuiltin(site, object)) {
+      m_In.checkStack(m_Frame);
+      const skValue* firstArgument = count > 0 ? &m_Slots[first].value : nullptr;
+      const skValue* secondArgument = count > 1 ? &m_Slots[first + 1].value : nullptr;
+      if (!skExecutable::callBuiltin(site.builtin, count, firstArgument, secondArgument, out, m_Frame.context()))
+        m_In.raiseRuntimeError(m_Frame, skString::concat("Method ", name, " not found\n"));
+      return in + 1;
+    }
+    skMethodDefinitionNode* tree = object->parsedMethod(name);
+    if (tree != nullptr && tree->compiled != nullptr && m_In.m_RunCompiled) {
+      m_In.runDirect(object, tree, m_Slots + first, count, out, m_Frame.context());
+      return in + 1;
+    }
+    m_In.checkStack(m_Frame);
+  }
+  if (object == nullptr) m_In.checkStack(m_Frame);
+  skArgumentScope scope(m_In);
+  for (unsigned i = 0; i < count; ++i) scope.list.append(m_Slots[first + i].value);
+  if (!target->callMethod(name, scope.list, out, m_Frame.context()))
+    m_In.raiseRuntimeError(m_Frame, skString::concat("Method ", name, " not found\n"));
+  return in + 1;
+}
+
+// Whether the object's callMethod would call the built-in function of the site's name: it has no
+// parsed method and no child of that name. While its children stay the same it cannot parse one.
+bool skCompiledRun::knownBuiltin(skCallSite& site, skTreeNodeObject* object) {
+  const skTreeNode* node = object->getNode();
+  if (node == nullptr) return false;
+  if (site.builtinFor == object && site.builtinStamp == node->childrenStamp()) return true;
+  if (object->parsedMethod(site.node->id) != nullptr || node->findChild(site.node->id) != nullptr) return false;
+  site.builtinFor = object;
+  site.builtinStamp = node->childrenStamp();
+  return true;
+}
+
+skCompiledRun::Step skCompiledRun::evalTree(Step in) {
+  skValue& out = destination(in);
+  if (!keeps(in)) out.clear();
+  m_In.evaluate(m_Frame, m_Method.expressions[static_cast<size_t>(in->x)], out);
+  return in + 1;
+}
+
+// Slots d, d+1, d+2 hold start, end and step; d then counts the passes.
+skCompiledRun::Step skCompiledRun::forPrep(Step in) {
+  const skLocalSlot* numbers = m_Slots + in->d;
+  const int start = numbers[0].value.asInt();
+  const int end = numbers[1].value.asInt();
+  const int step = numbers[2].value.asInt();
+  if (start == end) return to(in->x);
+  if (step > 0 && start >= end) {
+    m_In.raiseRuntimeError(m_Frame, "End value is not greater than the start value in a for statement\n");
+    return to(in->x);
+  }
+  if (step < 0 && end >= start) {
+    m_In.raiseRuntimeError(m_Frame, "Start value is not greater than the end value in a for statement\n");
+    return to(in->x);
+  }
+  if (step == 0) {
+    m_In.raiseRuntimeError(m_Frame, "Cannot use a zero step increment in a for statement\n");
+    return to(in->x);
+  }
+  skLocalSlot& variable = m_Slots[in->a];
+  variable.value = start;
+  variable.set = true;
+  return in + 1;
+}
+
+skCompiledRun::Step skCompiledRun::forEachInit(Step in) {
+  const skValue& collection = m_Slots[in->a].value;
+  skExecutableInterface* object = collection.obj();
+  if (collection.type() != skValue::T_Object || object == nullptr) {
+    m_In.raiseRuntimeError(m_Frame, "Cannot apply foreach to a non-executable object\n");
+    return to(in->x);
+  }
+  std::unique_ptr<skExecutableIterator> iterator(
+      (in->flags & skInstruction::HasQualifier) != 0 ? object->makeLabelIterator(m_Constants[in->b].asString())
+                                                     : object->makeIterator());
+  if (!iterator) {
+    m_In.raiseRuntimeError(m_Frame, "Object could not create an iterator, in a foreach statement\n");
+    return to(in->x);
+  }
+  m_In.m_Iterators.push_back(std::move(iterator));
+  return in + 1;
+}
