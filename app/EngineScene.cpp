@@ -81,7 +81,7 @@ void Engine::RenderWorldObjects() {
                 if (!shadowPass && texture != lastTexture) {
                     Texture* entryTexture = GetTextureEntry(texture);
                     if (static_cast<int>(s) == model->videoMaterial)
-                        objects->SetColorMap(menuManager ? menuManager->videoTexture : nullptr);
+                        objects->SetColorMap(menuManager ? menuManager->videoTexture.GetTexture() : nullptr);
                     else if (objects->GetBumpMapHandle())
                         objects->SetColorAndBumpMaps(ColourOf(entryTexture), BumpOf(entryTexture));
                     else
