@@ -2,6 +2,8 @@
 
 #include <array>
 
+#include "gameplay/player/PlayerCommands.h"
+
 namespace {
 
 // Pawn movement and facing.
@@ -77,7 +79,7 @@ constexpr ScriptCommandId kOrderCommands[] = {
 const CommandGroup kCommandGroups[] = {
     {nullptr, kPawnMovementCommands},
     {nullptr, kPointCommands},
-    {nullptr, kPlayerCommands},
+    {RunPlayerCommand, kPlayerCommands},
     {RunInputCommand, kInputCommands},
     {RunSoundCommand, kSoundCommands},
     {nullptr, kAnimationCommands},

@@ -72,12 +72,46 @@ void ReadFromFile(ScriptCommandCall& call) {
     }
 }
 
+// "LoadWorldFile" returns to the menu whatever the result; either command ends the program when the
+// level fails. A name that does not fit fails as a missing level file does.
+void LoadWorld(ScriptCommandCall& call, bool toMenu) {
+    char name[kTextArgumentSize];
+    const bool fits = call.Text(0, name, sizeof name);
+    if (!g_engine->LoadLevel(fits ? name : "")) {
+        g_engine->LogError("Failed to Load Level.");
+        os::PostQuitMessage(0);
+    }
+    if (toMenu) g_engine->engineMode = 0;
+}
+
+void LoadWorldFile(ScriptCommandCall& call) { LoadWorld(call, true); }
+
+void NewWorld(ScriptCommandCall& call) { LoadWorld(call, false); }
+
+// Tripping a trigger does nothing; the index is still read.
+void TripTrigger(ScriptCommandCall& call) { call.Int(0); }
+
+// The side of the terrain in world units.
+void TerrainSize(ScriptCommandCall& call) { call.result = 896.0f * g_engine->terrainSpacing; }
+
 }  // namespace
 
 bool RunOrderCommand(ScriptCommandCall& call) {
     switch (call.id) {
     case cmdNewOrder:
         NewOrder(call);
+        return true;
+    case cmdLoadWorldFile:
+        LoadWorldFile(call);
+        return true;
+    case cmdNewWorld:
+        NewWorld(call);
+        return true;
+    case cmdTripTrigger:
+        TripTrigger(call);
+        return true;
+    case cmdTerrainSize:
+        TerrainSize(call);
         return true;
     case cmdShutDown:
         g_engine->quit = true;
