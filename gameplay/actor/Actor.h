@@ -82,6 +82,8 @@ public:
     bool GetFlag4() const { return flags[3]; }
     bool GetFlag5() const { return flags[4]; }
 
+    gfx::Vector3 GetBoxSize() const { return gfx::Vector3(boxSize); }
+
     BoundingVolume bounds{};
 
 protected:
