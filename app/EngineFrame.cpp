@@ -76,6 +76,10 @@ void Engine::UpdateCamera() {
 // the projected pass into shadow target two. Without a player there is no light to place.
 void Engine::PreRender() {
     if (!(depthShadow || projectedShadow) || !player) return;
+    const gfx::Vector3 at = player->GetPosition();
+    const gfx::Vector3 eye = at + gfx::Vector3(sun[0], sun[1], sun[2]);
+    const gfx::Vector3 up(0.0f, 1.0f, 0.0f);
+    gfx::MatrixLookAtLH(&lightView, &eye, &at, &up);
     Effect* shadowMap = GetEffect(shadowMapEffect);
     gfx::Effect* effect = shadowMap ? shadowMap->GetEffect() : nullptr;
     if (!effect) return;
@@ -83,10 +87,6 @@ void Engine::PreRender() {
     renderMode = true;
     effect->SetTechnique(shadowMap->GetTechnique());
     effect->Begin(nullptr, 0);
-    const gfx::Vector3 at = player->GetPosition();
-    const gfx::Vector3 eye = at + gfx::Vector3(sun[0], sun[1], sun[2]);
-    const gfx::Vector3 up(0.0f, 1.0f, 0.0f);
-    gfx::MatrixLookAtLH(&lightView, &eye, &at, &up);
 
     gfx::Device* device = graphics->GetDevice();
     const DWORD clearAll = gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER | gfx::D3DCLEAR_STENCIL;
