@@ -14,6 +14,31 @@ int wrap(unsigned value) { return static_cast<int>(value); }
 
 }  // namespace
 
+// The argument list of one call, taken from the lists kept for its depth and emptied afterwards.
+class skArgumentScope {
+ public:
+  explicit skArgumentScope(skInterpreter& interpreter)
+      : m_Interpreter(interpreter), list(take(interpreter)) {}
+  ~skArgumentScope() {
+    list.removeAll();
+    --m_Interpreter.m_ArgumentDepth;
+  }
+  skArgumentScope(const skArgumentScope&) = delete;
+  skArgumentScope& operator=(const skArgumentScope&) = delete;
+
+ private:
+  static skArgumentList& take(skInterpreter& interpreter) {
+    auto& lists = interpreter.m_ArgumentLists;
+    if (interpreter.m_ArgumentDepth == lists.size()) lists.push_back(std::make_unique<skArgumentList>());
+    return *lists[interpreter.m_ArgumentDepth++];
+  }
+
+  skInterpreter& m_Interpreter;
+
+ public:
+  skArgumentList& list;
+};
+
 namespace {
 
 using Number = skInterpreter::Number;
@@ -44,14 +69,6 @@ float floatOf(Number n) {
     case Number::Int: return static_cast<float>(n.i);
     case Number::Float: return n.f;
     default: return n.b ? 1.0f : 0.0f;
-  }
-}
-
-void store(Number n, skValue& out) {
-  switch (n.tag) {
-    case Number::Int: out = n.i; return;
-    case Number::Float: out = n.f; return;
-    default: out = n.b; return;
   }
 }
 
@@ -208,9 +225,14 @@ void skInterpreter::evaluateOperator(skCallFrame& frame, skOperatorNode* node, s
   if (node->op == s_Concat) {
     std::vector<skString> parts;
     collectConcat(frame, node, parts);
-    unsigned length = 0;
+    size_t length = 0;
     for (const skString& part : parts) length += part.length();
-    skStringBuffer text(length, 16);
+    if (length > skString::MaxScriptLength) {
+      raiseRuntimeError(frame, "String too long");
+      out = skString();
+      return;
+    }
+    skStringBuffer text(static_cast<unsigned>(length), 16);
     for (const skString& part : parts) text.append(part);
     out = text.takeString();
     return;
@@ -218,7 +240,7 @@ void skInterpreter::evaluateOperator(skCallFrame& frame, skOperatorNode* node, s
   if ((node->op == s_Minus || isArithmetic(node->op)) && hasNumericShape(node)) {
     Number result;
     if (computeNumber(frame, node, result)) {
-      store(result, out);
+      storeNumber(result, out);
       return;
     }
   }
@@ -267,12 +289,36 @@ void skInterpreter::evaluateOperator(skCallFrame& frame, skOperatorNode* node, s
       const bool ints = left.type() == skValue::T_Int && right.type() == skValue::T_Int;
       const Number a = ints ? makeInt(left.asInt()) : makeFloat(left.asFloat());
       const Number b = ints ? makeInt(right.asInt()) : makeFloat(right.asFloat());
-      store(arithmetic(frame, node->op, a, b), out);
+      storeNumber(arithmetic(frame, node->op, a, b), out);
       return;
     }
   }
 }
 
+
+void skInterpreter::storeNumber(Number n, skValue& out) {
+  switch (n.tag) {
+    case Number::Int: out = n.i; return;
+    case Number::Float: out = n.f; return;
+    default: out = n.b; return;
+  }
+}
+
+bool skInterpreter::isArithmeticOperator(int op) { return isArithmetic(op); }
+
+static skNumericStep::Kind stepOf(int op) {
+  switch (op) {
+    case s_Plus: return skNumericStep::Plus;
+    case s_Subtract: return skNumericStep::Subtract;
+    case s_Mult: return skNumericStep::Mult;
+    case s_Divide: return skNumericStep::Divide;
+    case s_Mod: return skNumericStep::Mod;
+    case s_Less: return skNumericStep::Less;
+    case s_More: return skNumericStep::More;
+    case s_LessEqual: return skNumericStep::LessEqual;
+    default: return skNumericStep::MoreEqual;  // s_MoreEqual
+  }
+}
 
 // Collects the postfix steps of an arithmetic subtree; false when some part is not a number literal,
 // a plain name or an arithmetic operator. Deep subtrees are left to the general path.
@@ -280,26 +326,29 @@ static bool collectNumericShape(const skExpressionNode* node, std::vector<skNume
   if (depth > NumericDepth) return false;
   switch (node->typeCode()) {
     case s_Integer:
-    case s_Float:
-      steps.push_back({skNumericStep::Literal, 0, node});
+    case s_Float: {
+      const auto* literal = static_cast<const skLiteralValueNode*>(node);
+      steps.push_back({skNumericStep::Literal, 0, -1, nullptr,
+                       node->typeCode() == s_Integer ? makeInt(literal->intValue()) : makeFloat(literal->floatValue())});
       return true;
+    }
     case s_IdList: {
       const skNameNode* name = simpleName(const_cast<skExpressionNode*>(node));
       if (name == nullptr) return false;
-      steps.push_back({skNumericStep::Local, 0, name});
+      steps.push_back({skNumericStep::Local, 0, name->slot(), name, {}});
       return true;
     }
     case s_Minus:
       if (!collectNumericShape(static_cast<const skOperatorNode*>(node)->left, steps, depth + 1))
         return false;
-      steps.push_back({skNumericStep::Negate, s_Minus, nullptr});
+      steps.push_back({skNumericStep::Negate, s_Minus, -1, nullptr, {}});
       return true;
     default: {
       if (!isArithmetic(node->typeCode())) return false;
       auto* op = static_cast<const skOperatorNode*>(node);
       if (!collectNumericShape(op->left, steps, depth + 1) || !collectNumericShape(op->right, steps, depth + 1))
         return false;
-      steps.push_back({skNumericStep::Operator, op->op, nullptr});
+      steps.push_back({stepOf(op->op), op->op, -1, nullptr, {}});
       return true;
     }
   }
@@ -314,8 +363,8 @@ bool skInterpreter::hasNumericShape(skOperatorNode* node) {
     std::vector<const skNameNode*> names;
     bool mayRaise = false;
     for (const skNumericStep& step : steps) {
-      if (step.kind == skNumericStep::Operator && (step.op == s_Divide || step.op == s_Mod)) mayRaise = true;
-      if (step.kind == skNumericStep::Local && mayRaise) names.push_back(static_cast<const skNameNode*>(step.leaf));
+      if (step.kind == skNumericStep::Divide || step.kind == skNumericStep::Mod) mayRaise = true;
+      if (step.kind == skNumericStep::Local && mayRaise) names.push_back(step.name);
     }
     node->numericNamesAfterRaise = std::move(names);
     node->numericSteps = std::move(steps);
@@ -329,6 +378,36 @@ static bool isNumber(const skValue* slot) {
   return type == skValue::T_Int || type == skValue::T_Float || type == skValue::T_Bool;
 }
 
+namespace {
+
+// The operators that cannot fail, on the top two numbers of a stack; two ints stay ints.
+template <skNumericStep::Kind kind>
+inline void combine(Number& a, Number b) {
+  if (a.tag == Number::Int && b.tag == Number::Int) {
+    const unsigned ua = static_cast<unsigned>(a.i);
+    const unsigned ub = static_cast<unsigned>(b.i);
+    if constexpr (kind == skNumericStep::Plus) a.i = wrap(ua + ub);
+    else if constexpr (kind == skNumericStep::Subtract) a.i = wrap(ua - ub);
+    else if constexpr (kind == skNumericStep::Mult) a.i = wrap(ua * ub);
+    else if constexpr (kind == skNumericStep::Less) a = makeBool(a.i < b.i);
+    else if constexpr (kind == skNumericStep::More) a = makeBool(a.i > b.i);
+    else if constexpr (kind == skNumericStep::LessEqual) a = makeBool(a.i <= b.i);
+    else a = makeBool(a.i >= b.i);
+    return;
+  }
+  const float x = floatOf(a);
+  const float y = floatOf(b);
+  if constexpr (kind == skNumericStep::Plus) a = makeFloat(x + y);
+  else if constexpr (kind == skNumericStep::Subtract) a = makeFloat(x - y);
+  else if constexpr (kind == skNumericStep::Mult) a = makeFloat(x * y);
+  else if constexpr (kind == skNumericStep::Less) a = makeBool(x < y);
+  else if constexpr (kind == skNumericStep::More) a = makeBool(x > y);
+  else if constexpr (kind == skNumericStep::LessEqual) a = makeBool(x <= y);
+  else a = makeBool(x >= y);
+}
+
+}  // namespace
+
 // Runs the steps on a stack of numbers: a subtree no deeper than NumericDepth needs at most one
 // entry per level, plus one.
 bool skInterpreter::computeNumber(skCallFrame& frame, const skOperatorNode* node, Number& result) {
@@ -338,15 +417,11 @@ bool skInterpreter::computeNumber(skCallFrame& frame, const skOperatorNode* node
   unsigned top = 0;
   for (const skNumericStep& step : node->numericSteps) {
     switch (step.kind) {
-      case skNumericStep::Literal: {
-        const auto* literal = static_cast<const skLiteralValueNode*>(step.leaf);
-        stack[top++] = literal->typeCode() == s_Integer ? makeInt(literal->intValue())
-                                                        : makeFloat(literal->floatValue());
+      case skNumericStep::Literal:
+        stack[top++] = step.literal;
         break;
-      }
       case skNumericStep::Local: {
-        const auto* name = static_cast<const skNameNode*>(step.leaf);
-        const skValue* slot = findLocal(frame, name, name->id);
+        const skValue* slot = step.slot >= 0 ? frame.local(step.slot) : frame.findLocal(step.name->id);
         if (slot == nullptr) return false;
         switch (slot->type()) {
           case skValue::T_Int: stack[top++] = makeInt(slot->asInt()); break;
@@ -366,9 +441,17 @@ bool skInterpreter::computeNumber(skCallFrame& frame, const skOperatorNode* node
         }
         break;
       }
-      case skNumericStep::Operator:
+      case skNumericStep::Plus: --top; combine<skNumericStep::Plus>(stack[top - 1], stack[top]); break;
+      case skNumericStep::Subtract: --top; combine<skNumericStep::Subtract>(stack[top - 1], stack[top]); break;
+      case skNumericStep::Mult: --top; combine<skNumericStep::Mult>(stack[top - 1], stack[top]); break;
+      case skNumericStep::Less: --top; combine<skNumericStep::Less>(stack[top - 1], stack[top]); break;
+      case skNumericStep::More: --top; combine<skNumericStep::More>(stack[top - 1], stack[top]); break;
+      case skNumericStep::LessEqual: --top; combine<skNumericStep::LessEqual>(stack[top - 1], stack[top]); break;
+      case skNumericStep::MoreEqual: --top; combine<skNumericStep::MoreEqual>(stack[top - 1], stack[top]); break;
+      case skNumericStep::Divide:
+      case skNumericStep::Mod:
         --top;
-        stack[top - 1] = arithmetic(frame, step.op, stack[top - 1], stack[top]);
+        stack[top - 1] = division(frame, step.op, stack[top - 1], stack[top]);
         break;
     }
   }
@@ -450,8 +533,8 @@ void skInterpreter::callObjectMethod(skCallFrame& frame, skExecutableInterface* 
     raiseRuntimeError(frame, skString::concat("Cannot call Method ", name, " on a non-object\n"));
     return;
   }
-  skArgumentList args;
-  if (argNodes->numExprs() > 0) args.growTo(argNodes->numExprs());
+  skArgumentScope scope(*this);
+  skArgumentList& args = scope.list;
   for (unsigned i = 0; i < argNodes->numExprs(); ++i) {
     skValue arg;
     evaluate(frame, argNodes->expr(i), arg);
@@ -473,13 +556,6 @@ void skInterpreter::callObjectMethod(skCallFrame& frame, skExecutableInterface* 
     getFieldValue(frame, container, s_NoText, attribute, field);
     result = field;
   }
-}
-
-skValue* skInterpreter::lookUpLocal(skCallFrame& frame, const skNameNode* node, const skString& name) {
-  if (node == nullptr || node->kind() == skNameNode::Indirect) return frame.locals().value(name);
-  skValue* slot = frame.locals().value(name);
-  if (slot != nullptr) node->cacheLocal(frame.serial(), slot);
-  return slot;
 }
 
 // "@x" names whatever the value of x reads as.
@@ -512,10 +588,10 @@ void skInterpreter::evaluateName(skCallFrame& frame, const skString& id, skNameN
       out = false;
       return;
     case skNameNode::Null:
-      out.assignObject(&m_NullObject, false);
+      out = m_NullValue;
       return;
     case skNameNode::Self:
-      out.assignObject(self, false);
+      out = selfValue(self);
       applyIndexOrAttribute(frame, out, index, attribute);
       return;
     default:
@@ -535,7 +611,7 @@ void skInterpreter::evaluateName(skCallFrame& frame, const skString& id, skNameN
   } else if (self->getField(*name, attribute, out)) {
     return;
   }
-  if (skValue* global = m_Globals.value(*name)) {
+  if (skValue* global = globalNamed(*name, node)) {
     out = *global;
     applyIndexOrAttribute(frame, out, index, attribute);
     return;

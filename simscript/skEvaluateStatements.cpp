@@ -1,10 +1,12 @@
 // The evaluator's statements.
+#include <cmath>
 #include <memory>
 
 #include "simscript/skInterpreter.h"
 
 int skInterpreter::runStatements(skCallFrame& frame, skStatementListNode* stats, skValue& result) {
   checkStack(frame);
+  if (*m_Interrupt != 0) interrupted(frame);
   int outcome = Normal;
   const unsigned count = stats->numStats();
   for (unsigned i = 0; i < count && outcome == Normal; ++i) {
@@ -44,10 +46,27 @@ int skInterpreter::runStatement(skCallFrame& frame, skStatementNode* stat, skVal
   }
 }
 
+// A condition's truth as asBool gives it; arithmetic and comparisons on numbers are decided without
+// making a value.
+bool skInterpreter::condition(skCallFrame& frame, skExpressionNode* expr) {
+  const int op = expr->typeCode();
+  if ((op == s_Minus || isArithmeticOperator(op)) && hasNumericShape(static_cast<skOperatorNode*>(expr))) {
+    Number number;
+    if (computeNumber(frame, static_cast<skOperatorNode*>(expr), number)) {
+      switch (number.tag) {
+        case Number::Int: return number.i != 0;
+        case Number::Float: return !std::isnan(number.f) && number.f != 0.0f;
+        default: return number.b;
+      }
+    }
+  }
+  skValue value;
+  evaluate(frame, expr, value);
+  return value.asBool();
+}
+
 int skInterpreter::runIf(skCallFrame& frame, skIfStatementNode* node, skValue& result) {
-  skValue condition;
-  evaluate(frame, node->expr, condition);
-  if (condition.asBool()) return runStatements(frame, node->then, result);
+  if (condition(frame, node->expr)) return runStatements(frame, node->then, result);
   if (node->otherwise != nullptr) return runStatements(frame, node->otherwise, result);
   return Normal;
 }
@@ -57,9 +76,7 @@ int skInterpreter::runWhile(skCallFrame& frame, skWhileStatementNode* node, skVa
   while (outcome == Normal) {
     // The body moved the frame's line on; an error in the condition belongs to the while.
     frame.setLine(node->line());
-    skValue condition;
-    evaluate(frame, node->expr, condition);
-    if (!condition.asBool()) break;
+    if (!condition(frame, node->expr)) break;
     outcome = runStatements(frame, node->stats, result);
   }
   return outcome == Broke ? Normal : outcome;
@@ -97,7 +114,10 @@ int skInterpreter::runForEach(skCallFrame& frame, skForEachStatementNode* node, 
   int outcome = Normal;
   skValue item;
   while (outcome == Normal && iterator->next(item)) {
-    addLocal(frame.locals(), name, item);
+    if (node->slot >= 0)
+      frame.setLocal(node->slot, item);
+    else
+      frame.setLocal(name, item);
     outcome = runStatements(frame, node->stats, result);
   }
   return outcome == Broke ? Normal : outcome;
@@ -129,11 +149,8 @@ int skInterpreter::runFor(skCallFrame& frame, skForStatementNode* node, skValue&
     return Normal;
   }
   // Locals are never removed while the method runs, so the loop variable's slot stays put.
-  skValue* slot = frame.locals().value(name);
-  if (slot == nullptr) {
-    slot = new skValue(start);
-    frame.locals().insertEntry(name, slot);
-  }
+  skValue* slot = node->slot >= 0 ? frame.local(node->slot) : frame.findLocal(name);
+  if (slot == nullptr) slot = node->slot >= 0 ? &frame.setLocal(node->slot, start) : &frame.setLocal(name, start);
   int outcome = Normal;
   // The counter is 64-bit so that a step past INT_MAX ends the loop instead of wrapping.
   for (long long i = start; outcome == Normal && (step > 0 ? i < end : i > end); i += step) {
@@ -143,12 +160,17 @@ int skInterpreter::runFor(skCallFrame& frame, skForStatementNode* node, skValue&
   return outcome == Broke ? Normal : outcome;
 }
 
+// The value goes straight into the result (nothing the expression reads can be the result itself),
+// unless a step hook may let an error pass, leaving the value part way.
 int skInterpreter::runReturn(skCallFrame& frame, skReturnStatementNode* node, skValue& result) {
-  if (node->expr != nullptr) {
-    skValue value;
-    evaluate(frame, node->expr, value);
-    result = value;
+  if (node->expr == nullptr) return Stop;
+  if (m_StepHook == nullptr) {
+    evaluate(frame, node->expr, result);
+    return Stop;
   }
+  skValue value;
+  evaluate(frame, node->expr, value);
+  result = value;
   return Stop;
 }
 
@@ -162,17 +184,50 @@ void skInterpreter::runCallStatement(skCallFrame& frame, skCallStatementNode* no
 // keeps the same fields stamp, so a loop assigning a local asks once.
 bool skInterpreter::setOwnField(skAssignStatementNode* node, skExecutable* self, const skString& name,
                                 const skValue& value) {
-  if (node->refusedBy == self && node->refusedAtStamp != 0 && node->refusedAtStamp == self->fieldsStamp())
-    return false;
+  if (fieldRefused(node, self)) return false;
   if (self->setField(name, s_NoText, value)) return true;
   node->refusedBy = self;
   node->refusedAtStamp = self->fieldsStamp();
   return false;
 }
 
+bool skInterpreter::fieldRefused(const skAssignStatementNode* node, skExecutable* self) {
+  return node->refusedBy == self && node->refusedAtStamp != 0 && node->refusedAtStamp == self->fieldsStamp();
+}
+
+// Arithmetic on numbers into a plain name that has a slot: the number goes straight into the local
+// once self is known to refuse the name as a field.
+bool skInterpreter::isNumericToLocal(skAssignStatementNode* node) {
+  const skNamePathNode* target = node->target;
+  if (target->numIds() != 1 || target->attribute.length() != 0) return false;
+  const skNameNode* element = target->idAt(0);
+  if (element->kind() != skNameNode::Plain || element->index != nullptr || element->slot() < 0) return false;
+  const int op = node->expr->typeCode();
+  if (op != s_Minus && !isArithmeticOperator(op)) return false;
+  return hasNumericShape(static_cast<skOperatorNode*>(node->expr));
+}
+
 void skInterpreter::runAssign(skCallFrame& frame, skAssignStatementNode* node) {
+  if (node->numericToLocal < 0) node->numericToLocal = isNumericToLocal(node) ? 1 : 0;
+  if (node->numericToLocal == 1) {
+    Number number;
+    if (computeNumber(frame, static_cast<skOperatorNode*>(node->expr), number)) {
+      if (fieldRefused(node, selfOf(frame))) {
+        storeNumber(number, frame.localSlot(node->target->idAt(0)->slot()));
+        return;
+      }
+      skValue value;
+      storeNumber(number, value);
+      assign(frame, node, value);
+      return;
+    }
+  }
   skValue value;
   evaluate(frame, node->expr, value);
+  assign(frame, node, value);
+}
+
+void skInterpreter::assign(skCallFrame& frame, skAssignStatementNode* node, const skValue& value) {
   skNamePathNode* target = node->target;
   const skString& attribute = target->attribute;
   if (target->numIds() == 1) {
@@ -184,7 +239,8 @@ void skInterpreter::runAssign(skCallFrame& frame, skAssignStatementNode* node) {
     skExecutable* self = selfOf(frame);
     if (kind == skNameNode::Self) {
       if (element->index != nullptr) {
-        setArrayElement(frame, skValue(self, false), element->index, attribute, value);
+        const skValue selfObject = selfValue(self);  // the index may run a method with another self
+        setArrayElement(frame, selfObject, element->index, attribute, value);
         return;
       }
       if (self->setField(s_NoText, attribute, value)) return;
@@ -200,11 +256,10 @@ void skInterpreter::runAssign(skCallFrame& frame, skAssignStatementNode* node) {
                                                        : self->setField(name, s_NoText, value)) {
       return;
     }
-    if (skValue* slot = findLocal(frame, element, name)) {
-      *slot = value;
-    } else {
-      frame.locals().insertEntry(name, new skValue(value));
-    }
+    if (element->slot() >= 0)
+      frame.setLocal(element->slot(), value);
+    else
+      frame.setLocal(name, value);
     return;
   }
   skValue object;

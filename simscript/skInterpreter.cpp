@@ -24,15 +24,46 @@ class RunScope {
   int& m_Runs;
 };
 
+// A call's slots on the interpreter's stack of locals, given back when the call ends.
+struct LocalSlots {
+  LocalSlots(skLocalStack& stack, unsigned count) : stack(stack), count(count), slots(stack.push(count)) {}
+  ~LocalSlots() { stack.pop(slots, count); }
+  LocalSlots(const LocalSlots&) = delete;
+  LocalSlots& operator=(const LocalSlots&) = delete;
+
+  skLocalStack& stack;
+  unsigned count;
+  skLocalSlot* slots;
+};
+
 }  // namespace
 
-skInterpreter::skInterpreter() { addGlobal("Interpreter", skValue(this, false)); }
+skInterpreter::skInterpreter() {
+  addGlobal("Interpreter", skValue(this, false));
+  m_NullValue.assignObject(&m_NullObject, false);
+}
 
 skInterpreter::~skInterpreter() = default;
 
-void skInterpreter::addGlobal(const skString& name, const skValue& value) { addLocal(m_Globals, name, value); }
+void skInterpreter::addGlobal(const skString& name, const skValue& value) {
+  if (skValue* found = m_Globals.value(name)) {
+    *found = value;  // the value stays where it is
+    return;
+  }
+  m_Globals.insertEntry(name, new skValue(value));
+  m_GlobalsStamp = ++s_GlobalsStamps;
+}
 
-void skInterpreter::removeGlobal(const skString& name) { m_Globals.del(name); }
+void skInterpreter::removeGlobal(const skString& name) {
+  m_Globals.del(name);
+  m_GlobalsStamp = ++s_GlobalsStamps;
+}
+
+skValue* skInterpreter::globalNamed(const skString& name, const skNameNode* node) {
+  if (node == nullptr || node->kind() != skNameNode::Plain) return m_Globals.value(name);
+  if (node->globalStamp() != m_GlobalsStamp) node->keepGlobal(m_GlobalsStamp, m_Globals.value(name));
+  return node->keptGlobal();
+}
 
 bool skInterpreter::findGlobal(const skString& name, skValue& value) const {
   skValue* found = m_Globals.value(name);
@@ -109,13 +140,14 @@ void skInterpreter::runParseTree(const skString& location, skExecutable* object,
                                  skMethodDefinitionNode* tree, const skArgumentList& args,
                                  skValue& result, skCallContext& context) {
   RunScope run(m_StackBase, m_Runs);
-  skValueTable locals;
-  skCallFrame frame(location, object, locals, context);
+  if (!tree->layout) tree->layout = std::make_unique<skLocalLayout>(*tree);
+  LocalSlots slots(m_Locals, tree->layout->slotCount());
+  skCallFrame frame(location, object, tree->layout.get(), slots.slots, context);
   checkStack(frame);
   if (tree->params != nullptr) {
     unsigned count = tree->params->numIds();
     if (count > args.entries()) count = args.entries();
-    for (unsigned i = 0; i < count; ++i) addLocal(locals, tree->params->idAt(i)->id, args[i]);
+    for (unsigned i = 0; i < count; ++i) frame.setLocal(tree->params->idAt(i)->slot(), args[i]);
   }
   runStatements(frame, tree->stats, result);
 }
@@ -142,12 +174,17 @@ void skInterpreter::raiseRuntimeError(skCallFrame& frame, const char* message) {
   raiseRuntimeError(frame, skString(message));
 }
 
-void skInterpreter::stackTooDeep(skCallFrame& frame) {
-  // This error cannot be waved through: going on would overflow the stack.
-  skRuntimeException error(frame.location(), frame.line(), "Script nesting too deep\n");
+void skInterpreter::stopScript(skCallFrame& frame, const char* message) {
+  skRuntimeException error(frame.location(), frame.line(), message);
   if (m_StepHook != nullptr) m_StepHook->onScriptError(&frame, error);
   throw error;
 }
+
+// Going on would overflow the stack.
+void skInterpreter::stackTooDeep(skCallFrame& frame) { stopScript(frame, "Script nesting too deep\n"); }
+
+// The program is ending; the script must not keep it from doing so.
+void skInterpreter::interrupted(skCallFrame& frame) { stopScript(frame, "Script interrupted"); }
 
 void skInterpreter::trace(const skString& text) {
   if (m_TraceHook != nullptr) {

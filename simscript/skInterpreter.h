@@ -1,8 +1,11 @@
 // The interpreter: global variables, compiling and running methods, and the evaluator.
 #pragma once
 
+#include <csignal>
 #include <cstdint>
+#include <memory>
 #include <optional>
+#include <vector>
 
 #include "simscript/skCallContext.h"
 #include "simscript/skExecutable.h"
@@ -42,7 +45,7 @@ class skInterpreter : public skExecutable {
   void addGlobal(const skString& name, const skValue& value);
   void removeGlobal(const skString& name);
   bool findGlobal(const skString& name, skValue& value) const;
-  skValueTable& getGlobals() { return m_Globals; }
+  const skValueTable& getGlobals() const { return m_Globals; }
   void addLocal(skValueTable& locals, const skString& name, const skValue& value);
 
   // Compiling; a text that does not compile throws skParseException.
@@ -66,6 +69,12 @@ class skInterpreter : public skExecutable {
   void evaluateText(const skString& location, skExecutable* object, const skString& code,
                     skValueTable& locals, skValue& result, skCallContext& context);
 
+  // The embedding program's stop request, such as a flag its signal handler sets: while the flag
+  // is nonzero, a running script stops at its next block (every loop pass and every method call
+  // runs one) with the run-time error "Script interrupted", which a step hook cannot wave through.
+  // Null: scripts are never interrupted.
+  void setInterruptFlag(const volatile std::sig_atomic_t* flag) { m_Interrupt = flag != nullptr ? flag : &s_NeverInterrupted; }
+
   void raiseRuntimeError(skCallFrame& frame, const skString& message);
   void raiseRuntimeError(skCallFrame& frame, const char* message);
 
@@ -84,15 +93,7 @@ class skInterpreter : public skExecutable {
                   skCallContext& context) override;
   void listFields(skValueTable& table) override;
 
-  // A number as the evaluator's arithmetic works on it.
-  struct Number {
-    enum Tag : unsigned char { Int, Float, Bool } tag;
-    union {
-      int i;
-      float f;
-      bool b;
-    };
-  };
+  using Number = skPlainNumber;
 
   // Native stack that nested script calls and expressions may use before they are stopped with a
   // run-time error instead of overflowing the stack.
@@ -104,6 +105,7 @@ class skInterpreter : public skExecutable {
 
   int runStatements(skCallFrame& frame, skStatementListNode* stats, skValue& result);
   int runStatement(skCallFrame& frame, skStatementNode* stat, skValue& result);
+  bool condition(skCallFrame& frame, skExpressionNode* expr);
   int runIf(skCallFrame& frame, skIfStatementNode* node, skValue& result);
   int runWhile(skCallFrame& frame, skWhileStatementNode* node, skValue& result);
   int runSwitch(skCallFrame& frame, skSwitchStatementNode* node, skValue& result);
@@ -111,6 +113,11 @@ class skInterpreter : public skExecutable {
   int runFor(skCallFrame& frame, skForStatementNode* node, skValue& result);
   int runReturn(skCallFrame& frame, skReturnStatementNode* node, skValue& result);
   void runAssign(skCallFrame& frame, skAssignStatementNode* node);
+  void assign(skCallFrame& frame, skAssignStatementNode* node, const skValue& value);
+  bool isNumericToLocal(skAssignStatementNode* node);
+  static bool fieldRefused(const skAssignStatementNode* node, skExecutable* self);
+  static bool isArithmeticOperator(int op);
+  static void storeNumber(Number number, skValue& out);
   bool setOwnField(skAssignStatementNode* node, skExecutable* self, const skString& name,
                    const skValue& value);
   void runCallStatement(skCallFrame& frame, skCallStatementNode* node, skValue& result);
@@ -168,23 +175,43 @@ class skInterpreter : public skExecutable {
     if (m_StackBase > here && m_StackBase - here > StackBudget) stackTooDeep(frame);
   }
   [[noreturn]] void stackTooDeep(skCallFrame& frame);
-  skValue* findLocal(skCallFrame& frame, const skNameNode* node, const skString& name) {
-    if (node != nullptr) {
-      if (skValue* slot = node->cachedLocal(frame.serial())) return slot;
-    }
-    return lookUpLocal(frame, node, name);
+  [[noreturn]] void interrupted(skCallFrame& frame);
+  // Errors that stop the script whatever a step hook answers.
+  [[noreturn]] void stopScript(skCallFrame& frame, const char* message);
+  // A name node that has a slot is looked up by its slot; any other name by its text.
+  static skValue* findLocal(skCallFrame& frame, const skNameNode* node, const skString& name) {
+    if (node != nullptr && node->slot() >= 0) return frame.local(node->slot());
+    return frame.findLocal(name);
   }
-  skValue* lookUpLocal(skCallFrame& frame, const skNameNode* node, const skString& name);
   void throwParseErrors(const class skParser& parser, skCallContext& context);
 
   // An empty name or attribute that callers can pass without making a string each time.
   static inline const skString s_NoText;
 
   skValueTable m_Globals;
+  // Renewed with a number unique in the process whenever a global is added or removed, so a name
+  // node can keep where its global is (or that there is none) until then.
+  unsigned long long m_GlobalsStamp = ++s_GlobalsStamps;
+  static inline unsigned long long s_GlobalsStamps = 0;
+  skValue* globalNamed(const skString& name, const skNameNode* node);
   bool m_Tracing = false;
   skTraceHook* m_TraceHook = nullptr;
   skStepHook* m_StepHook = nullptr;
   skNullObject m_NullObject;
+  skLocalStack m_Locals;
+  static constexpr std::sig_atomic_t s_NeverInterrupted = 0;
+  const volatile std::sig_atomic_t* m_Interrupt = &s_NeverInterrupted;
+  // Object values of null and of the latest self, handed out again instead of made per use.
+  skValue m_NullValue;
+  skValue m_SelfValue;
+  const skValue& selfValue(skExecutable* self) {
+    if (m_SelfValue.obj() != self) m_SelfValue.assignObject(self, false);
+    return m_SelfValue;
+  }
+  // Argument lists reused by calls nesting to the same depth, so a call allocates none.
+  std::vector<std::unique_ptr<skArgumentList>> m_ArgumentLists;
+  unsigned m_ArgumentDepth = 0;
+  friend class skArgumentScope;
   // Stack address where the outermost running script began, and how many runs are nested.
   uintptr_t m_StackBase = 0;
   int m_Runs = 0;

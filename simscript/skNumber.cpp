@@ -3,10 +3,10 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
-#include <cfloat>
 #include <clocale>
 #include <cstdlib>
 #include <locale.h>
+#include <string>
 
 #include "simscript/skCharClass.h"
 
@@ -40,14 +40,12 @@ static locale_t cLocale()
   return locale;
 }
 
+// Rounds to the nearest float as the hardware conversion does: a value just above the largest float
+// rounds down to it, and only values from halfway to the next power of two on become infinities.
 float skDoubleToFloat(double value)
 {
   if (std::isnan(value))
     return std::nanf("");
-  if (value > FLT_MAX)
-    return HUGE_VALF;
-  if (value < -FLT_MAX)
-    return -HUGE_VALF;
   return static_cast<float>(value);
 }
 
@@ -83,6 +81,35 @@ static bool readPlainDecimal(const char* text, double& value)
   return true;
 }
 
+// The length of the decimal number at the start of text (sign, digits with an optional point, an
+// optional exponent), 0 when it does not start with one. strtod alone would also read "inf", "nan"
+// and hexadecimal numbers.
+static size_t decimalPrefix(const char* text)
+{
+  const char* at = text;
+  if (*at == '+' || *at == '-')
+    at++;
+  bool digits = false;
+  for (; skIsDigit(*at); at++)
+    digits = true;
+  if (*at == '.')
+    for (at++; skIsDigit(*at); at++)
+      digits = true;
+  if (!digits)
+    return 0;
+  if (*at == 'e' || *at == 'E') {
+    const char* exponent = at + 1;
+    if (*exponent == '+' || *exponent == '-')
+      exponent++;
+    if (skIsDigit(*exponent)) {
+      while (skIsDigit(*exponent))
+        exponent++;
+      at = exponent;
+    }
+  }
+  return static_cast<size_t>(at - text);
+}
+
 float skTextToFloat(const char* text)
 {
   if (text == nullptr)
@@ -90,7 +117,13 @@ float skTextToFloat(const char* text)
   double plain = 0.0;
   if (readPlainDecimal(text, plain))
     return skDoubleToFloat(plain);
-  return skDoubleToFloat(strtod_l(text, nullptr, cLocale()));
+  while (skIsSpace(*text))
+    text++;
+  const size_t length = decimalPrefix(text);
+  if (length == 0)
+    return 0.0f;
+  const std::string number(text, length);
+  return skDoubleToFloat(strtod_l(number.c_str(), nullptr, cLocale()));
 }
 
 int skFloatToInt(float value)
@@ -112,7 +145,9 @@ unsigned skFormatInt(int value, char* out)
 }
 
 // Fixed notation with six decimals, as printf's "%f" writes it, but always with a '.'.
-unsigned skFormatFloat(float value, char* out)
+unsigned skFormatFloat(float value, char* out) { return skFormatFloat(value, out, nullptr); }
+
+unsigned skFormatFloat(float value, char* out, float* readBack)
 {
   const double wide = value;
   if (std::isnan(wide)) {
@@ -121,6 +156,8 @@ unsigned skFormatFloat(float value, char* out)
     for (; text[n]; n++)
       out[n] = text[n];
     out[n] = 0;
+    if (readBack != nullptr)
+      *readBack = 0.0f; // not a decimal number
     return n;
   }
   // A float times 10^6 is exact in a double (at most 24 + 14 significant bits), so while that
@@ -130,7 +167,7 @@ unsigned skFormatFloat(float value, char* out)
   if (scaled < 9007199254740992.0) {
     double units = std::floor(scaled);
     const double rest = scaled - units;
-    if (rest > 0.5 || (rest == 0.5 && std::fmod(units, 2.0) != 0.0))
+    if (rest > 0.5 || (rest == 0.5 && (static_cast<long long>(units) & 1) != 0))
       units += 1.0;
     const long long whole = static_cast<long long>(units);
     char* p = out;
@@ -142,11 +179,23 @@ unsigned skFormatFloat(float value, char* out)
     for (int i = 6; i-- > 0; decimals /= 10)
       p[i] = static_cast<char>('0' + decimals % 10);
     p[6] = 0;
+    if (readBack != nullptr) {
+      // What reading the text gives: up to 15 digits it is the digits over 10^6, as readPlainDecimal
+      // computes it.
+      if (whole < 1000000000000000LL) {
+        const double magnitude = static_cast<double>(whole) / 1e6;
+        *readBack = skDoubleToFloat(std::signbit(wide) ? -magnitude : magnitude);
+      } else {
+        *readBack = skTextToFloat(out);
+      }
+    }
     return static_cast<unsigned>(p + 6 - out);
   }
   // The widest value, FLT_MAX, needs 39 digits, the point and six decimals.
   const std::to_chars_result result =
       std::to_chars(out, out + 63, wide, std::chars_format::fixed, 6);
   *result.ptr = 0;
+  if (readBack != nullptr)
+    *readBack = skTextToFloat(out);
   return static_cast<unsigned>(result.ptr - out);
 }

@@ -4,8 +4,10 @@
 // has a defined result:
 // - text to int reads like atoi (leading white space, a sign, decimal digits) and clamps a value
 //   outside the int range to INT_MIN or INT_MAX;
-// - text to float reads like atof in the "C" locale and narrows to float, values beyond the float
-//   range becoming infinities;
+// - text to float reads a decimal number like atof in the "C" locale (leading white space, a sign,
+//   digits with an optional point, an optional exponent; not "inf", "nan" or hexadecimal: text that
+//   does not start with a decimal number reads as 0) and rounds to the nearest float, so only
+//   values past the float range's rounding limit become infinities;
 // - float to int truncates toward zero; NaN gives 0, +inf and values from 2^31 up give INT_MAX,
 //   -inf and values below -2^31 give INT_MIN.
 int skTextToInt(const char* text);
@@ -17,3 +19,5 @@ float skDoubleToFloat(double value);
 // returns the number of characters written (a NUL follows them).
 unsigned skFormatInt(int value, char* out);
 unsigned skFormatFloat(float value, char* out);
+// The same, and *readBack receives what skTextToFloat gives for the text written.
+unsigned skFormatFloat(float value, char* out, float* readBack);

@@ -3,8 +3,10 @@
 // of its flat node list exactly once.
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "simscript/skLocals.h"
 #include "simscript/skString.h"
 #include "simscript/skValue.h"
 
@@ -160,12 +162,16 @@ class skNameNode : public skExpressionNode {
   Kind kind() const { return m_Kind; }
   static Kind kindOf(const skString& name);
 
-  // The slot of this name's local variable in the frame that last found it: locals stay put
-  // while their frame lives.
-  skValue* cachedLocal(unsigned long long frame) const { return m_CacheFrame == frame ? m_CacheSlot : nullptr; }
-  void cacheLocal(unsigned long long frame, skValue* slot) const {
-    m_CacheFrame = frame;
-    m_CacheSlot = slot;
+  // The local-variable slot of this name in its method (skLocals.h), -1 for names that are never
+  // locals (calls, indirect names, later elements of a path, expressions outside a method).
+  int slot() const { return m_Slot; }
+  void setSlot(int slot) { m_Slot = slot; }
+  // The global this name found (null: none) while the interpreter's globals stamp stays the same.
+  unsigned long long globalStamp() const { return m_GlobalStamp; }
+  skValue* keptGlobal() const { return m_Global; }
+  void keepGlobal(unsigned long long stamp, skValue* global) const {
+    m_GlobalStamp = stamp;
+    m_Global = global;
   }
 
   skString id;
@@ -174,8 +180,9 @@ class skNameNode : public skExpressionNode {
 
  private:
   Kind m_Kind;
-  mutable unsigned long long m_CacheFrame = 0;
-  mutable skValue* m_CacheSlot = nullptr;
+  int m_Slot = -1;
+  mutable unsigned long long m_GlobalStamp = 0;
+  mutable skValue* m_Global = nullptr;
 };
 
 class skNamePathNode : public skExpressionNode {
@@ -215,13 +222,27 @@ class skLiteralValueNode : public skExpressionNode {
   float m_Float = 0;
 };
 
+// A number as the evaluator's arithmetic works on it.
+struct skPlainNumber {
+  enum Tag : unsigned char { Int, Float, Bool } tag;
+  union {
+    int i;
+    float f;
+    bool b;
+  };
+};
+
 // One step of a numeric subtree in postfix order: push a literal or a local, negate the top number,
 // or replace the top two numbers by an operator's result.
 struct skNumericStep {
-  enum Kind : unsigned char { Literal, Local, Negate, Operator };
+  enum Kind : unsigned char {
+    Literal, Local, Negate, Plus, Subtract, Mult, Less, More, LessEqual, MoreEqual, Divide, Mod
+  };
   Kind kind;
-  unsigned char op;              // the operator's type code
-  const skExpressionNode* leaf;  // the literal node, or the name node of the local
+  unsigned char op;            // an operator's type code
+  int slot;                    // a local's slot, -1 to find it by name
+  const skNameNode* name;      // the name node of a local
+  skPlainNumber literal;       // a literal's value
 };
 
 class skOperatorNode : public skExpressionNode {
@@ -288,6 +309,8 @@ class skAssignStatementNode : public skStatementNode {
   // The object that last refused the target as a field, and its fields stamp then.
   const skExecutable* refusedBy = nullptr;
   unsigned long long refusedAtStamp = 0;
+  // Whether the statement puts arithmetic into a plain local (-1 until first run).
+  signed char numericToLocal = -1;
 };
 
 class skCallStatementNode : public skStatementNode {
@@ -324,6 +347,7 @@ class skForEachStatementNode : public skStatementNode {
   skString qualifier;
   skExpressionNode* expr;
   skStatementListNode* stats;
+  int slot = -1;  // the loop variable's local slot; -1 for an indirect name
 };
 
 class skForStatementNode : public skStatementNode {
@@ -339,6 +363,7 @@ class skForStatementNode : public skStatementNode {
   skExpressionNode* end;
   skExpressionNode* step;
   skStatementListNode* stats;
+  int slot = -1;  // the loop variable's local slot; -1 for an indirect name
 };
 
 class skMethodDefinitionNode : public skSyntaxNode {
@@ -352,6 +377,8 @@ class skMethodDefinitionNode : public skSyntaxNode {
   skNamePathNode* params;
   // Where the method runs as, kept with a cached tree so that calls need not rebuild it.
   skString location;
+  // The slots of its locals, numbered when it first runs (its parameters are final by then).
+  std::unique_ptr<skLocalLayout> layout;
 };
 
 class skBreakStatementNode : public skStatementNode {

@@ -1,7 +1,9 @@
 #include "simscript/skString.h"
 
 #include <cstring>
+#include <new>
 #include <ostream>
+#include <stdexcept>
 
 #include "simscript/skCharClass.h"
 #include "simscript/skNumber.h"
@@ -20,25 +22,67 @@ uint16_t skString::hashOf(const char* text)
   return hash;
 }
 
-// Publishes a heap buffer of the given length as a new record.
+// 64-bit multiply-xorshift over 8-byte words: every input bit reaches every output bit, so keys
+// that differ anywhere spread over the buckets.
+uint64_t skString::tableHashOf(const char* text, size_t length)
+{
+  constexpr uint64_t mix = 0x9E3779B97F4A7C15ull;
+  uint64_t hash = mix ^ (length * 0xC2B2AE3D27D4EB4Full);
+  size_t at = 0;
+  for (; at + 8 <= length; at += 8) {
+    uint64_t word;
+    std::memcpy(&word, text + at, 8);
+    hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
+    hash ^= hash >> 31;
+  }
+  if (at < length) {
+    uint64_t word = 0;
+    std::memcpy(&word, text + at, length - at);
+    hash = (hash ^ word) * 0xBF58476D1CE4E5B9ull;
+    hash ^= hash >> 31;
+  }
+  hash ^= hash >> 33;
+  hash *= 0xFF51AFD7ED558CCDull;
+  hash ^= hash >> 33;
+  return hash != 0 ? hash : 1; // 0 marks a hash not yet computed
+}
+
+uint64_t skString::emptyTableHash()
+{
+  static const uint64_t hash = tableHashOf("", 0);
+  return hash;
+}
+
+void skString::computeHash() const
+{
+  m_text->hash = hashOf(m_text->chars);
+  m_text->hashed = true;
+}
+
+void skString::computeTableHash() const { m_text->tableHash = tableHashOf(m_text->chars, m_text->length); }
+
+// Publishes a heap buffer of the given length (allocated with new[]) as a new record.
 static skSharedText* makeRecord(char* chars, size_t length)
 {
-  return new skSharedText{chars, static_cast<uint32_t>(length), skString::hashOf(chars), 1, false};
+  return new skSharedText{chars, static_cast<uint32_t>(length), 1, 0, 0, false, false, false};
 }
+
+// A copied text lives in the same block as its record: one allocation instead of two.
+static char* inlineChars(skSharedText* record) { return reinterpret_cast<char*>(record + 1); }
 
 static skSharedText* copyRecord(const char* text, size_t length)
 {
   if (text == nullptr || length == 0)
     return nullptr;
-  char* chars = new char[length + 1];
-  std::memcpy(chars, text, length);
-  chars[length] = 0;
-  const size_t published = std::strlen(chars);
-  if (published == 0) {
-    delete[] chars;
+  const size_t published = strnlen(text, length); // the text ends at its first NUL
+  if (published == 0)
     return nullptr;
-  }
-  return makeRecord(chars, published);
+  void* block = ::operator new(sizeof(skSharedText) + published + 1);
+  auto* record = new (block) skSharedText{nullptr, static_cast<uint32_t>(published), 1, 0, 0, false, false, true};
+  record->chars = inlineChars(record);
+  std::memcpy(record->chars, text, published);
+  record->chars[published] = 0;
+  return record;
 }
 
 skString::skString(const char* text) : m_text(text ? copyRecord(text, std::strlen(text)) : nullptr) {}
@@ -53,9 +97,14 @@ skString::skString(skString&& other) noexcept : m_text(other.m_text) { other.m_t
 void skString::release()
 {
   if (m_text && --m_text->count == 0) {
-    if (!m_text->constant)
-      delete[] m_text->chars;
-    delete m_text;
+    if (m_text->inlined) {
+      m_text->~skSharedText();
+      ::operator delete(m_text);
+    } else {
+      if (!m_text->constant)
+        delete[] m_text->chars;
+      delete m_text;
+    }
   }
   m_text = nullptr;
 }
@@ -118,9 +167,10 @@ char skString::at(int index) const
   return m_text->chars[index];
 }
 
+// Called with two records of equal length.
 bool skString::equalText(const skString& other) const
 {
-  return std::strcmp(c_str(), other.c_str()) == 0;
+  return std::memcmp(m_text->chars, other.m_text->chars, m_text->length) == 0;
 }
 
 bool skString::operator==(const char* text) const
@@ -182,10 +232,12 @@ std::ostream& operator<<(std::ostream& out, const skString& text) { return out <
 
 static skString join(std::initializer_list<const skString*> parts)
 {
-  unsigned total = 0;
+  size_t total = 0;
   for (const skString* part : parts)
     total += part->length();
-  skStringBuffer buffer(total, 16);
+  if (total >= UINT32_MAX)
+    throw std::length_error("skString: text too long");
+  skStringBuffer buffer(static_cast<unsigned>(total), 16);
   for (const skString* part : parts)
     buffer.append(*part);
   return buffer.takeString();

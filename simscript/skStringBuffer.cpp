@@ -1,7 +1,9 @@
 #include "simscript/skStringBuffer.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <stdexcept>
 
 skStringBuffer::skStringBuffer(unsigned initialSize, unsigned growth)
     : m_capacity(initialSize + 1), m_growth(growth)
@@ -10,19 +12,23 @@ skStringBuffer::skStringBuffer(unsigned initialSize, unsigned growth)
 
 skStringBuffer::~skStringBuffer() { delete[] m_buffer; }
 
-void skStringBuffer::ensure(unsigned needed)
+// Sizes are summed in 64 bits: a text may not outgrow the 32-bit length a string records.
+void skStringBuffer::ensure(size_t needed)
 {
+  if (needed >= UINT32_MAX)
+    throw std::length_error("skStringBuffer: text too long");
   if (m_buffer == nullptr) {
-    m_capacity = std::max(m_capacity, needed);
+    m_capacity = std::max(m_capacity, static_cast<unsigned>(needed));
     if (m_capacity > 0)
-      m_buffer = new char[m_capacity]();
+      m_buffer = new char[m_capacity];
     return;
   }
-  if (needed + 1 <= m_capacity)
+  if (needed <= m_capacity) // needed counts the NUL
     return;
   // At least doubling keeps a long run of appends linear.
-  const unsigned capacity = m_capacity + std::max({needed - m_capacity, m_growth, m_capacity});
-  char* buffer = new char[capacity]();
+  const size_t grown = size_t{m_capacity} + std::max({needed - m_capacity, size_t{m_growth}, size_t{m_capacity}});
+  const unsigned capacity = static_cast<unsigned>(std::min(grown, size_t{UINT32_MAX}));
+  char* buffer = new char[capacity];
   std::memcpy(buffer, m_buffer, m_length);
   delete[] m_buffer;
   m_buffer = buffer;
@@ -33,7 +39,7 @@ void skStringBuffer::append(const char* text, unsigned length)
 {
   if (length == 0)
     return;
-  ensure(m_length + length + 1);
+  ensure(size_t{m_length} + length + 1);
   std::memcpy(m_buffer + m_length, text, length);
   m_length += length;
   m_buffer[m_length] = 0;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 #include "simscript/skString.h"
 
 // A growable character buffer for building one string piece by piece; takeString hands the block
@@ -20,7 +22,7 @@ public:
 
 private:
   void append(const char* text, unsigned length);
-  void ensure(unsigned needed);
+  void ensure(size_t needed);
 
   char* m_buffer = nullptr;
   unsigned m_length = 0;

@@ -6,7 +6,19 @@ skStringHashTable::~skStringHashTable() { delete[] m_buckets; }
 
 skStringHashTable::Bucket& skStringHashTable::bucketOf(const skString& key) const
 {
-  return m_buckets[key.hashValue() % m_size];
+  return m_buckets[key.tableHash() % m_size];
+}
+
+void skStringHashTable::grow()
+{
+  const unsigned size = m_size * 2 + 1;
+  Bucket* buckets = new Bucket[size];
+  for (unsigned i = 0; i < m_size; i++)
+    for (skStringHashEntry& entry : m_buckets[i])
+      buckets[entry.key.tableHash() % size].push_back(std::move(entry));
+  delete[] m_buckets;
+  m_buckets = buckets;
+  m_size = size;
 }
 
 skStringHashEntry* skStringHashTable::findEntry(const skString& key) const
@@ -33,6 +45,8 @@ void skStringHashTable::insertEntry(const skString& key, void* value)
       deleteValue(old);
     return;
   }
+  if (m_count >= m_size && m_size < (1u << 30))
+    grow();
   bucketOf(key).push_back(skStringHashEntry{key, value});
   m_count++;
 }

@@ -9,8 +9,10 @@ struct skStringHashEntry {
   void* value;
 };
 
-// A chained hash table from skString keys (bucketed by the string's 16-bit hash) to untyped
-// values. Derived tables say how a value is deleted; the table owns its values.
+// A chained hash table from skString keys to untyped values. Keys are bucketed by the string's
+// table hash, and the bucket array doubles once there are more entries than buckets, so lookups
+// stay constant-time however many keys a script makes. Derived tables say how a value is deleted;
+// the table owns its values.
 class skStringHashTable {
 public:
   explicit skStringHashTable(unsigned size);
@@ -34,6 +36,7 @@ private:
 
   skStringHashEntry* findEntry(const skString& key) const;
   Bucket& bucketOf(const skString& key) const;
+  void grow();
 
   Bucket* m_buckets = nullptr;
   unsigned m_size;

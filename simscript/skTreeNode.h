@@ -31,11 +31,27 @@ public:
   const skString& label() const { return m_label; }
   void setLabel(const skString& label);
   const skString& data() const { return m_data; }
-  void setData(const skString& data) { m_data = data; }
+  void setData(const skString& data) {
+    m_data = data;
+    m_floatKnown = false;
+  }
+  // Data whose reading as a float is already known (the text of a float just written).
+  void setData(const skString& data, float asFloat) {
+    m_data = data;
+    m_float = asFloat;
+    m_floatKnown = true;
+  }
 
   bool dataAsBool() const { return m_data == "true"; }
   int dataAsInt() const { return m_data.asInt(); }
-  float dataAsFloat() const { return m_data.asFloat(); }
+  // Kept once read: scripts read numeric fields far more often than they write them.
+  float dataAsFloat() const {
+    if (!m_floatKnown) {
+      m_float = m_data.asFloat();
+      m_floatKnown = true;
+    }
+    return m_float;
+  }
 
   unsigned numChildren() const;
   skTreeNode* childAt(unsigned index) const; // null without children; out of range throws
@@ -66,7 +82,7 @@ private:
   friend class skTreeNodeListIterator;
 
   struct LabelHash {
-    size_t operator()(const skString& label) const { return label.hashValue(); }
+    size_t operator()(const skString& label) const { return label.tableHash(); }
   };
   // Label to first child with that label. Built on the first lookup among many children, extended
   // by addChild, and dropped when the children are replaced or one of them is relabelled.
@@ -78,6 +94,8 @@ private:
 
   skString m_label;
   skString m_data;
+  mutable float m_float = 0;
+  mutable bool m_floatKnown = false;
   skTreeNodeList* m_children = nullptr;
   skTreeNode* m_parent = nullptr;
   mutable std::unique_ptr<LabelIndex> m_index;

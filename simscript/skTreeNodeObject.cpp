@@ -3,6 +3,7 @@
 #include "simscript/skCallContext.h"
 #include "simscript/skInterpreter.h"
 #include "simscript/skMethodCache.h"
+#include "simscript/skNumber.h"
 #include "simscript/skStringTokenizer.h"
 #include "simscript/skTreeNode.h"
 #include "simscript/skTreeNodeIterator.h"
@@ -55,8 +56,24 @@ void skTreeNodeObject::releaseNode() {
     delete node;
   }
   m_Node = nullptr;
+  forgetLastMethod();
   delete m_MethodCache;
   m_MethodCache = nullptr;
+}
+
+void skTreeNodeObject::forgetLastMethod() {
+  m_LastMethodName = skString();
+  m_LastMethod = nullptr;
+}
+
+skMethodDefinitionNode* skTreeNodeObject::cachedMethod(const skString& name) {
+  if (m_LastMethod != nullptr && name.sharesText(m_LastMethodName)) return m_LastMethod;
+  skMethodDefinitionNode* tree = m_MethodCache->value(name);
+  if (tree != nullptr) {
+    m_LastMethodName = name;
+    m_LastMethod = tree;
+  }
+  return tree;
 }
 
 void skTreeNodeObject::setNode(const skString& location, skTreeNode* node, bool owns) {
@@ -165,6 +182,14 @@ void skTreeNodeObject::assign(skTreeNode* child, const skValue& value) {
       return;
     }
   }
+  if (value.type() == skValue::T_Float) {
+    // The text asString gives, and the number it reads back as, so the next read parses nothing.
+    char text[64];
+    float readBack = 0.0f;
+    skFormatFloat(value.asFloat(), text, &readBack);
+    child->setData(skString(text), readBack);
+    return;
+  }
   child->setData(value.asString());
 }
 
@@ -227,7 +252,7 @@ bool skTreeNodeObject::callMethod(const skString& name, const skArgumentList& ar
   if (m_Node == nullptr) return skExecutable::callMethod(name, arguments, result, context);
   skInterpreter* interpreter = context.getInterpreter();
   if (m_MethodCache != nullptr) {
-    if (skMethodDefinitionNode* tree = m_MethodCache->value(name)) {
+    if (skMethodDefinitionNode* tree = cachedMethod(name)) {
       interpreter->runParseTree(tree->location, this, tree, arguments, result, context);
       return true;
     }
@@ -260,7 +285,10 @@ bool skTreeNodeObject::callMethod(const skString& name, const skArgumentList& ar
   try {
     interpreter->runParseTree(location, this, tree, arguments, result, context);
   } catch (...) {
-    if (m_MethodCache != nullptr && m_MethodCache->value(name) == tree) m_MethodCache->del(name);
+    if (m_MethodCache != nullptr && m_MethodCache->value(name) == tree) {
+      if (m_LastMethod == tree) forgetLastMethod();
+      m_MethodCache->del(name);
+    }
     throw;
   }
   return true;

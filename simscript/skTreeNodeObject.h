@@ -9,6 +9,7 @@
 #include "simscript/skValue.h"
 
 class skMethodCache;
+class skMethodDefinitionNode;
 class skTreeNode;
 
 class skTreeNodeObject : public skExecutable, public skTreeNodeWatcher {
@@ -85,6 +86,12 @@ class skTreeNodeObject : public skExecutable, public skTreeNodeWatcher {
   skTreeNode* m_Node = nullptr;
   bool m_Owns = false;
   skMethodCache* m_MethodCache = nullptr;
+  // The method found by the latest call and the name it was called by: a call site calls by the
+  // same name text each time, so it finds its method without a lookup.
+  skString m_LastMethodName;
+  skMethodDefinitionNode* m_LastMethod = nullptr;
+  skMethodDefinitionNode* cachedMethod(const skString& name);
+  void forgetLastMethod();
   bool m_AddIfMissing = false;
   skTreeNodeWatch* m_Watch = nullptr;
 };

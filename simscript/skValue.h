@@ -66,6 +66,12 @@ public:
     return *this;
   }
   void assignObject(skExecutableInterface* object, bool owned);
+  // Makes this the empty string, letting go of any text or object it held.
+  void clear() {
+    if (m_type == T_Object) releaseObject();
+    m_type = T_String;
+    if (m_string.length() != 0) m_string = skString();
+  }
 
   Type type() const { return m_type; }
   // The object of an object value, null for the other kinds.
@@ -101,6 +107,13 @@ private:
     skSharedObject* m_object; // the widest member: copying its bytes copies any scalar
   };
 };
+
+// Emptying a list of values releases only what the values hold.
+template <>
+inline void skValueList<skValue>::removeAll() {
+  for (unsigned i = 0; i < m_count; i++) m_array[i].clear();
+  m_count = 0;
+}
 
 // The arguments of a script call; argument i is element i.
 class skArgumentList : public skValueList<skValue> {

@@ -22,6 +22,8 @@ public:
   bool contains(const T& element) const { return index(element) >= 0; }
   void remove(const T& element);
   void clearAll();
+  // Empties the list but keeps its array, so that refilling it allocates nothing.
+  void removeAll();
   void growTo(unsigned size);
   unsigned entries() const { return m_count; }
   unsigned capacity() const { return m_capacity; }
@@ -156,6 +158,14 @@ void skValueList<T>::clearAll()
   delete[] m_array;
   m_array = nullptr;
   m_capacity = m_count = 0;
+}
+
+template <class T>
+void skValueList<T>::removeAll()
+{
+  for (unsigned i = 0; i < m_count; i++)
+    m_array[i] = T();
+  m_count = 0;
 }
 
 template <class T>

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing the engine need; with
-# --bench also the benchmarks' peers and the content generators' tools.
+# Installs the Debian 12 packages that building, running and testing the engine need.
+# With --bench, also the benchmarks' peers and tools: Lua 5.4 (program and library), Assimp,
+# stb_image, valgrind and ffmpeg (the media benchmark's peer and the stream generator).
 set -euo pipefail
 
 packages=(
@@ -16,7 +17,7 @@ packages=(
   xvfb xauth
 )
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(libstb-dev ffmpeg)
+  packages+=(lua5.4 liblua5.4-dev libassimp-dev libstb-dev valgrind ffmpeg)
 fi
 
 missing=()

@@ -1,12 +1,13 @@
 // A frame of 5,000 small draws, each with its own matrix and one of eight textures: through
 // gfx::Effect (SetMatrix, SetTexture, DrawPrimitive inside Begin/Pass/End) against raw OpenGL
 // (glUniformMatrix4fv, glBindTexture, glDrawArrays) with the same shader, textures and target.
-// Both end the frame with glFinish. Run headless: SDL_VIDEODRIVER=offscreen; the "min" rows of
-// a run with repetitions are the figures to compare.
+// Both end the frame with glFinish. The two sides take turns frame by frame in one run. Run
+// headless: SDL_VIDEODRIVER=offscreen.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -187,60 +188,92 @@ Scene& TheScene() {
     return scene;
 }
 
-void EffectFrame(benchmark::State& state) {
-    Scene& s = TheScene();
-    for (auto _ : state) {
-        s.effect->Begin(nullptr, 0);
-        s.effect->Pass(0);
-        for (int i = 0; i < kDraws; ++i) {
-            s.effect->SetMatrix(s.worldViewProj, &s.matrices[static_cast<size_t>(i)]);
-            s.effect->SetTexture(s.texture, s.textures[i % kTextures]);
-            s.device->DrawPrimitive(gfx::D3DPT_TRIANGLESTRIP, 0, 2);
-        }
-        s.effect->End();
-        glFinish();
+void EffectFrame(Scene& s) {
+    s.effect->Begin(nullptr, 0);
+    s.effect->Pass(0);
+    for (int i = 0; i < kDraws; ++i) {
+        s.effect->SetMatrix(s.worldViewProj, &s.matrices[static_cast<size_t>(i)]);
+        s.effect->SetTexture(s.texture, s.textures[i % kTextures]);
+        s.device->DrawPrimitive(gfx::D3DPT_TRIANGLESTRIP, 0, 2);
     }
-    state.counters["draws/s"] = benchmark::Counter(static_cast<double>(kDraws) * state.iterations(),
-                                                   benchmark::Counter::kIsRate);
+    s.effect->End();
+    glFinish();
 }
 
-// Raw OpenGL in the device's context; the bindings it changes are given back afterwards so the
-// device's own caches stay true.
-void RawGlFrame(benchmark::State& state) {
-    Scene& s = TheScene();
+// Raw OpenGL in the device's context; the bindings it changes are given back afterwards (outside
+// the timed part) so the device's own caches stay true.
+struct RawBindings {
+    RawBindings() {
+        glGetIntegerv(GL_CURRENT_PROGRAM, &program);
+        glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &array);
+        glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
+        glActiveTexture(GL_TEXTURE0);
+        glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+        cull = glIsEnabled(GL_CULL_FACE);
+        depth = glIsEnabled(GL_DEPTH_TEST);
+    }
+    ~RawBindings() {
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+        glActiveTexture(static_cast<GLenum>(unit));
+        glBindVertexArray(static_cast<GLuint>(array));
+        glUseProgram(static_cast<GLuint>(program));
+        if (cull) glEnable(GL_CULL_FACE);
+        if (depth) glEnable(GL_DEPTH_TEST);
+    }
     GLint program = 0, array = 0, unit = 0, bound = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &array);
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &unit);
-    glActiveTexture(GL_TEXTURE0);
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    GLboolean cull = GL_FALSE, depth = GL_FALSE;
+};
+
+void RawGlFrame(Scene& s) {
     glUseProgram(s.rawProgram);
     glBindVertexArray(s.rawArray);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
-    for (auto _ : state) {
-        for (int i = 0; i < kDraws; ++i) {
-            glUniformMatrix4fv(s.rawMatrix, 1, GL_FALSE, &s.matrices[static_cast<size_t>(i)]._11);
-            glBindTexture(GL_TEXTURE_2D, s.rawTextures[i % kTextures]);
-            glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
-        }
-        glFinish();
+    for (int i = 0; i < kDraws; ++i) {
+        glUniformMatrix4fv(s.rawMatrix, 1, GL_FALSE, &s.matrices[static_cast<size_t>(i)]._11);
+        glBindTexture(GL_TEXTURE_2D, s.rawTextures[i % kTextures]);
+        glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
     }
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
-    glActiveTexture(static_cast<GLenum>(unit));
-    glBindVertexArray(static_cast<GLuint>(array));
-    glUseProgram(static_cast<GLuint>(program));
-    state.counters["draws/s"] = benchmark::Counter(static_cast<double>(kDraws) * state.iterations(),
-                                                   benchmark::Counter::kIsRate);
+    glFinish();
 }
 
-// Other work on the machine only ever slows a run down, so the fastest repetition is the figure.
-double Fastest(const std::vector<double>& times) {
-    return *std::min_element(times.begin(), times.end());
+double Milliseconds(std::chrono::steady_clock::time_point from) {
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count();
 }
 
-BENCHMARK(EffectFrame)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
-BENCHMARK(RawGlFrame)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+double Percentile(std::vector<double> times, double p) {
+    std::sort(times.begin(), times.end());
+    return times[static_cast<size_t>(p * static_cast<double>(times.size() - 1) + 0.5)];
+}
+
+// Each iteration draws one frame through the effect and then the same frame with raw uniforms, so a
+// change in the machine's load reaches both sides alike. The counters give each side's median,
+// fastest and 90th-percentile frame and the ratio of the medians.
+void AlternatingFrames(benchmark::State& state) {
+    Scene& s = TheScene();
+    std::vector<double> effect, raw;
+    for (auto _ : state) {
+        auto start = std::chrono::steady_clock::now();
+        EffectFrame(s);
+        effect.push_back(Milliseconds(start));
+        {
+            RawBindings keep;
+            start = std::chrono::steady_clock::now();
+            RawGlFrame(s);
+            raw.push_back(Milliseconds(start));
+        }
+    }
+    state.counters["effect_med_ms"] = Percentile(effect, 0.5);
+    state.counters["effect_min_ms"] = Percentile(effect, 0.0);
+    state.counters["effect_p90_ms"] = Percentile(effect, 0.9);
+    state.counters["raw_med_ms"] = Percentile(raw, 0.5);
+    state.counters["raw_min_ms"] = Percentile(raw, 0.0);
+    state.counters["raw_p90_ms"] = Percentile(raw, 0.9);
+    state.counters["ratio_med"] = Percentile(effect, 0.5) / Percentile(raw, 0.5);
+    state.counters["ratio_min"] = Percentile(effect, 0.0) / Percentile(raw, 0.0);
+}
+
+BENCHMARK(AlternatingFrames)->Unit(benchmark::kMillisecond)->Iterations(200);
 
 }  // namespace
 

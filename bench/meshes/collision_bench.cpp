@@ -42,6 +42,10 @@ const Scene& GetScene() {
     return scene;
 }
 
+// Both sides test the same spheres, the first kSpheres of the scene over and over, and report how
+// many of them hit, so that the two counts show the same work was done.
+constexpr size_t kSpheres = 2000;
+
 void BM_CollisionTree(benchmark::State& state) {
     const Scene& s = GetScene();
     s.model->setTransform(s.world);
@@ -49,38 +53,40 @@ void BM_CollisionTree(benchmark::State& state) {
     for (auto _ : state) {
         const auto& sp = s.spheres[i];
         hits += s.model->sphereCollision(sp.data(), sp[3]);
-        i = i + 1 == s.spheres.size() ? 0 : i + 1;
+        i = i + 1 == kSpheres ? 0 : i + 1;
     }
-    state.counters["hit_rate"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+    state.counters["hits_per_2000"] =
+        static_cast<double>(hits) * kSpheres / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_CollisionTree)->Iterations(1000000);
+BENCHMARK(BM_CollisionTree)->Iterations(kSpheres * 200);
 
-// Every triangle carried to world space and tested, stopping at the first contact.
+// Every triangle tested in model space, stopping at the first contact; like the tree, it carries the
+// sphere into model space once per test (the world matrix is a rotation and a translation, so the
+// inverse is the transposed rotation and the radius stays).
 void BM_CollisionBruteForce(benchmark::State& state) {
     const Scene& s = GetScene();
     const float* m = s.world;
-    std::vector<std::array<float, 9>> world(s.triangles.size());
     size_t i = 0, hits = 0;
     for (auto _ : state) {
         const auto& sp = s.spheres[i];
+        const float d[3] = {sp[0] - m[12], sp[1] - m[13], sp[2] - m[14]};
+        float centre[3];
+        for (int c = 0; c < 3; ++c) centre[c] = d[0] * m[c * 4] + d[1] * m[c * 4 + 1] + d[2] * m[c * 4 + 2];
         const float r2 = sp[3] * sp[3];
         bool hit = false;
         for (const auto& t : s.triangles) {
-            float w[3][3];
-            for (int k = 0; k < 3; ++k)
-                for (int c = 0; c < 3; ++c)
-                    w[k][c] = t[k * 3] * m[c] + t[k * 3 + 1] * m[4 + c] + t[k * 3 + 2] * m[8 + c] + m[12 + c];
-            if (collision::PointTriangleDistanceSq(sp.data(), w[0], w[1], w[2]) <= r2) {
+            if (collision::PointTriangleDistanceSq(centre, &t[0], &t[3], &t[6]) <= r2) {
                 hit = true;
                 break;
             }
         }
         hits += hit;
-        i = i + 1 == s.spheres.size() ? 0 : i + 1;
+        i = i + 1 == kSpheres ? 0 : i + 1;
     }
-    state.counters["hit_rate"] = static_cast<double>(hits) / static_cast<double>(state.iterations());
+    state.counters["hits_per_2000"] =
+        static_cast<double>(hits) * kSpheres / static_cast<double>(state.iterations());
 }
-BENCHMARK(BM_CollisionBruteForce)->Iterations(2000);
+BENCHMARK(BM_CollisionBruteForce)->Iterations(kSpheres);
 
 }  // namespace
 

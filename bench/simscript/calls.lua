@@ -4,4 +4,7 @@ local function fib(n)
   end
   return fib(n - 1) + fib(n - 2)
 end
-print(fib(25))
+function main()
+  return fib(25)
+end
+if not embedded then print(main()) end

@@ -1,6 +1,9 @@
 local bench = { count = 0 }
 Settings = { increment = 2 }
-for i = 0, 200000 - 1 do
-  bench.count = bench.count + Settings.increment
+function main()
+  for i = 0, 200000 - 1 do
+    bench.count = bench.count + Settings.increment
+  end
+  return bench.count
 end
-print(bench.count)
+if not embedded then print(main()) end

@@ -23,6 +23,15 @@
 // program), gl_units.h (texture units).
 //
 // D3DX part (math, image files, texture helpers): platform/gfx/d3dx.h. Notes: docs/platform-gfx.md.
+// Meshes and animation (docs/meshes.md, docs/platform-gfx-animation.md):
+//   xfile.h              the X-file reader into plain structures
+//   mesh.h               meshes, progressive meshes, LoadMeshFromX, cloning, normals, tangents
+//   mesh_hierarchy.h     Frame, MeshContainer, AllocateHierarchy, LoadMeshHierarchyFromX,
+//                        FrameDestroy, FrameFind
+//   skin_info.h          SkinInfo: bones, offsets, influences; ConvertToIndexedBlendedMesh and
+//                        the bone combination table
+//   animation_set.h      AnimationSet: keyed scale, rotation and translation per frame name
+//   animation_controller.h AnimationController: outputs, registered sets, blended tracks
 #pragma once
 
 #include "platform/gfx/buffers.h"
@@ -32,6 +41,7 @@
 #include "platform/gfx/draw_program.h"
 #include "platform/gfx/math.h"
 #include "platform/gfx/mesh.h"
+#include "platform/gfx/mesh_hierarchy.h"
 #include "platform/gfx/query.h"
 #include "platform/gfx/surface.h"
 #include "platform/gfx/texture.h"

@@ -276,6 +276,10 @@ Matrix* MatrixRotationAxis(Matrix* out, const Vector3* axis, float angle);  // a
 // RotationZ(roll) x RotationX(pitch) x RotationY(yaw): roll first, yaw last.
 Matrix* MatrixRotationYawPitchRoll(Matrix* out, float yaw, float pitch, float roll);
 Matrix* MatrixRotationQuaternion(Matrix* out, const Quaternion* q);
+// Splits m into scale x rotation x translation (rows: scale first). A mirroring matrix gives a
+// negative x scale. A zero scale leaves the rotation at identity and fails with
+// D3DERR_INVALIDCALL; scale and translation are written either way.
+HRESULT MatrixDecompose(Vector3* outScale, Quaternion* outRotation, Vector3* outTranslation, const Matrix* m);
 // View matrix of an eye looking at a target: view space has +z towards the target, +y up.
 Matrix* MatrixLookAtLH(Matrix* out, const Vector3* eye, const Vector3* at, const Vector3* up);
 // Projection to depth 0 at zn and 1 at zf; fovY is the full vertical angle, aspect = width / height.

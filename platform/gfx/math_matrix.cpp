@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "platform/gfx/math.h"
+#include "platform/gfx/types.h"
 
 namespace gfx {
 
@@ -183,6 +184,22 @@ Matrix* MatrixRotationQuaternion(Matrix* out, const Quaternion* q) {
                   2 * (x * z + y * w), 2 * (y * z - x * w), 1 - 2 * (x * x + y * y), 0,
                   0, 0, 0, 1);
     return out;
+}
+
+HRESULT MatrixDecompose(Vector3* outScale, Quaternion* outRotation, Vector3* outTranslation, const Matrix* m) {
+    *outTranslation = Vector3(m->_41, m->_42, m->_43);
+    Vector3 rows[3] = {Vector3(m->_11, m->_12, m->_13), Vector3(m->_21, m->_22, m->_23),
+                       Vector3(m->_31, m->_32, m->_33)};
+    Vector3 scale(Vec3Length(&rows[0]), Vec3Length(&rows[1]), Vec3Length(&rows[2]));
+    Vector3 cross;
+    if (Vec3Dot(Vec3Cross(&cross, &rows[0], &rows[1]), &rows[2]) < 0.0f) scale.x = -scale.x;
+    *outScale = scale;
+    QuaternionIdentity(outRotation);
+    if (scale.x == 0.0f || scale.y == 0.0f || scale.z == 0.0f) return D3DERR_INVALIDCALL;
+    const Vector3 x = rows[0] / scale.x, y = rows[1] / scale.y, z = rows[2] / scale.z;
+    const Matrix rotation(x.x, x.y, x.z, 0, y.x, y.y, y.z, 0, z.x, z.y, z.z, 0, 0, 0, 0, 1);
+    QuaternionNormalize(outRotation, QuaternionRotationMatrix(outRotation, &rotation));
+    return D3D_OK;
 }
 
 Matrix* MatrixLookAtLH(Matrix* out, const Vector3* eye, const Vector3* at, const Vector3* up) {

@@ -46,16 +46,30 @@ HRESULT DeclaratorFromFVF(DWORD fvf, VertexElement declaration[MAX_FVF_DECL_SIZE
         offset = static_cast<WORD>(offset + TypeSize(type));
     };
     const DWORD position = fvf & D3DFVF_POSITION_MASK;
+    const DWORD lastBeta = fvf & (D3DFVF_LASTBETA_UBYTE4 | D3DFVF_LASTBETA_D3DCOLOR);
     const DWORD known = D3DFVF_POSITION_MASK | D3DFVF_NORMAL | D3DFVF_PSIZE | D3DFVF_DIFFUSE | D3DFVF_SPECULAR |
-                        D3DFVF_TEXCOUNT_MASK | 0xFFFF0000u;
-    if ((fvf & ~known) != 0) return D3DERR_INVALIDCALL;
+                        D3DFVF_TEXCOUNT_MASK | D3DFVF_LASTBETA_UBYTE4 | D3DFVF_LASTBETA_D3DCOLOR | 0xFFFF0000u;
+    if ((fvf & ~known) != 0 || lastBeta == (D3DFVF_LASTBETA_UBYTE4 | D3DFVF_LASTBETA_D3DCOLOR)) return D3DERR_INVALIDCALL;
     switch (position) {
     case 0: break;
     case D3DFVF_XYZ: add(D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0); break;
     case D3DFVF_XYZRHW: add(D3DDECLTYPE_FLOAT4, D3DDECLUSAGE_POSITIONT, 0); break;
     case D3DFVF_XYZW: add(D3DDECLTYPE_FLOAT4, D3DDECLUSAGE_POSITION, 0); break;
-    default: return D3DERR_INVALIDCALL;  // blend weights in the position are not used here
+    case D3DFVF_XYZB1: case D3DFVF_XYZB2: case D3DFVF_XYZB3: case D3DFVF_XYZB4: case D3DFVF_XYZB5: {
+        // Betas are blend weights; with a LASTBETA flag the last one holds four packed bone indices.
+        add(D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_POSITION, 0);
+        const DWORD betas = (position - D3DFVF_XYZRHW) / 2;
+        const DWORD weights = lastBeta ? betas - 1 : betas;
+        if (weights > 4) return D3DERR_INVALIDCALL;
+        if (weights > 0) add(static_cast<BYTE>(D3DDECLTYPE_FLOAT1 + weights - 1), D3DDECLUSAGE_BLENDWEIGHT, 0);
+        if (lastBeta)
+            add(lastBeta == D3DFVF_LASTBETA_UBYTE4 ? D3DDECLTYPE_UBYTE4 : D3DDECLTYPE_D3DCOLOR,
+                D3DDECLUSAGE_BLENDINDICES, 0);
+        break;
     }
+    default: return D3DERR_INVALIDCALL;
+    }
+    if (lastBeta && (position < D3DFVF_XYZB1 || position > D3DFVF_XYZB5)) return D3DERR_INVALIDCALL;
     if (fvf & D3DFVF_NORMAL) add(D3DDECLTYPE_FLOAT3, D3DDECLUSAGE_NORMAL, 0);
     if (fvf & D3DFVF_PSIZE) add(D3DDECLTYPE_FLOAT1, D3DDECLUSAGE_PSIZE, 0);
     if (fvf & D3DFVF_DIFFUSE) add(D3DDECLTYPE_D3DCOLOR, D3DDECLUSAGE_COLOR, 0);
@@ -76,8 +90,17 @@ HRESULT FVFFromDeclarator(const VertexElement* declaration, DWORD* fvf) {
     // Build the FVF the elements would need, then check that it lays them out the same way.
     DWORD code = 0;
     DWORD sets = 0;
+    DWORD betas = 0;
     for (const VertexElement* e = declaration; !IsEnd(*e); ++e) {
         if (e->Usage == D3DDECLUSAGE_POSITION && e->Type == D3DDECLTYPE_FLOAT3) code |= D3DFVF_XYZ;
+        else if (e->Usage == D3DDECLUSAGE_BLENDWEIGHT && e->Type <= D3DDECLTYPE_FLOAT4) betas += e->Type + 1u;
+        else if (e->Usage == D3DDECLUSAGE_BLENDINDICES && e->Type == D3DDECLTYPE_UBYTE4) {
+            code |= D3DFVF_LASTBETA_UBYTE4;
+            ++betas;
+        } else if (e->Usage == D3DDECLUSAGE_BLENDINDICES && e->Type == D3DDECLTYPE_D3DCOLOR) {
+            code |= D3DFVF_LASTBETA_D3DCOLOR;
+            ++betas;
+        }
         else if (e->Usage == D3DDECLUSAGE_POSITIONT) code |= D3DFVF_XYZRHW;
         else if (e->Usage == D3DDECLUSAGE_NORMAL) code |= D3DFVF_NORMAL;
         else if (e->Usage == D3DDECLUSAGE_PSIZE) code |= D3DFVF_PSIZE;
@@ -92,6 +115,10 @@ HRESULT FVFFromDeclarator(const VertexElement* declaration, DWORD* fvf) {
         }
     }
     code |= sets << D3DFVF_TEXCOUNT_SHIFT;
+    if (betas > 0) {
+        if ((code & D3DFVF_POSITION_MASK) != D3DFVF_XYZ || betas > 5) return D3DERR_INVALIDCALL;
+        code = (code & ~D3DFVF_POSITION_MASK) | (D3DFVF_XYZRHW + betas * 2);
+    }
     VertexElement expected[MAX_FVF_DECL_SIZE];
     if (DeclaratorFromFVF(code, expected) != D3D_OK) return D3DERR_INVALIDCALL;
     for (UINT i = 0;; ++i) {

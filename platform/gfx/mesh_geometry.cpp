@@ -44,6 +44,7 @@ Vector3 TransformNormal(const Vector3& n, const Matrix& m) {
 struct Merger {
     Geometry& out;
     std::vector<XMaterial>& materials;
+    std::vector<uint32_t>* positionOf = nullptr;  // per output vertex: the mesh position it came from
     bool hasNormals = false;
     bool hasTexCoords = false;
 
@@ -81,6 +82,7 @@ struct Merger {
         std::unordered_multimap<uint32_t, std::pair<uint32_t, uint32_t>> copies;  // position -> (normal, vertex)
         out.vertices.resize(out.vertices.size() + positions * L.stride);
         for (size_t i = 0; i < positions; ++i) {
+            if (positionOf) positionOf->push_back(static_cast<uint32_t>(i));
             Vector3 p;
             out.Write3(base + static_cast<UINT>(i), L.position, *Vec3TransformCoord(&p, &mesh.positions[i], &world));
             if (L.texCoord >= 0 && !mesh.textureCoords.empty())
@@ -104,6 +106,7 @@ struct Merger {
             out.vertices.insert(out.vertices.end(), copy.begin(), copy.end());
             out.Write3(v, L.normal, TransformNormal(n, world));
             copies.emplace(p, std::make_pair(normalIndex, v));
+            if (positionOf) positionOf->push_back(p);
             return v;
         };
         size_t corner = 0;
@@ -129,13 +132,10 @@ struct Merger {
 
 }  // namespace
 
-bool FromXFile(const XFile& file, Geometry& out, std::vector<XMaterial>& materials, std::string& error) {
-    out = Geometry{};
-    materials.clear();
-    Merger merger{out, materials};
-    for (const XMesh& mesh : file.meshes) merger.Scan(mesh);
-    for (const XFrame& frame : file.frames) merger.ScanFrame(frame);
-    Layout& L = out.layout;
+namespace {
+
+// Position, then a normal and texture coordinates when the scanned meshes have them.
+void SetLayout(const Merger& merger, Layout& L) {
     L.position = 0;
     L.stride = 12;
     if (merger.hasNormals) {
@@ -146,12 +146,41 @@ bool FromXFile(const XFile& file, Geometry& out, std::vector<XMaterial>& materia
         L.texCoord = static_cast<int>(L.stride);
         L.stride += 8;
     }
+}
+
+}  // namespace
+
+bool FromXFile(const XFile& file, Geometry& out, std::vector<XMaterial>& materials, std::string& error) {
+    out = Geometry{};
+    materials.clear();
+    Merger merger{out, materials};
+    for (const XMesh& mesh : file.meshes) merger.Scan(mesh);
+    for (const XFrame& frame : file.frames) merger.ScanFrame(frame);
+    SetLayout(merger, out.layout);
     Matrix identity;
     MatrixIdentity(&identity);
     for (const XMesh& mesh : file.meshes) merger.Add(mesh, identity);
     for (const XFrame& frame : file.frames) merger.AddFrame(frame, identity);
     if (out.FaceCount() == 0) {
         error = "the file holds no triangles";
+        return false;
+    }
+    return true;
+}
+
+bool FromXMesh(const XMesh& mesh, Geometry& out, std::vector<XMaterial>& materials, std::vector<uint32_t>& positionOf,
+               std::string& error) {
+    out = Geometry{};
+    materials.clear();
+    positionOf.clear();
+    Merger merger{out, materials, &positionOf};
+    merger.Scan(mesh);
+    SetLayout(merger, out.layout);
+    Matrix identity;
+    MatrixIdentity(&identity);
+    merger.Add(mesh, identity);
+    if (out.FaceCount() == 0) {
+        error = "the mesh holds no triangles";
         return false;
     }
     return true;

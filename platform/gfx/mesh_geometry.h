@@ -48,6 +48,10 @@ constexpr uint32_t kNoFace = 0xFFFFFFFF;
 // follow the meshes in order (a mesh without a material list gets one default material), and
 // face attributes index them.
 bool FromXFile(const XFile& file, Geometry& out, std::vector<XMaterial>& materials, std::string& error);
+// One mesh as it stands in its own frame (no transform applied), built like FromXFile;
+// positionOf[v] is the mesh position that output vertex v came from.
+bool FromXMesh(const XMesh& mesh, Geometry& out, std::vector<XMaterial>& materials, std::vector<uint32_t>& positionOf,
+               std::string& error);
 
 // Three entries per face: the face across each edge (corners 0-1, 1-2, 2-0), or kNoFace.
 // Corners are the same point when their positions differ by at most epsilon in each coordinate.

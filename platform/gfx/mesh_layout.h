@@ -12,6 +12,10 @@ UINT DeclarationVertexSize(const VertexElement* declaration);
 WORD DeclarationTypeSize(BYTE type);
 // Where the algorithms find position, normal, texture set texStage (FLOAT2), tangent and binormal
 // (FLOAT3 each, of the given usage indices).
+// The materials as one buffer: the records, then the texture names they point to.
+HRESULT CreateMaterialBuffer(const std::vector<XMaterial>& materials, DataBuffer** out);
+// Position, then normal and texture coordinates where the geometry has them.
+DWORD FvfOf(const meshgeo::Layout& layout);
 meshgeo::Layout LayoutOf(const VertexElement* declaration, UINT stride, DWORD texStage, DWORD tangentIndex,
                          DWORD binormIndex);
 

@@ -12,8 +12,9 @@ namespace {
 
 ColorValue Rgba(float r, float g, float b, float a) { return ColorValue{r, g, b, a}; }
 
-// The materials as one buffer: the records, then the texture names they point to.
-HRESULT MaterialBuffer(const std::vector<XMaterial>& materials, DataBuffer** out) {
+}  // namespace
+
+HRESULT CreateMaterialBuffer(const std::vector<XMaterial>& materials, DataBuffer** out) {
     size_t bytes = materials.size() * sizeof(ExtendedMaterial);
     for (const XMaterial& m : materials)
         if (m.hasTexture) bytes += m.textureFilename.size() + 1;
@@ -40,7 +41,12 @@ HRESULT MaterialBuffer(const std::vector<XMaterial>& materials, DataBuffer** out
     return D3D_OK;
 }
 
-}  // namespace
+DWORD FvfOf(const meshgeo::Layout& layout) {
+    DWORD fvf = D3DFVF_XYZ;
+    if (layout.normal >= 0) fvf |= D3DFVF_NORMAL;
+    if (layout.texCoord >= 0) fvf |= D3DFVF_TEX1;
+    return fvf;
+}
 
 HRESULT LoadMeshFromX(const char* filename, DWORD options, Device* device, DataBuffer** adjacency,
                       DataBuffer** materials, DataBuffer** effectInstances, DWORD* numMaterials, Mesh** mesh) {
@@ -56,14 +62,11 @@ HRESULT LoadMeshFromX(const char* filename, DWORD options, Device* device, DataB
     std::vector<XMaterial> found;
     if (!meshgeo::FromXFile(file, g, found, error)) return E_FAIL;
 
-    DWORD fvf = D3DFVF_XYZ;
-    if (g.layout.normal >= 0) fvf |= D3DFVF_NORMAL;
-    if (g.layout.texCoord >= 0) fvf |= D3DFVF_TEX1;
     VertexElement declaration[MAX_FVF_DECL_SIZE];
-    DeclaratorFromFVF(fvf, declaration);
+    DeclaratorFromFVF(FvfOf(g.layout), declaration);
     HRESULT hr = Mesh::Create(device, options, declaration, g, mesh);
     if (FAILED(hr)) return hr;
-    if (materials && FAILED(hr = MaterialBuffer(found, materials))) {
+    if (materials && FAILED(hr = CreateMaterialBuffer(found, materials))) {
         SafeRelease(*mesh);
         return hr;
     }

@@ -7,6 +7,7 @@
 // allocates more than its own size allows.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -86,7 +87,7 @@ constexpr uint32_t XKEY_MATRIX = 4;
 
 struct XTimedKey {
     uint32_t time;
-    std::vector<float> values;  // 4, 3, 3 or 16 values by key type
+    std::array<float, 16> values;  // the first 4, 3, 3 or 16 by key type; the rest zero
 };
 
 struct XAnimationKey {

@@ -424,7 +424,7 @@ private:
             uint32_t values = 0;
             if (!ReadUint(k.time) || !ReadUint(values)) return false;
             if (values != expected) return Fail("animation key has the wrong number of values");
-            k.values.resize(values);
+            k.values.fill(0.0f);
             if (!ReadFloats(k.values.data(), static_cast<int>(values))) return false;
         }
         return Children(nullptr, nullptr);

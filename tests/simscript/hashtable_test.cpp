@@ -123,3 +123,27 @@ TEST(skValueTable, ValueDestructorsMayUseTheTable)
   table->insertEntry("again", new skValue(new Unregistering(*table, "other"), true));
   table.reset();
 }
+
+// A table of 3 buckets grows as it fills; keys that the 16-bit string hash puts in one bucket
+// ("ab" and "ba" hash alike) are found, replaced and deleted as before after every growth.
+TEST(skStringHashTable, GrowsAndKeepsEveryEntry)
+{
+  std::vector<int> deleted;
+  TrackedTable table(3);
+  constexpr int count = 20000;
+  for (int i = 0; i < count; i++)
+    table.insertEntry(skString::concat("k", skString::fromInt(i)), new Tracked(deleted, i));
+  EXPECT_EQ(table.entries(), static_cast<unsigned>(count));
+  for (int i = 0; i < count; i += 7)
+    ASSERT_EQ(table.value(skString::concat("k", skString::fromInt(i)))->id, i);
+  for (int i = 0; i < count; i += 2)
+    table.del(skString::concat("k", skString::fromInt(i)));
+  EXPECT_EQ(table.entries(), static_cast<unsigned>(count / 2));
+  EXPECT_EQ(deleted.size(), static_cast<size_t>(count / 2));
+  EXPECT_EQ(table.value("k10"), nullptr);
+  EXPECT_EQ(table.value("k11")->id, 11);
+  table.insertEntry("ab", new Tracked(deleted, -1));
+  table.insertEntry("ba", new Tracked(deleted, -2));
+  EXPECT_EQ(table.value("ab")->id, -1);
+  EXPECT_EQ(table.value("ba")->id, -2);
+}

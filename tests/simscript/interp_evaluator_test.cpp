@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <csignal>
 #include <string>
 
 #include "interp_test_support.h"
@@ -74,7 +75,15 @@ INSTANTIATE_TEST_SUITE_P(
         // Arithmetic on locals that turn out not to be numbers part way gives the general result.
         ResultCase{"a = 2; s = \"3\"; return a * 4 + s;", "float 11.000000"},
         ResultCase{"a = 7; s = \"2\"; return a / s - a;", "float -3.500000"},
-        ResultCase{"b = true; n = 2; return -b * n;", "int -2"}));
+        ResultCase{"b = true; n = 2; return -b * n;", "int -2"},
+        // Text reads as a number only when it starts with a decimal one.
+        ResultCase{"return \"information\" + 1;", "float 1.000000"},
+        ResultCase{"return \"Nancy\" + 1;", "float 1.000000"},
+        ResultCase{"return \"0x1A\" + 0;", "float 0.000000"},
+        ResultCase{"return \"inf\" > 1;", "bool false"},
+        // Just above the largest float rounds to it; past the rounding limit is infinity.
+        ResultCase{"return 3.4028235e38 = 340282346638528859811704183484516925440.0;", "bool true"},
+        ResultCase{"return 3.4028235e38 < 1e39;", "bool true"}));
 
 INSTANTIATE_TEST_SUITE_P(
     Statements, Results,
@@ -193,6 +202,50 @@ TEST(Evaluator, RunawayRecursionIsARuntimeError) {
     EXPECT_STREQ(e.getMessage().c_str(), "Script nesting too deep\n");
     EXPECT_STREQ(e.location().c_str(), "test:f");
   }
+}
+
+// Doubling a string reaches 1 GiB in 30 steps; past 64 MiB a join is a run-time error instead of a
+// wrapped 32-bit size and a heap overflow.
+TEST(Evaluator, JoiningPastTheStringLimitIsARuntimeError) {
+  TestScript script;
+  EXPECT_EQ(script.runError("s = \"x\";\nfor i = 1 to 31 { s = s # s; }\nt = s # s;"), "test:m1:1-String too long");
+  // Growth through recursion stops the same way, long before the nesting limit.
+  TestScript recursion({{"m", "(p, q) { return m(p # p, q); }"}});
+  skArgumentList args;
+  args.append(skValue("x"));
+  args.append(skValue(1));
+  try {
+    recursion.call("m", args);
+    FAIL();
+  } catch (const skRuntimeException& e) {
+    EXPECT_STREQ(e.toString().c_str(), "test:m:0-String too long");
+  }
+}
+
+// The embedding program asks a script that never returns to stop; a step hook cannot keep it going.
+TEST(Evaluator, InterruptFlagStopsAnEndlessLoop) {
+  struct RaiseLater : skStepHook {
+    bool beforeStatement(skCallFrame&, int) override {
+      if (++statements == 1000) *flag = 1;
+      return true;
+    }
+    bool afterBlock(skCallFrame&) override { return true; }
+    bool onScriptError(skCallFrame*, const skException&) override { return false; }
+    void breakpoint(skCallFrame*) override {}
+    volatile std::sig_atomic_t* flag = nullptr;
+    int statements = 0;
+  } hook;
+  volatile std::sig_atomic_t flag = 0;
+  hook.flag = &flag;
+  TestScript script({{"spin", "() { while (true) { x = 1; } }"}});
+  script.interpreter.setStepHook(&hook);
+  script.interpreter.setInterruptFlag(&flag);
+  EXPECT_EQ(script.runError("x = 0;\nspin();"), "test:spin:0-Script interrupted");
+  EXPECT_EQ(hook.statements, 1000);
+  // A pending request stops the next script at once; without a flag scripts run.
+  EXPECT_EQ(script.runError("y = 1;"), "test:m2:0-Script interrupted");
+  script.interpreter.setInterruptFlag(nullptr);
+  EXPECT_EQ(script.runError("y = 1;"), "");
 }
 
 TEST(Evaluator, DeepExpressionIsARuntimeErrorNotAStackOverflow) {

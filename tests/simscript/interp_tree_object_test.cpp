@@ -71,6 +71,66 @@ TEST(TreeNodeObject, RecursiveMethodRuns) {
   EXPECT_EQ(script.call("fib", args).asInt(), 610);
 }
 
+// Locals live in slots that later calls reuse: a call starts with none of the last call's locals,
+// and a nested call leaves its caller's locals as they were.
+TEST(TreeNodeObject, LocalSlotsAreFreshForEveryCall) {
+  TestScript script({{"probe", "() { before = k; k = \"local\"; return before; }"},
+                     {"rec", "(n) { x = n; if (n > 0) { rec(n - 1); probe(); } return x # probe(); }"}});
+  script.interpreter.addGlobal("k", skValue("global"));
+  EXPECT_STREQ(script.call("probe").asString().c_str(), "global");
+  EXPECT_STREQ(script.call("probe").asString().c_str(), "global");
+  skArgumentList args;
+  args.append(skValue(3));
+  EXPECT_STREQ(script.call("rec", args).asString().c_str(), "3global");
+  // An indirect name finds the same slot as the plain name.
+  EXPECT_STREQ(script.run("n = \"v\"; v = 1; @n = @n + 1; return v;").asString().c_str(), "2");
+}
+
+// Reaching the nesting limit unwinds every call; the interpreter then runs calls as before.
+TEST(TreeNodeObject, RecursionAtTheNestingLimitLeavesTheInterpreterUsable) {
+  TestScript script({{"down", "(n, s) { t = s # \"x\"; return down(n + 1, t); }"},
+                     {"sum", "(a, b) { c = a + b; return c; }"}});
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    skArgumentList args;
+    args.append(skValue(0));
+    args.append(skValue(""));
+    try {
+      script.call("down", args);
+      FAIL();
+    } catch (const skRuntimeException& e) {
+      EXPECT_STREQ(e.getMessage().c_str(), "Script nesting too deep\n");
+    }
+  }
+  skArgumentList args;
+  args.append(skValue(2));
+  args.append(skValue(3));
+  EXPECT_EQ(script.call("sum", args).asInt(), 5);
+  EXPECT_EQ(script.run("return sum(sum(1, 2), sum(3, 4));").asInt(), 10);
+}
+
+// A field read as a number is remembered with its node; writes through any object over the same
+// tree show at the next read.
+TEST(TreeNodeObject, NumberOfAFieldFollowsWritesToIt) {
+  TestScript script({{"n", "1.5"}});
+  script.interpreter.addGlobal("same", skValue(script.object.get(), false));
+  EXPECT_EQ(script.run("return n + 1;").asFloat(), 2.5f);
+  script.root->findChild("n")->setData("4");
+  EXPECT_EQ(script.run("return n + 1;").asFloat(), 5.0f);
+  EXPECT_EQ(script.run("same.n = 7; return n * 2;").asFloat(), 14.0f);
+  EXPECT_EQ(script.run("n = \"x\"; return n + 0;").asFloat(), 0.0f);
+}
+
+// A method whose text changes: the object that ran it keeps the parsed method; an object made
+// afresh over the same node parses the new text.
+TEST(TreeNodeObject, EditedMethodTextReachesNewObjectsOnly) {
+  TestScript script({{"box", ""}});
+  auto* method = new skTreeNode(skString("get"));
+  method->setData("() { return 1; }");
+  script.root->findChild("box")->addChild(method);
+  EXPECT_EQ(script.run("b = box; r = b.get(); box.get = \"() { return 2; }\"; return r # b.get();").asInt(), 11);
+  EXPECT_EQ(script.run("return box.get();").asInt(), 2);
+}
+
 TEST(TreeNodeObject, FieldsIndicesAndLocations) {
   TestScript script({{"x", "1"}, {"y", "2"}, {"z", "3"}});
   EXPECT_EQ(script.run("return numChildren;").asInt(), 4);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <climits>
 #include <cstdint>
 #include <clocale>
@@ -44,13 +45,17 @@ TEST(skNumber, TextToFloat)
   const Case cases[] = {
       {"1.5", 1.5f}, {"-2.25", -2.25f}, {"  3", 3.0f}, {"1e3", 1000.0f}, {".5", 0.5f},
       {"2.5xyz", 2.5f}, {"abc", 0.0f}, {"", 0.0f}, {"+4", 4.0f}, {"1e40", HUGE_VALF},
-      {"-1e40", -HUGE_VALF}, {"inf", HUGE_VALF}, {"1e-50", 0.0f},
+      {"-1e40", -HUGE_VALF}, {"1e-50", 0.0f},
+      // Decimal text only: no infinities, NaNs or hexadecimal numbers from text.
+      {"inf", 0.0f}, {"information", 0.0f}, {"-infinity", 0.0f}, {"nan", 0.0f}, {"Nancy", 0.0f},
+      {"0x1A", 0.0f}, {" 0x1p3", 0.0f}, {"1e", 1.0f}, {"1e+", 1.0f}, {"2E2x", 200.0f},
+      // Rounded as a float conversion rounds: just above the largest float gives it.
+      {"3.4028235e38", FLT_MAX}, {"-3.4028235e38", -FLT_MAX}, {"3.5e38", HUGE_VALF},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(skTextToFloat(c.text), c.value) << c.text;
     EXPECT_EQ(skString(c.text).asFloat(), c.value) << c.text;
   }
-  EXPECT_TRUE(std::isnan(skTextToFloat("nan")));
 }
 
 // Plain decimals take a shortcut; it must round exactly as strtod does, on the written "%f" form too.
@@ -70,6 +75,25 @@ TEST(skNumber, TextToFloatMatchesStrtod)
     const float expected = skDoubleToFloat(strtod(written, nullptr));
     const float value = skTextToFloat(written);
     EXPECT_EQ(std::memcmp(&value, &expected, sizeof value), 0) << written;
+  }
+}
+
+// Writing a float also tells what its text reads back as, so a field need not parse what was just
+// written; it must be exactly what reading the text gives.
+TEST(skNumber, FormattedFloatReadsBackAsItsText)
+{
+  char text[64];
+  uint32_t bits = 0x9E3779B9u;
+  for (int i = 0; i < 100000; i++) {
+    bits = bits * 1664525u + 1013904223u;
+    float value;
+    std::memcpy(&value, &bits, sizeof value);
+    for (const float f : {value, static_cast<float>(static_cast<int>(bits % 2000001) - 1000000) / 64.0f}) {
+      float readBack = -1.0f;
+      skFormatFloat(f, text, &readBack);
+      const float expected = skTextToFloat(text);
+      EXPECT_EQ(std::memcmp(&readBack, &expected, sizeof readBack), 0) << text;
+    }
   }
 }
 

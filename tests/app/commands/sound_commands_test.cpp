@@ -147,7 +147,7 @@ TEST_F(SoundCommands, SetVolumeLimitsToZeroToOne) {
         skValue set;
         float stored;
     } cases[] = {{0.5f, 0.5f}, {1.5f, 1.0f}, {-0.2f, 0.0f}, {1, 1.0f}, {"0.25", 0.25f},
-                 {"nan", 0.25f}, {INFINITY, 1.0f}, {-INFINITY, 0.0f}};
+                 {NAN, 0.25f}, {"nan", 0.0f}, {INFINITY, 1.0f}, {-INFINITY, 0.0f}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.set.asString().c_str());
         const skValue read = Do("Volume", {c.set});

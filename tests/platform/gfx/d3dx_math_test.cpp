@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "platform/gfx/math.h"
+#include "platform/gfx/types.h"
 
 namespace gfx {
 namespace {
@@ -279,6 +280,40 @@ TEST(MathQuaternion, FromMatrixRoundTripsEveryBranch) {
         EXPECT_NEAR(QuaternionLength(&q), 1.0f, 1e-4f);
         ExpectNear(*MatrixRotationQuaternion(&back, &q), m, 1e-4f);
     }
+}
+
+TEST(MathMatrix, DecomposeRebuildsScaleRotationTranslation) {
+    struct Case {
+        Vector3 scale;
+        float yaw, pitch, roll;
+        Vector3 translation;
+    };
+    const Case cases[] = {
+        {{1, 1, 1}, 0, 0, 0, {0, 0, 0}},
+        {{2, 0.5f, 3}, 0.7f, -0.4f, 2.1f, {4, -5, 6}},
+        {{-1, 2, 2}, kPi / 2, 0, 0, {1, 2, 3}},  // a mirror comes back as a negative x scale
+    };
+    for (const Case& c : cases) {
+        Matrix s, r, t;
+        MatrixScaling(&s, c.scale.x, c.scale.y, c.scale.z);
+        MatrixRotationYawPitchRoll(&r, c.yaw, c.pitch, c.roll);
+        MatrixTranslation(&t, c.translation.x, c.translation.y, c.translation.z);
+        const Matrix m = s * r * t;
+        Vector3 scale, translation;
+        Quaternion rotation;
+        ASSERT_EQ(MatrixDecompose(&scale, &rotation, &translation, &m), D3D_OK);
+        ExpectNear(scale, c.scale, 1e-4f);
+        ExpectNear(translation, c.translation);
+        MatrixScaling(&s, scale.x, scale.y, scale.z);
+        MatrixRotationQuaternion(&r, &rotation);
+        ExpectNear(s * r * t, m, 1e-4f);
+    }
+    Matrix flat;
+    MatrixScaling(&flat, 1, 0, 1);
+    Vector3 scale, translation;
+    Quaternion rotation;
+    EXPECT_EQ(MatrixDecompose(&scale, &rotation, &translation, &flat), D3DERR_INVALIDCALL);
+    EXPECT_EQ(rotation, Quaternion(0, 0, 0, 1));
 }
 
 TEST(MathQuaternion, SlerpTakesTheShortArc) {

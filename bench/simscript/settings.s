@@ -1,0 +1,3 @@
+Settings {
+  increment [2]
+}
