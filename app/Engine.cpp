@@ -343,7 +343,6 @@ void Engine::DeleteLevel() {
         LogError("Error Clearing Hash Table.");
         os::PostQuitMessage(0);
     }
-    ++levelGeneration;
     noPlayerLogged = false;
     effectInputs.playerRadius = 0.0f;
     effectInputs.flashlightOn = false;

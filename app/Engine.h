@@ -66,9 +66,6 @@ public:
     bool LoadPawnList(const char* name);
     // The ground under the player: the first terrain's height, 0 without a terrain.
     float GetGroundHeight(float x, float z) const override;
-    // Counts every level change; a loop over level objects that runs scripts stops for the frame
-    // when it changes.
-    unsigned levelGeneration = 0;
 
     // ---- the frame (EngineFrame.cpp) -------------------------------------------------------------
     // One frame of the main loop at the time now (milliseconds).
