@@ -4,8 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
-#include "app/commands/CommandGroups.h"
+#include "app/commands/ScriptTables.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/core/HashManager.h"
 #include "engine/core/KeywordReader.h"
@@ -96,7 +97,10 @@ const Engine::ShutdownStep Engine::kShutdownSteps[] = {
 
 Engine::Engine() {
     g_engine = this;
-    SetScriptCommandHandlers(GetCommandHandlers());
+    renderResources = this;
+    // A faulty row is left out; the command-table test keeps the tables free of them.
+    SetScriptCommandHandlers(JoinScriptCommands(ScriptCommandTables()));
+    SetScriptVariables(JoinScriptVariables(ScriptVariableTables()));
     SetGameContext({&player, &camera, &cameraMode});
 }
 
@@ -334,9 +338,18 @@ void Engine::RunGuarded(const ShutdownStep* steps, bool* anyFailed) {
 
 // The level's objects may still be on the call stack (a script of the level loading another), so
 // they are only set aside here; the names they filed are the new level's to use.
+LevelObjects Engine::TakeLevelObjects() {
+    LevelObjects level;
+    level.textures = std::exchange(textures, nullptr);
+    level.textureCapacity = std::exchange(textureCapacity, 0);
+    level.models = std::exchange(models, nullptr);
+    level.modelCapacity = std::exchange(modelCapacity, 0);
+    level.player = std::exchange(player, nullptr);
+    return level;
+}
+
 void Engine::DeleteLevel() {
-    retiredLevels.push_back(static_cast<LevelObjects&>(*this));
-    static_cast<LevelObjects&>(*this) = LevelObjects{};
+    retiredLevels.push_back(TakeLevelObjects());
     try {
         if (hashManager) hashManager->ClearLevelTables();
     } catch (...) {

@@ -1,7 +1,7 @@
-// The objects a level owns, created with each level and deleted with it. The engine is built on
-// one set, the live level; a level replaced while a frame runs (a script loaded another one) keeps
-// its set, retired, until the frame ends, because the script or loop that replaced it may still be
-// running on it.
+// The objects a level owns, as taken out of the engine when the level goes. A level replaced while
+// a frame runs (a script loaded another one) keeps them, retired, until the frame ends, because the
+// script or loop that replaced it may still be running on them. Every level-owned member of the
+// engine has its field here and its line in Engine::TakeLevelObjects.
 #pragma once
 
 class Model;

@@ -120,27 +120,28 @@ void FlashLightRadius(ScriptCommandCall& call) {
     if (Player* player = Game().GetPlayer()) player->SetFlashLightRadius(radius);
 }
 
+constexpr ScriptCommand kRows[] = {
+    {cmdCamToPos, CamToPos},
+    {cmdCameraMove, CameraMove},
+    {cmdCameraStrafe, CameraStrafe},
+    {cmdCamLookAtPlayer, CamLookAtPlayer},
+    {cmdPlayerWalk, PlayerWalk},
+    {cmdPlayerStrafe, PlayerStrafe},
+    {cmdPlayerMouseView, PlayerMouseView},
+    {cmdLeftJoyStickMove, LeftJoyStickMove},
+    {cmdRightJoyStickView, RightJoyStickView},
+    {cmdRightJoyStickMove, RightJoyStickMove},
+    {cmdLeftJoyStickView, LeftJoyStickView},
+    {cmdSetPlayerRotation, SetPlayerRotation},
+    {cmdFlashLight, FlashLight},
+    {cmdSetPlayerPosition, SetPlayerPosition},
+    {cmdSetView, SetView},
+    {cmdTurnOnFlashLight, FlashLight},
+    {cmdFlashLightRadius, FlashLightRadius},
+};
+
 }  // namespace
 
-bool RunPlayerCommand(ScriptCommandCall& call) {
-    switch (call.id) {
-    case cmdCamToPos: CamToPos(call); return true;
-    case cmdCameraMove: CameraMove(call); return true;
-    case cmdCameraStrafe: CameraStrafe(call); return true;
-    case cmdCamLookAtPlayer: CamLookAtPlayer(call); return true;
-    case cmdPlayerWalk: PlayerWalk(call); return true;
-    case cmdPlayerStrafe: PlayerStrafe(call); return true;
-    case cmdPlayerMouseView: PlayerMouseView(call); return true;
-    case cmdLeftJoyStickMove: LeftJoyStickMove(call); return true;
-    case cmdRightJoyStickView: RightJoyStickView(call); return true;
-    case cmdRightJoyStickMove: RightJoyStickMove(call); return true;
-    case cmdLeftJoyStickView: LeftJoyStickView(call); return true;
-    case cmdSetPlayerRotation: SetPlayerRotation(call); return true;
-    case cmdFlashLight: FlashLight(call); return true;
-    case cmdSetPlayerPosition: SetPlayerPosition(call); return true;
-    case cmdSetView: SetView(call); return true;
-    case cmdTurnOnFlashLight: FlashLight(call); return true;
-    case cmdFlashLightRadius: FlashLightRadius(call); return true;
-    default: return false;
-    }
+ScriptCommandTable PlayerCommands() {
+    return kRows;
 }

@@ -3,4 +3,4 @@
 
 #include "engine/script/ScriptCommands.h"
 
-bool RunPlayerCommand(ScriptCommandCall& call);
+ScriptCommandTable PlayerCommands();
