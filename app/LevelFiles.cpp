@@ -5,7 +5,6 @@
 
 #include "engine/core/KeywordReader.h"
 #include "engine/core/Services.h"
-#include "platform/os/files.h"
 
 namespace {
 
@@ -23,7 +22,7 @@ bool ReadName(KeywordReader& reader, DataName& name, NameKind kind) {
     const char* token = reader.Next();
     if (!token) return false;
     const bool fits = !reader.TokenWasCut() && std::strlen(token) < name.size();
-    if (!fits || (kind == NameKind::File && !os::IsSafeRelativeName(token))) {
+    if (!fits || (kind == NameKind::File && !IsContentName(token))) {
         Report("Data Name Refused:", token);
         return true;
     }
