@@ -20,6 +20,7 @@
 #include "gameplay/GameContext.h"
 #include "gameplay/player/Player.h"
 #include "world/models/Model.h"
+#include "world/terrain/Terrain.h"
 #include "world/textures/Texture.h"
 
 Engine* g_engine = nullptr;
@@ -47,6 +48,7 @@ const Engine::StartupStep Engine::kStartupSteps[] = {
     /* 12 */ {&Engine::CreateEffectArray, "Failed To Create Effects Manager."},
     /* 14 */ {&Engine::CreateLightManager, "Failed To Create Light Manager."},
     /* 15 */ {&Engine::CreateMenuManager, "Failed To Create Menu Manager."},
+    /* 18 */ {&Engine::CreateVisibilityArrays, "Failed To Create Visibility Arrays."},
     /* 19 */ {&Engine::CreateRenderTargets, nullptr},  // logs which target failed
     /* 22 */ {&Engine::InitGlowTargets, nullptr},
     /* 23 */ {&Engine::InitShadowTargets, nullptr},
@@ -70,6 +72,10 @@ const Engine::StartupStep Engine::kStartupSteps[] = {
 const Engine::LevelStep Engine::kLevelSteps[] = {
     /*  1 */ {&Engine::DeleteModels, "Error Deleting Models."},
     /*  2 */ {&Engine::DeleteTextures, "Error Deleting Textures."},
+    /*  3 */ {&Engine::DeleteWorldManager, "Error Deleting World."},
+    /*  4 */ {&Engine::DeleteTerrains, "Error Deleting Terrain."},
+    /*  8 */ {&Engine::DeleteSkyBoxManager, "Error Deleting Sky."},
+    /*  9 */ {&Engine::DeleteWaterManager, "Error Deleting Water."},
     /* 13 */ {&Engine::DeletePlayer, "Error Deleting Player."},
     {nullptr, nullptr},
 };
@@ -78,6 +84,7 @@ const Engine::LevelStep Engine::kLevelSteps[] = {
 const Engine::ShutdownStep Engine::kShutdownSteps[] = {
     /*  1 */ {&Engine::DeleteRenderStateValues, "Error Deleting Render Arrays"},
     /*  2 */ {&Engine::DeleteFonts, "Error Deleting Fonts."},
+    /*  3 */ {&Engine::DeleteVisibilityArrays, "Error Deleting Visibility Arrays."},
     /*  4 */ {&Engine::DeleteGlowTargets, "Error Deleting Glow Targets."},
     /*  5 */ {&Engine::DeleteShadowTargets, "Error Deleting Shadow Targets."},
     /*  7 */ {&Engine::DeleteTextQueue, "Error Deleting Font Que."},
@@ -301,6 +308,10 @@ bool Engine::CreateLevelManagers() {
     models = new (std::nothrow) Model[static_cast<size_t>(modelSlots)];
     if (!models) return FailLevelManager("Failed To Create Model Manager.");
     modelCapacity = modelSlots;
+    if (!CreateWorldManager()) return FailLevelManager("Failed To Create World Manager.");
+    if (!CreateTerrains()) return FailLevelManager("Failed To Create Terrain Manager.");
+    if (!CreateSkyBoxManager()) return FailLevelManager("Failed To Create SkyBox Manager.");
+    if (!CreateWaterManager()) return FailLevelManager("Failed To Create Water Manager.");
     return true;
 }
 
@@ -348,12 +359,17 @@ LevelObjects Engine::TakeLevelObjects() {
     level.textureCapacity = std::exchange(textureCapacity, 0);
     level.models = std::exchange(models, nullptr);
     level.modelCapacity = std::exchange(modelCapacity, 0);
+    level.worldManager = std::exchange(worldManager, nullptr);
+    level.terrains = std::exchange(terrains, {});
+    level.skyBoxManager = std::exchange(skyBoxManager, nullptr);
+    level.waterManager = std::exchange(waterManager, nullptr);
     level.player = std::exchange(player, nullptr);
     return level;
 }
 
 void Engine::DeleteLevel() {
     retiredLevels.push_back(TakeLevelObjects());
+    ForgetLevelVisibility();
     try {
         if (hashManager) hashManager->ClearLevelTables();
     } catch (...) {

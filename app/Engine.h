@@ -6,15 +6,20 @@
 // components below never include it.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "app/LevelObjects.h"
 #include "engine/core/Services.h"
+#include "engine/render/Frustum.h"
 #include "engine/render/RenderResources.h"
 #include "platform/gfx/math.h"
 #include "platform/os/os.h"
-#include "gameplay/player/GroundHeight.h"
 #include "world/WorldContext.h"
+#include "world/models/ModelLoader.h"
+#include "world/objects/VisibleObjects.h"
+#include "world/terrain/GroundHeight.h"
+#include "world/terrain/TerrainLevel.h"
 #include "world/textures/TextureLoader.h"
 
 class Camera;
@@ -26,13 +31,19 @@ class Model;
 class Player;
 class OverlayManager;
 class ScriptObject;
+class SkyBoxManager;
+class Terrain;
+class WaterManager;
+class WorldManager;
 extern Engine* g_engine;
 
 class Engine : public EngineServices,
                public RenderResources,
                public WorldContext,
                public TextureLoader,
-               public GroundHeight {
+               public ModelLoader,
+               public GroundHeight,
+               public TerrainLevel {
 public:
     Engine();
     ~Engine() override;
@@ -61,8 +72,6 @@ public:
     bool LoadLevel(const char* name);
     bool LoadTerrainList(const char* name);
     bool LoadPawnList(const char* name);
-    // The ground under the player: the first terrain's height, 0 without a terrain.
-    float GetGroundHeight(float x, float z) const override;
 
     // ---- the frame (EngineFrame.cpp) -------------------------------------------------------------
     // One frame of the main loop at the time now (milliseconds).
@@ -101,7 +110,27 @@ public:
     // Level resources by name (a file in textures/ or models/), loaded once per level: the index
     // in the level's array, or -1 (logged with the name unless the array is full).
     int LoadTexture(const char* name) override;
-    int LoadModel(const char* name);
+    int LoadModel(const char* name) override;
+    Texture* GetTextureEntry(int index) override;
+    Model* GetModelEntry(int index) override;
+    // The height of the level's first terrain at (x, z); 0 when the level has no terrain.
+    float FirstTerrainHeight(float x, float z) override;
+    float GetTerrainScale() const override { return terrainScale; }
+    float GetTerrainSpacing() const override { return terrainSpacing; }
+    WaterManager* GetWaterManager() override { return waterManager; }
+
+    // ---- culling and the scene (EngineVisibility.cpp, EngineScene.cpp) --------------------------
+    // The frame's frustum from the camera's view-projection matrix.
+    void BuildFrustumPlanes(gfx::Matrix viewProjection);
+    bool BoxInFrustum(float minX, float minY, float minZ, float maxX, float maxY, float maxZ) const;
+    bool SphereInFrustum(float x, float y, float z, float radius) const;
+    // The visible and near world objects and the visible terrains, after Camera::Update and
+    // BuildFrustumPlanes; the player is effectInputs.playerPosition and playerRadius.
+    void UpdateVisibility();
+    // Sky, water (not indoors), the first terrain's visible nodes, the world objects.
+    void RenderScene();
+    // The visible list in the main scene, the near list while the shadow passes draw (renderMode).
+    void RenderWorldObjects();
     // Sounds: "sounds/" + name + ".wav" into the next index, its name filed in the sound name
     // table; a failure is logged and takes no index. The list in data/ holds a "SOUND#" record
     // per sound; it fails only when it cannot be opened.
@@ -149,7 +178,7 @@ public:
     gfx::Matrix lightView{};
     gfx::Matrix textureAdjustOne{};
     gfx::Matrix textureAdjustTwo{};
-    gfx::Plane frustumPlanes[5] = {};
+    Frustum frustum;
 
     // ---- scripts -----------------------------------------------------------------------------
     ScriptObject* gameScript = nullptr;
@@ -159,6 +188,17 @@ public:
     LightManager* lightManager = nullptr;
     OverlayManager* overlayManager = nullptr;
     Camera* camera = nullptr;
+
+    // ---- the level's world (null between levels; LevelObjects lists them too) -------------------
+    WorldManager* worldManager = nullptr;
+    std::vector<std::unique_ptr<Terrain>> terrains;  // maxTerrains entries; terrainCount loaded
+    SkyBoxManager* skyBoxManager = nullptr;
+    WaterManager* waterManager = nullptr;
+
+    // ---- visibility lists, rebuilt each game frame -------------------------------------------
+    VisibleObjectList visibleObjects;
+    VisibleObjectList nearObjects;
+    std::vector<int> visibleTerrains;  // ended by -1
 
 private:
     // Start-up steps in their fixed order; each returns false on failure (the table holds the
@@ -206,6 +246,10 @@ private:
     static const LevelStep kLevelSteps[];
     static void DeleteModels(LevelObjects& level);
     static void DeleteTextures(LevelObjects& level);
+    static void DeleteWorldManager(LevelObjects& level);
+    static void DeleteTerrains(LevelObjects& level);
+    static void DeleteSkyBoxManager(LevelObjects& level);
+    static void DeleteWaterManager(LevelObjects& level);
     static void DeletePlayer(LevelObjects& level);
     // The live level's objects, moved out; the engine's members are null after it.
     LevelObjects TakeLevelObjects();
@@ -218,6 +262,9 @@ private:
     // in the error log; false only when the file cannot be opened.
     bool LoadLevelPartNotBuilt(const char* name);
     bool noPlayerLogged = false;
+    // Name-table indices of a level's names; -1 for a name not in the table.
+    int ParticleIndex(const char* name) const;
+    int SoundIndex(const char* name) const;
 
     // Game frame steps (EngineFrame.cpp), in UpdateGame's order; each skips what is null.
     struct GameStep {
@@ -227,6 +274,16 @@ private:
     void UpdatePlayer();
     void RunMenuScript();
     void UpdateCamera();
+
+    // The world's managers and visibility lists (EngineWorld.cpp).
+    bool CreateWorldManager();
+    bool CreateTerrains();
+    bool CreateSkyBoxManager();
+    bool CreateWaterManager();
+    bool CreateVisibilityArrays();
+    void DeleteVisibilityArrays();
+    void UpdateVisibilityStep();
+    void ForgetLevelVisibility();
     // The muzzle flash's flicker and reach: the light of the lit objects and of each pawn.
     void UpdateFlashLights();
 

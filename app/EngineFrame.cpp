@@ -23,6 +23,7 @@ const Engine::GameStep Engine::kGameSteps[] = {
     /*  4 */ {&Engine::UpdatePlayer},
     /*  9 */ {&Engine::RunMenuScript},
     /* 10 */ {&Engine::UpdateCamera},
+    /* 11 */ {&Engine::UpdateVisibilityStep},
 };
 
 void Engine::RunFrame(DWORD now) {
@@ -72,6 +73,13 @@ void Engine::UpdateCamera() {
     player->TakeCameraFlags(subject);
 }
 
+// The frustum of the camera as it now stands, and what it shows.
+void Engine::UpdateVisibilityStep() {
+    if (!camera) return;
+    BuildFrustumPlanes(camera->viewProjection);
+    UpdateVisibility();
+}
+
 // The shadow maps from the sun's offset above the player: the depth pass into shadow target one,
 // the projected pass into shadow target two. Without a player there is no light to place.
 void Engine::PreRender() {
@@ -106,6 +114,7 @@ void Engine::PreRender() {
         effect->Pass(static_cast<UINT>(pass));
         passes[pass].target->Begin();
         if (device) device->Clear(0, nullptr, clearAll, passes[pass].clear, 1.0f, 0);
+        if (worldShadows) RenderWorldObjects();
     }
     effect->End();
     RestorePrimarySurfaces();
@@ -117,6 +126,7 @@ void Engine::FinishFrame() {
     graphics->Clear();
     graphics->BeginScene();
     if (engineMode == 1) {
+        RenderScene();
         if (useGlow && overlayManager) overlayManager->Render(true);
         if (toonDepth && overlayManager) overlayManager->Render(true);
     }

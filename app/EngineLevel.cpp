@@ -10,10 +10,12 @@
 #include "engine/core/HashManager.h"
 #include "engine/core/KeywordReader.h"
 #include "gameplay/player/Player.h"
+#include "world/objects/WorldManager.h"
+#include "world/sky/SkyBoxManager.h"
+#include "world/terrain/Terrain.h"
+#include "world/water/WaterManager.h"
 
 namespace {
-
-constexpr float kDegreesToRadians = 0.017453293f;
 
 // The sub-files a level names, empty while its section is missing (which cannot be opened).
 struct SubFiles {
@@ -32,6 +34,10 @@ struct SubFiles {
         }
     }
 };
+
+const char* NameOf(const LevelSection& section, size_t index) {
+    return section.names[index].data();
+}
 
 }  // namespace
 
@@ -64,7 +70,7 @@ bool Engine::LoadLevel(const char* name) {
         result = false;
     }
     if (!LoadLevelPartNotBuilt(files.points.data())) LogError("Could Not Load Points");
-    if (!LoadLevelPartNotBuilt(files.world.data())) {
+    if (!worldManager->Load(files.world.data())) {
         LogError("Could Not Load World");
         result = false;
     }
@@ -98,6 +104,20 @@ void Engine::ApplyLevelSection(const LevelSection& section, bool& result) {
     case LevelKeyword::Player:
         CreatePlayer(section, result);
         break;
+    case LevelKeyword::SkyBox:
+        if (skyBoxManager->Load(NameOf(section, 0), NameOf(section, 1), NameOf(section, 2), NameOf(section, 3),
+                                NameOf(section, 4), NameOf(section, 5)) < 0) {
+            LogError("Failed to Load SkyBox.");
+            result = false;
+        }
+        break;
+    case LevelKeyword::Water:
+        if (!waterManager->Load(NameOf(section, 0), NameOf(section, 1), NameOf(section, 2), n[0],
+                                ParticleIndex(NameOf(section, 3)), SoundIndex(NameOf(section, 4)))) {
+            LogError("Could Not Load Water");
+            result = false;
+        }
+        break;
     default:
         break;
     }
@@ -128,10 +148,31 @@ bool Engine::LoadTerrainList(const char* name) {
     if (!ReadTerrainList(ContentPath(folder::kData, name), name, maxTerrains, list)) return false;
     terrainScale = list.scale;
     terrainSpacing = list.spacing;
+    // A terrain that fails ends the list, and no terrain of it is used.
+    int loaded = 0;
+    for (const TerrainRecord& record : list.terrains) {
+        if (loaded >= static_cast<int>(terrains.size())) break;
+        Terrain& terrain = *terrains[static_cast<size_t>(loaded)];
+        terrain.SetHitParticle(ParticleIndex(record.hitParticle.data()));
+        terrain.SetHitSound(SoundIndex(record.hitSound.data()));
+        if (!terrain.Load(record.heightMap.data(), record.layerA.data(), record.layerB.data(), record.layerC.data(),
+                          record.layerD.data()))
+            return false;
+        ++loaded;
+    }
+    SetTerrainCount(loaded);
     return true;
 }
 
 // Pawns come later: each record is named and left.
+int Engine::ParticleIndex(const char* name) const {
+    return hashManager ? hashManager->GetParticleIndex(name) : -1;
+}
+
+int Engine::SoundIndex(const char* name) const {
+    return hashManager ? hashManager->GetSoundIndex(name) : -1;
+}
+
 bool Engine::LoadPawnList(const char* name) {
     PawnList list;
     if (!ReadPawnList(ContentPath(folder::kData, name), list)) return false;
@@ -145,8 +186,4 @@ bool Engine::LoadLevelPartNotBuilt(const char* name) {
     if (!path || !reader.Open(path)) return false;
     LogError("Level Part Not Built:", name);
     return true;
-}
-
-float Engine::GetGroundHeight(float, float) const {
-    return 0.0f;
 }

@@ -1,4 +1,4 @@
-// The level's texture and model loaders and the random vector.
+// The level's texture and model loaders, their loaded entries, and the random vector.
 #include <cstring>
 
 #include "app/Engine.h"
@@ -49,4 +49,14 @@ void Engine::RandomVector(gfx::Vector3* out, const gfx::Vector3* min, const gfx:
     out->x = RandomRange(min->x, max->x);
     out->y = RandomRange(min->y, max->y);
     out->z = RandomRange(min->z, max->z);
+}
+
+Texture* Engine::GetTextureEntry(int index) {
+    if (!textures || index < 0 || index >= textureCount) return nullptr;
+    return &textures[index];
+}
+
+Model* Engine::GetModelEntry(int index) {
+    if (!models || index < 0 || index >= modelCount) return nullptr;
+    return &models[index];
 }

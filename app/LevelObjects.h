@@ -4,14 +4,25 @@
 // engine has its field here and its line in Engine::TakeLevelObjects.
 #pragma once
 
+#include <memory>
+#include <vector>
+
 class Model;
 class Player;
+class SkyBoxManager;
+class Terrain;
 class Texture;
+class WaterManager;
+class WorldManager;
 
 struct LevelObjects {
     Texture* textures = nullptr;
     int textureCapacity = 0;
     Model* models = nullptr;
     int modelCapacity = 0;
+    WorldManager* worldManager = nullptr;
+    std::vector<std::unique_ptr<Terrain>> terrains;
+    SkyBoxManager* skyBoxManager = nullptr;
+    WaterManager* waterManager = nullptr;
     Player* player = nullptr;
 };

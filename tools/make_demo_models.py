@@ -133,7 +133,7 @@ def tree():
 
 
 def water():
-    n, size = 4, 64.0
+    n, size = 8, 128.0  # one tile of the water grid at "WATER#" tile scale 2
     pos, nrm, uv, faces = [], [], [], []
     for z in range(n + 1):
         for x in range(n + 1):

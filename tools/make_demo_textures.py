@@ -24,13 +24,13 @@ class Noise:
         return self.state / 0x7FFFFFFF
 
 
-def value_noise(seed, cells):
+def value_noise(seed, cells, size=SIZE):
     """Smooth noise in 0..1 that tiles across the image, from a cells x cells lattice."""
     noise = Noise(seed)
     lattice = [[noise.next() for _ in range(cells)] for _ in range(cells)]
 
     def at(x, y):
-        fx, fy = x * cells / SIZE, y * cells / SIZE
+        fx, fy = x * cells / size, y * cells / size
         x0, y0 = int(fx) % cells, int(fy) % cells
         x1, y1 = (x0 + 1) % cells, (y0 + 1) % cells
         tx, ty = fx - int(fx), fy - int(fy)
@@ -79,17 +79,17 @@ def water(x, y):
     return 30 + 40 * wave, 70 + 60 * wave, 120 + 80 * wave, 255 * wave
 
 
-def bmp(pixel):
+def bmp(pixel, width=SIZE, height=SIZE):
     """A bottom-up 32-bit BMP with a BITMAPV4 header carrying the alpha mask."""
     rows = []
-    for y in range(SIZE - 1, -1, -1):
+    for y in range(height - 1, -1, -1):
         row = bytearray()
-        for x in range(SIZE):
+        for x in range(width):
             r, g, b, a = pixel(x, y)
             row += bytes((clamp(b), clamp(g), clamp(r), clamp(a)))
         rows.append(bytes(row))
     pixels = b"".join(rows)
-    info = struct.pack("<IiiHHIIiiII", 108, SIZE, SIZE, 1, 32, 3, len(pixels), 2835, 2835, 0, 0)
+    info = struct.pack("<IiiHHIIiiII", 108, width, height, 1, 32, 3, len(pixels), 2835, 2835, 0, 0)
     info += struct.pack("<IIII", 0x00FF0000, 0x0000FF00, 0x000000FF, 0xFF000000)
     info += struct.pack("<I", 0x73524742) + bytes(36) + bytes(12)  # sRGB; end points and gamma unused
     offset = 14 + len(info)

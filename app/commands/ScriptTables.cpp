@@ -11,7 +11,9 @@
 #include "engine/script/ScriptObjectVariables.h"
 #include "gameplay/player/PlayerCommands.h"
 #include "gameplay/player/PlayerVariables.h"
+#include "world/terrain/TerrainCommands.h"
 #include "world/textures/TextureCommands.h"
+#include "world/water/WaterCommands.h"
 
 std::span<const ScriptCommandTable> ScriptCommandTables() {
     static const ScriptCommandTable tables[] = {
@@ -21,6 +23,8 @@ std::span<const ScriptCommandTable> ScriptCommandTables() {
         RenderCommands(),
         MenuCommands(),
         TextureCommands(),
+        TerrainCommands(),
+        WaterCommands(),
         PlayerCommands(),
         EngineCommands(),
     };

@@ -1,14 +1,15 @@
 // Terrain patches: a shared 15 x 15 grid whose vertex k = 15 r + c carries (c, k, r); the height
 // and the terrain-wide texture coordinates come from fxHeight[k] (height, u, v, 1). Four layers
 // blend by height and slope: Tex0 (A) low ground, Tex2 (B) middle, Tex1 (C) high ground, Tex3 (D)
-// steep rock, with normal maps bTex0, bTex2, bTex1 for the first three. Sun from above, the
-// flashlight or muzzle flash through the light volume texture, projected shadows, fog, exposure.
+// steep rock, with normal maps bTex0, bTex2, bTex1 for the first three. Sun from above, projected
+// shadows, fog, exposure; through the light volume texture, pass 0 adds the flashlight or muzzle
+// flash (lightPos[0]) and pass 1 the first numLights of eight lights (x, y, z, radius).
 uniform mat4 matWorldViewProj;
 uniform mat4 matWorld;
 uniform mat4 texAdjMat;
 uniform vec4 fxHeight[225];
 uniform float squareSpace = 16;
-uniform vec4 lightPos;
+uniform vec4 lightPos[8];
 uniform vec4 eyePos;
 uniform int numLights = 0;
 uniform float fogStart = 200;
@@ -44,6 +45,54 @@ shared {
     }
     float decodeDepth(vec4 t) { return dot(t.rgb, vec3(1.0, 1.0 / 255.0, 1.0 / 65025.0)); }
     bool unset(vec3 t) { return dot(t, vec3(1.0)) < 0.003; }
+    // One point light through the attenuation volume; radius 0 is no light.
+    vec3 pointLight(vec4 light, vec3 position, vec3 n) {
+        if (light.w <= 0.0) return vec3(0.0);
+        vec3 toLight = light.xyz - position;
+        float falloff = texture(volTex, toLight / (2.0 * light.w) + 0.5).r;
+        return vec3(1.0, 0.9, 0.7) * falloff * max(dot(n, normalize(toLight)), 0.0) * 1.5;
+    }
+    // The surface of a terrain fragment: layers blended by height and slope, bumped, lit by the
+    // sun (shaded where the projected shadow falls) and the lights of the pass, fogged.
+    struct Ground {
+        vec3 albedo;
+        vec3 normal;
+        vec3 light;
+    };
+    Ground ground(vec3 normal, float height, vec2 uv, vec4 shadowCoord) {
+        vec3 n = normalize(normal);
+        float slope = 1.0 - n.y;
+        float low = 1.0 - smoothstep(20.0, 60.0, height);
+        float high = smoothstep(80.0, 140.0, height);
+        float middle = max(1.0 - low - high, 0.0);
+        float rock = smoothstep(0.25, 0.5, slope);
+        vec4 weights = vec4(low, high, middle, 0.0) * (1.0 - rock) + vec4(0.0, 0.0, 0.0, rock);
+        weights /= max(dot(weights, vec4(1.0)), 0.001);
+        Ground g;
+        g.albedo = texture(Tex0, uv).rgb * weights.x + texture(Tex1, uv).rgb * weights.y +
+                   texture(Tex2, uv).rgb * weights.z + texture(Tex3, uv).rgb * weights.w;
+        vec3 map = texture(bTex0, uv).rgb * weights.x + texture(bTex1, uv).rgb * weights.y +
+                   texture(bTex2, uv).rgb * weights.z;
+        if (!unset(map)) {
+            vec3 local = map * 2.0 - 1.0;
+            n = normalize(n + vec3(local.x, 0.0, local.y) * 0.5);
+        }
+        g.normal = n;
+        float shade = 1.0;
+        if (shadowCoord.w > 0.0) {
+            vec2 at = shadowCoord.xy / shadowCoord.w;
+            if (all(greaterThanEqual(at, vec2(0.0))) && all(lessThanEqual(at, vec2(1.0)))) {
+                float caster = decodeDepth(texture(projTexture, at));
+                if (caster > 0.0 && caster < 0.999) shade = 0.5;
+            }
+        }
+        g.light = vec3(0.38, 0.4, 0.45) +
+                  vec3(1.0, 0.96, 0.88) * max(dot(n, normalize(sunDirection.xyz)), 0.0) * 0.8 * shade;
+        return g;
+    }
+    vec4 finish(Ground g, vec3 position) {
+        return vec4(mix(fogColor.rgb, expose(g.albedo * g.light), fogKeep(length(position - eyePos.xyz))), 1.0);
+    }
 }
 
 vertex TerrainVertex {
@@ -75,50 +124,34 @@ fragment TerrainSurface {
     in vec2 detailUv;
     in float height;
     in vec4 shadowCoord;
-
-    vec3 bumped(vec3 n, vec3 map) {
-        if (unset(map)) return n;
-        vec3 local = map * 2.0 - 1.0;
-        return normalize(n + vec3(local.x, 0.0, local.y) * 0.5);
-    }
-
     void main() {
-        vec3 n = normalize(normal);
-        float slope = 1.0 - n.y;
-        float low = 1.0 - smoothstep(20.0, 60.0, height);
-        float high = smoothstep(80.0, 140.0, height);
-        float middle = max(1.0 - low - high, 0.0);
-        float rock = smoothstep(0.25, 0.5, slope);
-        vec4 weights = vec4(low, high, middle, 0.0) * (1.0 - rock) + vec4(0.0, 0.0, 0.0, rock);
-        weights /= max(dot(weights, vec4(1.0)), 0.001);
-        vec3 albedo = texture(Tex0, detailUv).rgb * weights.x + texture(Tex1, detailUv).rgb * weights.y +
-                      texture(Tex2, detailUv).rgb * weights.z + texture(Tex3, detailUv).rgb * weights.w;
-        n = bumped(n, texture(bTex0, detailUv).rgb * weights.x + texture(bTex1, detailUv).rgb * weights.y +
-                      texture(bTex2, detailUv).rgb * weights.z);
-        float shade = 1.0;
-        if (shadowCoord.w > 0.0) {
-            vec2 at = shadowCoord.xy / shadowCoord.w;
-            if (all(greaterThanEqual(at, vec2(0.0))) && all(lessThanEqual(at, vec2(1.0)))) {
-                float caster = decodeDepth(texture(projTexture, at));
-                if (caster > 0.0 && caster < 0.999) shade = 0.5;
-            }
-        }
-        vec3 light = vec3(0.38, 0.4, 0.45) +
-                     vec3(1.0, 0.96, 0.88) * max(dot(n, normalize(sunDirection.xyz)), 0.0) * 0.8 * shade;
-        if (lightPos.w > 0.0) {
-            vec3 toLight = lightPos.xyz - worldPosition;
-            float falloff = texture(volTex, toLight / (2.0 * lightPos.w) + 0.5).r;
-            light += vec3(1.0, 0.9, 0.7) * falloff * max(dot(n, normalize(toLight)), 0.0) * 1.5;
-        }
-        vec3 colour = mix(fogColor.rgb, expose(albedo * light),
-                          fogKeep(length(worldPosition - eyePos.xyz)));
-        fragColor = vec4(colour, 1.0);
+        Ground g = ground(normal, height, detailUv, shadowCoord);
+        g.light += pointLight(lightPos[0], worldPosition, g.normal);
+        fragColor = finish(g, worldPosition);
+    }
+}
+
+fragment TerrainLights {
+    in vec3 worldPosition;
+    in vec3 normal;
+    in vec2 detailUv;
+    in float height;
+    in vec4 shadowCoord;
+    void main() {
+        Ground g = ground(normal, height, detailUv, shadowCoord);
+        for (int i = 0; i < min(numLights, 8); ++i) g.light += pointLight(lightPos[i], worldPosition, g.normal);
+        fragColor = finish(g, worldPosition);
     }
 }
 
 technique Terrain {
     pass P0 {
         vertex = TerrainVertex; fragment = TerrainSurface;
+        ZEnable = TRUE; ZWriteEnable = TRUE; ZFunc = LESSEQUAL; CullMode = NONE;
+        AlphaBlendEnable = FALSE;
+    }
+    pass P1 {
+        vertex = TerrainVertex; fragment = TerrainLights;
         ZEnable = TRUE; ZWriteEnable = TRUE; ZFunc = LESSEQUAL; CullMode = NONE;
         AlphaBlendEnable = FALSE;
     }

@@ -1,6 +1,7 @@
 // Water tiles: gentle waves from wTime, the water and caustic textures drifting in opposite
 // directions across the tile (gridCount: tile position in twelfths, alternating sign, tile
-// scale), the sky's cube map as reflection at grazing angles, blended over the bottom; fog.
+// scale), the sky's cube map as reflection at grazing angles, blended over the bottom; fog. The
+// water is drawn before the terrain and writes depth, so the ground below the surface stays hidden.
 uniform mat4 matWorldViewProj;
 uniform float wTime = 0;
 uniform vec4 gridCount = { 0, 0, 1, 1 };
@@ -48,7 +49,7 @@ fragment WaterSurface {
 technique Water {
     pass P0 {
         vertex = WaterVertex; fragment = WaterSurface;
-        ZEnable = TRUE; ZWriteEnable = FALSE; ZFunc = LESSEQUAL; CullMode = NONE;
+        ZEnable = TRUE; ZWriteEnable = TRUE; ZFunc = LESSEQUAL; CullMode = NONE;
         AlphaBlendEnable = TRUE; SrcBlend = SRCALPHA; DestBlend = INVSRCALPHA;
     }
 }

@@ -147,10 +147,11 @@ const EffectInputs& Effect::In() const {
     return inputs ? *inputs : neutral;
 }
 
-void Effect::BeginWithTechnique() {
+UINT Effect::BeginWithTechnique() {
     UINT passes = 0;
     effect->SetTechnique(technique);
     effect->Begin(&passes, 0);
+    return passes;
 }
 
 void Effect::SetVector(Slot slot, float x, float y, float z, float w) {
@@ -207,16 +208,17 @@ void Effect::BeginSkinnedPass() {
     SetProduct(kTextureAdjust, in.lightView * in.projection, in.textureAdjust);
 }
 
-void Effect::BeginLitObjectPass() {
-    if (!effect) return;
+UINT Effect::BeginLitObjectPass() {
+    if (!effect) return 0;
     const EffectInputs& in = In();
-    BeginWithTechnique();
+    const UINT passes = BeginWithTechnique();
     const float eye[4] = {-in.eye.x, -in.eye.y, -in.eye.z, 1.0f};
     effect->SetFloatArray(handles[kEyePosition], eye, 4);
     effect->SetFloat(handles[kExposure], in.exposure);
     SetFogDistances();
     SetShadowTextures();
     effect->SetVector(handles[kLightPosition], &in.objectLight);
+    return passes;
 }
 
 // ---- per draw -----------------------------------------------------------------------------------

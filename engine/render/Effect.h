@@ -43,9 +43,10 @@ public:
     gfx::D3DXHANDLE GetDepthTextureHandle() const { return handles[kDepthTexture]; }
     gfx::D3DXHANDLE GetBumpMapHandle() const { return handles[kBumpMap]; }
 
-    // Pass set-ups: set the technique and Begin; the caller runs Pass(n), draws and Ends.
+    // Pass set-ups: set the technique and Begin; the caller runs Pass(n), draws and Ends. The lit
+    // object set-up gives the technique's pass count (0 without an effect).
     void BeginSkinnedPass();
-    void BeginLitObjectPass();
+    UINT BeginLitObjectPass();
 
     // Per draw.
     bool SetObjectMatrices(gfx::Matrix world);
@@ -125,7 +126,7 @@ private:
     };
     template <size_t N>
     void Bind(const Binding (&bindings)[N]);
-    void BeginWithTechnique();
+    UINT BeginWithTechnique();
     void SetShadowTextures();
     void SetFogDistances();
     void SetVector(Slot slot, float x, float y, float z, float w);

@@ -8,7 +8,7 @@
 #include "engine/input/InputController.h"
 #include "engine/render/Camera.h"
 #include "engine/render/EffectInputs.h"
-#include "gameplay/player/GroundHeight.h"
+#include "world/terrain/GroundHeight.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ void Player::SetBoxSize(float x, float y, float z) {
 
 // The jump ends once its timer reaches pi, however long the frame, so a long frame cannot carry
 // the timer into the sine's next rise.
-void Player::Update(float dt, const GroundHeight& ground) {
+void Player::Update(float dt, GroundHeight& ground) {
     history[static_cast<size_t>(historyIndex)] = GetPosition();
 
     float jumpOffset = 0.0f;
@@ -61,7 +61,7 @@ void Player::Update(float dt, const GroundHeight& ground) {
 
     const gfx::Vector3 moved = GetPosition();
     const float k = crouching && !jumping ? kCrouchFactor : 1.0f;
-    const float y = ground.GetGroundHeight(moved.x, moved.z) + k * bounds.radius + jumpOffset;
+    const float y = ground.FirstTerrainHeight(moved.x, moved.z) + k * bounds.radius + jumpOffset;
     SetPosition(moved.x, y, moved.z);
 
     // The world matrix is the update's: the volume follows the new height from the next frame.

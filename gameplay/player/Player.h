@@ -25,7 +25,7 @@ public:
 
     // One frame of motion over dt seconds: integrate, stop, stand on the ground (a quarter of the
     // radius when crouched, up to kJumpHeight more in a jump).
-    void Update(float dt, const GroundHeight& ground);
+    void Update(float dt, GroundHeight& ground);
 
     // Speeds in world units per second; the next update moves by them once.
     void Walk(float speed);

@@ -70,6 +70,9 @@ HRESULT CreateTextureFromFileEx(Device* device, const char* path, UINT width, UI
                                 DWORD usage, Format format, D3DPOOL pool, DWORD filter, DWORD mipFilter,
                                 D3DCOLOR colorKey, ImageInfo* srcInfo, PALETTEENTRY* palette, Texture** texture);
 
+// CreateTextureFromFile on the bytes of an image file held in memory.
+HRESULT CreateTextureFromFileInMemory(Device* device, const void* data, UINT size, Texture** texture);
+
 // Device textures with D3DX's defaults filled in: D3DX_DEFAULT sizes are 256, levels 0 or
 // D3DX_DEFAULT a full chain, and a format the device lacks becomes its substitute.
 HRESULT CreateTexture(Device* device, UINT width, UINT height, UINT mipLevels, DWORD usage, Format format,

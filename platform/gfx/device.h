@@ -12,6 +12,7 @@
 #include <epoxy/gl.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -145,6 +146,16 @@ public:
                                    UINT primitiveCount, const void* indices,
                                    gfx::Format indexFormat, const void* vertices, UINT stride);
 
+    // ---- draw counts ---------------------------------------------------------------------------
+    // The draws that reached OpenGL and their primitives since the last reset, for measuring what
+    // a frame costs (not a Direct3D call).
+    struct DrawCounts {
+        uint64_t draws = 0;
+        uint64_t primitives = 0;
+    };
+    DrawCounts GetDrawCounts() const { return drawCounts_; }
+    void ResetDrawCounts() { drawCounts_ = {}; }
+
     // ---- effect programs -----------------------------------------------------------------------
     // While a program is set, draws run it instead of the fixed-function program (draw_program.h).
     void SetDrawProgram(DrawProgram* program) { drawProgram_ = program; }
@@ -229,6 +240,12 @@ private:
     bool inputsDirty_ = true;
     uint32_t enabledAttributes_ = 0;
     GLuint boundIndices_ = 0;  // the vertex array's index buffer
+
+    DrawCounts drawCounts_;
+    void CountDraw(UINT primitives) {
+        ++drawCounts_.draws;
+        drawCounts_.primitives += primitives;
+    }
 
     // fixed function
     std::unique_ptr<FixedFunction> fixedFunction_;

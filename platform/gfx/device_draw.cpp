@@ -223,6 +223,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE type, UINT startVertex, UINT prim
     ContextScope scope(context_);
     if (!scope.Ok() || !PrepareDraw()) return D3DERR_INVALIDCALL;
     glDrawArrays(p.mode, static_cast<GLint>(startVertex), static_cast<GLsizei>(p.vertices));
+    CountDraw(primitiveCount);
     return D3D_OK;
 }
 
@@ -253,6 +254,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE type, INT baseVertex, UINT
                              wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
                              reinterpret_cast<const void*>(static_cast<uintptr_t>(startIndex) * indexSize),
                              baseVertex);
+    CountDraw(primitiveCount);
     return D3D_OK;
 }
 
@@ -275,6 +277,7 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE type, UINT primitiveCount, cons
     BindVertexInputs(*layout, true, stride);
     inputsDirty_ = true;
     glDrawArrays(p.mode, 0, static_cast<GLsizei>(p.vertices));
+    CountDraw(primitiveCount);
     return D3D_OK;
 }
 
@@ -312,6 +315,7 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE type, UINT minIndex, UIN
                  indices, GL_STREAM_DRAW);
     glDrawElements(p.mode, static_cast<GLsizei>(p.vertices),
                    wide ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT, nullptr);
+    CountDraw(primitiveCount);
     return D3D_OK;
 }
 

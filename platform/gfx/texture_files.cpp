@@ -12,31 +12,7 @@ namespace gfx {
 namespace {
 
 // Larger files are not images this engine loads; refusing them bounds the read.
-constexpr long kMaxFileBytes = 256L << 20;
-
-bool ReadWholeFile(const char* path, std::vector<BYTE>* bytes, std::string* error) {
-    std::unique_ptr<FILE, int (*)(FILE*)> file(path ? os::OpenFile(path, "rb") : nullptr, std::fclose);
-    if (!file) {
-        *error = std::string("cannot open the file: ") + (path ? os::GetLastFileError() : "no path");
-        return false;
-    }
-    if (std::fseek(file.get(), 0, SEEK_END) != 0) {
-        *error = "cannot read the file";
-        return false;
-    }
-    const long size = std::ftell(file.get());
-    if (size < 0 || size > kMaxFileBytes) {
-        *error = "file is unreadable or larger than 256 MB";
-        return false;
-    }
-    std::rewind(file.get());
-    bytes->resize(static_cast<size_t>(size));
-    if (std::fread(bytes->data(), 1, bytes->size(), file.get()) != bytes->size()) {
-        *error = "cannot read the file";
-        return false;
-    }
-    return true;
-}
+constexpr size_t kMaxFileBytes = size_t{256} << 20;
 
 bool KeepsFileValue(UINT value) {
     return value == 0 || value == D3DX_DEFAULT || value == D3DX_DEFAULT_NONPOW2 || value == D3DX_FROM_FILE;
@@ -49,27 +25,14 @@ HRESULT Fail(const char* path, const std::string& reason, HRESULT hr) {
     return hr;
 }
 
-}  // namespace
-
-HRESULT CreateTextureFromFile(Device* device, const char* path, Texture** texture) {
-    return CreateTextureFromFileEx(device, path, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
-                                   D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, texture);
-}
-
-HRESULT CreateTextureFromFileEx(Device* device, const char* path, UINT width, UINT height, UINT mipLevels,
-                                DWORD usage, Format format, D3DPOOL pool, DWORD filter, DWORD mipFilter,
-                                D3DCOLOR colorKey, ImageInfo* srcInfo, PALETTEENTRY* /*palette*/,
-                                Texture** texture) {
-    if (!texture) return D3DERR_INVALIDCALL;
-    *texture = nullptr;
+// CreateTextureFromFileEx on a file's bytes; path names the source in messages.
+HRESULT TextureFromBytes(Device* device, const char* path, ImageBytes bytes, UINT width, UINT height,
+                         UINT mipLevels, DWORD usage, Format format, D3DPOOL pool, DWORD filter, DWORD mipFilter,
+                         D3DCOLOR colorKey, ImageInfo* srcInfo, PALETTEENTRY* /*palette*/, Texture** texture) {
     if (!device) return Fail(path, "no device", D3DERR_INVALIDCALL);
-
-    std::vector<BYTE> bytes;
     std::string error;
     Image image;
-    if (!ReadWholeFile(path, &bytes, &error) || !DecodeImage(bytes, &image, &error))
-        return Fail(path, error, D3DERR_INVALIDCALL);
-    bytes = {};
+    if (!DecodeImage(bytes, &image, &error)) return Fail(path, error, D3DERR_INVALIDCALL);
     const ImageLevel& top = image.levels[0];
     if (srcInfo)
         *srcInfo = {top.width, top.height, 1, static_cast<UINT>(image.levels.size()), DeviceFormatOf(image.format),
@@ -128,6 +91,34 @@ HRESULT CreateTextureFromFileEx(Device* device, const char* path, UINT width, UI
     }
     *texture = made;
     return D3D_OK;
+}
+
+}  // namespace
+
+HRESULT CreateTextureFromFile(Device* device, const char* path, Texture** texture) {
+    return CreateTextureFromFileEx(device, path, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN,
+                                   D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, texture);
+}
+
+HRESULT CreateTextureFromFileEx(Device* device, const char* path, UINT width, UINT height, UINT mipLevels,
+                                DWORD usage, Format format, D3DPOOL pool, DWORD filter, DWORD mipFilter,
+                                D3DCOLOR colorKey, ImageInfo* srcInfo, PALETTEENTRY* palette, Texture** texture) {
+    if (!texture) return D3DERR_INVALIDCALL;
+    *texture = nullptr;
+    std::vector<BYTE> bytes;
+    std::string error;
+    if (!os::ReadWholeFile(path, kMaxFileBytes, &bytes, &error)) return Fail(path, error, D3DERR_INVALIDCALL);
+    return TextureFromBytes(device, path, bytes, width, height, mipLevels, usage, format, pool, filter, mipFilter,
+                            colorKey, srcInfo, palette, texture);
+}
+
+HRESULT CreateTextureFromFileInMemory(Device* device, const void* data, UINT size, Texture** texture) {
+    if (!texture) return D3DERR_INVALIDCALL;
+    *texture = nullptr;
+    if (!data) return Fail("(memory)", "no data", D3DERR_INVALIDCALL);
+    return TextureFromBytes(device, "(memory)", ImageBytes(static_cast<const BYTE*>(data), size), D3DX_DEFAULT,
+                            D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT,
+                            D3DX_DEFAULT, 0, nullptr, nullptr, texture);
 }
 
 HRESULT CreateTexture(Device* device, UINT width, UINT height, UINT mipLevels, DWORD usage, Format format,

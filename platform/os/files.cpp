@@ -307,6 +307,29 @@ const char* GetLastFileError() {
     return lastError.c_str();
 }
 
+bool ReadWholeFile(const char* path, size_t maxBytes, std::vector<unsigned char>* bytes, std::string* error) {
+    FILE* file = OpenFile(path, "rb");
+    if (!file) {
+        *error = std::string("cannot open the file: ") + (path ? GetLastFileError() : "no path");
+        return false;
+    }
+    bool read = false;
+    long size = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+    if (size < 0) {
+        *error = "cannot read the file";
+    } else if (static_cast<unsigned long>(size) > maxBytes) {
+        *error = "the file is larger than " + std::to_string(maxBytes) + " bytes";
+    } else {
+        std::rewind(file);
+        bytes->resize(static_cast<size_t>(size));
+        read = std::fread(bytes->data(), 1, bytes->size(), file) == bytes->size();
+        if (!read) *error = "cannot read the file";
+    }
+    std::fclose(file);
+    return read;
+}
+
 bool IsSafeRelativeName(const char* name) {
     if (!name || !*name) return false;
     const std::string path = WithSlashes(name);

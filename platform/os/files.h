@@ -1,8 +1,11 @@
 // Opening and writing files named the Windows way, kept inside the program's folder.
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace os {
 
@@ -16,6 +19,10 @@ namespace os {
 FILE* OpenFile(const char* path, const char* mode);
 // The same for a path relative to folder, kept beneath folder wherever the folder is.
 FILE* OpenFileBeneath(const char* folder, const char* path, const char* mode);
+
+// The whole file at path, opened as OpenFile opens it, when it holds at most maxBytes; false with
+// the reason otherwise.
+bool ReadWholeFile(const char* path, size_t maxBytes, std::vector<unsigned char>* bytes, std::string* error);
 
 // Replaces the file at path with contents in one step: the text goes into a new file in the same
 // folder, which is renamed over path once it is fully written and synced, so a failed write

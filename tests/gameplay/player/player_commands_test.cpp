@@ -41,7 +41,7 @@ TEST_F(PlayerCommandsTest, PlayerRotationInDegreesSetsTheCameraYawBelowIt) {
 
 TEST_F(PlayerCommandsTest, LookAtThePlayerFromAPointInItsFrame) {
     struct : GroundHeight {
-        float GetGroundHeight(float, float) const override { return -8.0f; }
+        float FirstTerrainHeight(float, float) override { return -8.0f; }
     } ground;
     player().Update(0.0f, ground);  // at the origin: its radius above a ground at -8
     Call(script, "CamLookAtPlayer", Arguments({2.0f, 0.0f, 5.0f, -20.0f}));

@@ -7,7 +7,7 @@
 
 #include "engine/render/Camera.h"
 #include "engine/render/EffectInputs.h"
-#include "gameplay/player/GroundHeight.h"
+#include "world/terrain/GroundHeight.h"
 #include "gameplay/player/Player.h"
 
 namespace {
@@ -17,12 +17,12 @@ constexpr float kPi = std::numbers::pi_v<float>;
 class FlatGround : public GroundHeight {
 public:
     explicit FlatGround(float height) : height(height) {}
-    float GetGroundHeight(float, float) const override { return height; }
+    float FirstTerrainHeight(float, float) override { return height; }
     float height;
 };
 
 TEST(Player, StandsItsRadiusAboveTheGroundAndAQuarterOfItCrouched) {
-    const FlatGround ground(5.0f);
+    FlatGround ground(5.0f);
     Player player;
     player.Update(0.1f, ground);
     EXPECT_FLOAT_EQ(player.GetPosition().y, 13.0f);
@@ -33,7 +33,7 @@ TEST(Player, StandsItsRadiusAboveTheGroundAndAQuarterOfItCrouched) {
 
 // Frame by frame with dt: the height above standing after each frame.
 TEST(Player, JumpRisesTenUnitsAndEndsWhenItsTimerReachesPi) {
-    const FlatGround ground(0.0f);
+    FlatGround ground(0.0f);
     Player player;
     player.SetCrouching(true);  // a jump stands the player up
     player.SetJumping(true);
@@ -50,7 +50,7 @@ TEST(Player, JumpRisesTenUnitsAndEndsWhenItsTimerReachesPi) {
 }
 
 TEST(Player, LongFrameEndsTheJump) {
-    const FlatGround ground(0.0f);
+    FlatGround ground(0.0f);
     Player player;
     player.SetJumping(true);
     player.Update(7.0f, ground);  // past 2 pi, where the sine is positive again
@@ -59,7 +59,7 @@ TEST(Player, LongFrameEndsTheJump) {
 }
 
 TEST(Player, StoppedJumpKeepsItsTimerForTheNextOne) {
-    const FlatGround ground(0.0f);
+    FlatGround ground(0.0f);
     Player player;
     player.SetJumping(true);
     player.Update(1.0f, ground);
@@ -73,7 +73,7 @@ TEST(Player, StoppedJumpKeepsItsTimerForTheNextOne) {
 }
 
 TEST(Player, WalksOnceByCommandAndStops) {
-    const FlatGround ground(0.0f);
+    FlatGround ground(0.0f);
     Player player;
     player.SetRotation(0.0f, kPi / 2, 0.0f);
     player.Update(0.0f, ground);  // faces +x from here
@@ -90,7 +90,7 @@ TEST(Player, WalksOnceByCommandAndStops) {
 }
 
 TEST(Player, HistoryRingWrapsAfter151Updates) {
-    const FlatGround ground(0.0f);
+    FlatGround ground(0.0f);
     Player player;
     player.SetPosition(1, 2, 3);
     player.Update(0.0f, ground);
@@ -139,7 +139,7 @@ TEST(Player, StickViewTurnsByTheRateAndSkipsAPitchPastTheLimit) {
 }
 
 TEST(Player, HandsTheCameraItsValuesAndTakesBackTheFlags) {
-    const FlatGround ground(0.0f);
+    FlatGround ground(0.0f);
     Player player;
     player.SetEyeHeight(3.0f);
     player.SetBobAmplitude(0.5f);

@@ -7,11 +7,16 @@
 #include <iterator>
 
 #include "platform/gfx/image_file.h"
+#include "support/image_files.h"
 
 namespace gfx {
 namespace {
 
 using Bytes = std::vector<BYTE>;
+using testimages::Dds;
+using testimages::Put16;
+using testimages::Put32;
+using testimages::Tga;
 
 Bytes ReadFixture(const char* name) {
     const auto path = std::filesystem::path(__FILE__).parent_path() / "fixtures" / name;
@@ -19,13 +24,6 @@ Bytes ReadFixture(const char* name) {
     return Bytes(std::istreambuf_iterator<char>(in), {});
 }
 
-void Put32(Bytes& b, DWORD v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<BYTE>(v >> (8 * i)));
-}
-void Put16(Bytes& b, WORD v) {
-    b.push_back(static_cast<BYTE>(v));
-    b.push_back(static_cast<BYTE>(v >> 8));
-}
 
 // B, G, R, A of texel (x, y) of level 0, for the 32-bit formats.
 DWORD Texel(const Image& image, UINT x, UINT y, UINT levelIndex = 0) {
@@ -133,21 +131,6 @@ TEST(ImageBmp, WriterRoundTripsEveryFormat) {
     }
 }
 
-Bytes Tga(BYTE imageType, WORD width, WORD height, BYTE depth, BYTE descriptor, const Bytes& body,
-          const Bytes& map = {}, BYTE mapDepth = 0) {
-    Bytes b = {0, static_cast<BYTE>(map.empty() ? 0 : 1), imageType};
-    Put16(b, 0);
-    Put16(b, static_cast<WORD>(map.empty() ? 0 : map.size() / ((mapDepth + 7) / 8)));
-    b.push_back(mapDepth);
-    Put32(b, 0);
-    Put16(b, width);
-    Put16(b, height);
-    b.push_back(depth);
-    b.push_back(descriptor);
-    b.insert(b.end(), map.begin(), map.end());
-    b.insert(b.end(), body.begin(), body.end());
-    return b;
-}
 
 TEST(ImageTga, TypesOriginsAndRunLengths) {
     // Bottom-left origin: the first stored row is the bottom one.
@@ -188,28 +171,6 @@ TEST(ImageTga, TypesOriginsAndRunLengths) {
     EXPECT_EQ(grey.levels[0].pixels, Bytes({77, 77, 77}));
 }
 
-Bytes Dds(DWORD width, DWORD height, DWORD mipCount, DWORD pfFlags, DWORD fourCc, DWORD bitCount,
-          std::array<DWORD, 4> masks, const Bytes& data, DWORD caps2 = 0) {
-    Bytes b = {'D', 'D', 'S', ' '};
-    Put32(b, 124);
-    Put32(b, 0x1007 | (mipCount ? 0x20000u : 0u));
-    Put32(b, height);
-    Put32(b, width);
-    Put32(b, 0);
-    Put32(b, 0);
-    Put32(b, mipCount);
-    for (int i = 0; i < 11; ++i) Put32(b, 0);
-    Put32(b, 32);
-    Put32(b, pfFlags);
-    Put32(b, fourCc);
-    Put32(b, bitCount);
-    for (DWORD m : masks) Put32(b, m);
-    Put32(b, 0x1000);
-    Put32(b, caps2);
-    for (int i = 0; i < 3; ++i) Put32(b, 0);
-    b.insert(b.end(), data.begin(), data.end());
-    return b;
-}
 
 constexpr DWORD kDxt1 = 0x31545844, kDxt3 = 0x33545844, kDxt5 = 0x35545844;
 

@@ -357,6 +357,38 @@ TEST_F(DrawTest, DrawsOutsideTheirBuffersFail) {
     vb->Release();
 }
 
+// Successful draws count with their primitives; refused ones do not.
+TEST_F(DrawTest, DrawCountsTellDrawsAndPrimitives) {
+    device->ResetDrawCounts();
+    const ScreenVertex quad[4] = {};
+    gfx::VertexBuffer* vb = Buffer(quad, 4, 0x144);
+    device->SetFVF(0x144);
+    device->SetStreamSource(0, vb, 0, sizeof(ScreenVertex));
+    EXPECT_EQ(device->DrawPrimitive(gfx::D3DPT_TRIANGLESTRIP, 0, 2), gfx::D3D_OK);
+    EXPECT_EQ(device->DrawPrimitive(gfx::D3DPT_TRIANGLESTRIP, 0, 3), gfx::D3DERR_INVALIDCALL);
+    gfx::IndexBuffer* ib = nullptr;
+    ASSERT_EQ(device->CreateIndexBuffer(6, 0, gfx::D3DFMT_INDEX16, gfx::D3DPOOL_MANAGED, &ib, nullptr),
+              gfx::D3D_OK);
+    void* bytes = nullptr;
+    ib->Lock(0, 0, &bytes, 0);
+    const uint16_t indices[] = {0, 1, 2};
+    std::memcpy(bytes, indices, sizeof(indices));
+    ib->Unlock();
+    device->SetIndices(ib);
+    EXPECT_EQ(device->DrawIndexedPrimitive(gfx::D3DPT_TRIANGLELIST, 0, 0, 4, 0, 1), gfx::D3D_OK);
+    EXPECT_EQ(device->DrawPrimitiveUP(gfx::D3DPT_TRIANGLEFAN, 2, quad, sizeof(ScreenVertex)), gfx::D3D_OK);
+    EXPECT_EQ(device->DrawIndexedPrimitiveUP(gfx::D3DPT_TRIANGLELIST, 0, 4, 1, indices, gfx::D3DFMT_INDEX16, quad,
+                                             sizeof(ScreenVertex)),
+              gfx::D3D_OK);
+    EXPECT_EQ(device->GetDrawCounts().draws, 4u);
+    EXPECT_EQ(device->GetDrawCounts().primitives, 6u);
+    device->ResetDrawCounts();
+    EXPECT_EQ(device->GetDrawCounts().draws, 0u);
+    EXPECT_EQ(device->GetDrawCounts().primitives, 0u);
+    ib->Release();
+    vb->Release();
+}
+
 }  // namespace
 
 namespace {

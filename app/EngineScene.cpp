@@ -1,0 +1,104 @@
+// The game frame's scene, in drawing order, and the world objects it draws.
+#include "app/Engine.h"
+#include "engine/menu/MenuManager.h"
+#include "engine/render/Effect.h"
+#include "world/models/Model.h"
+#include "world/objects/WorldManager.h"
+#include "world/sky/SkyBoxManager.h"
+#include "world/terrain/Terrain.h"
+#include "world/textures/Texture.h"
+#include "world/water/WaterManager.h"
+
+namespace {
+
+constexpr float kShadowDetail = 0.75f;
+
+gfx::BaseTexture* ColourOf(Texture* entry) { return entry ? entry->textures->texture : nullptr; }
+gfx::BaseTexture* BumpOf(Texture* entry) { return entry ? entry->textures->bumpTexture : nullptr; }
+
+// The object an entry names, or null when the entry is not of this world.
+const WorldObject* ObjectOf(const WorldManager* world, const VisibleObject& entry) {
+    if (!world || entry.group < 0 || entry.group >= world->GetGroupCount()) return nullptr;
+    const WorldGroup& group = world->groups[static_cast<size_t>(entry.group)];
+    if (entry.object < 0 || entry.object >= static_cast<int>(group.objects.size())) return nullptr;
+    return &group.objects[static_cast<size_t>(entry.object)];
+}
+
+}  // namespace
+
+// The sky first, then the water, which writes depth so the ground beneath it stays hidden, then
+// the first terrain's culled nodes, then the world objects.
+void Engine::RenderScene() {
+    if (skyBoxManager) skyBoxManager->Render(cameraMode);
+    if (waterManager && !Indoors) waterManager->Render();
+    if (terrainCount > 0 && !terrains.empty()) {
+        // Only the first terrain is culled, so only its nodes are drawn.
+        Terrain& first = *terrains[0];
+        first.BeginRender(frustum);
+        for (const int t : visibleTerrains) {
+            if (t < 0) break;
+            if (t < static_cast<int>(terrains.size())) terrains[static_cast<size_t>(t)]->RenderPatches();
+        }
+        first.EndRender();
+    }
+    RenderWorldObjects();
+}
+
+void Engine::RenderWorldObjects() {
+    const bool shadowPass = renderMode;
+    const VisibleObjectList& list = shadowPass ? nearObjects : visibleObjects;
+    Effect* objects = GetEffect(bumpMappingEffect);
+    Effect* shadows = GetEffect(shadowMapEffect);
+    if (list.Count() == 0 || (!shadowPass && !objects)) return;
+
+    UINT passes = 1;
+    if (!shadowPass) {
+        // The level's fog, sun, sky and world texture as this frame holds them.
+        objects->SetWorldConstants();
+        passes = objects->BeginLitObjectPass();
+    }
+    const gfx::Vector3& player = effectInputs.playerPosition;
+    int lastTexture = -1;
+    for (UINT pass = 0; pass < passes; ++pass) {
+        if (!shadowPass) objects->GetEffect()->Pass(pass);
+        for (int i = 0; i < list.Count(); ++i) {
+            const VisibleObject& entry = list[i];
+            Model* model = GetModelEntry(entry.model);
+            const WorldObject* object = ObjectOf(worldManager, entry);
+            if (!model || !object) continue;
+            float detail = kShadowDetail;
+            if (shadowPass) {
+                if (shadows) shadows->SetShadowMatrices(entry.world, nullptr, 0);
+            } else {
+                objects->SetObjectMatrices(entry.world);
+                const gfx::Vector3 offset(entry.world._41 - player.x, entry.world._42 - player.y,
+                                          entry.world._43 - player.z);
+                detail = WorldObjectDetail(*object, gfx::Vec3LengthSq(&offset));
+            }
+            for (DWORD s = 0; s < model->materialCount; ++s) {
+                // The lightmap goes with a change of colour texture, never on its own.
+                const int texture = model->textureIndices[s];
+                if (!shadowPass && texture != lastTexture) {
+                    Texture* entryTexture = GetTextureEntry(texture);
+                    if (static_cast<int>(s) == model->videoMaterial)
+                        objects->SetColorMap(menuManager ? menuManager->videoTexture : nullptr);
+                    else if (objects->GetBumpMapHandle())
+                        objects->SetColorAndBumpMaps(ColourOf(entryTexture), BumpOf(entryTexture));
+                    else
+                        objects->SetColorMap(ColourOf(entryTexture));
+                    if (model->hasLightmap && model->lightmapIndices[s] != -1)
+                        objects->SetStyleMap(ColourOf(GetTextureEntry(model->lightmapIndices[s])));
+                    lastTexture = texture;
+                }
+                if (model->progressiveMesh) {
+                    model->progressiveMesh->SetNumFaces(
+                        static_cast<DWORD>(static_cast<float>(model->progressiveMesh->GetMaxFaces()) * detail));
+                    model->progressiveMesh->DrawSubset(s);
+                } else if (model->mesh) {
+                    model->mesh->DrawSubset(s);
+                }
+            }
+        }
+    }
+    if (!shadowPass) objects->GetEffect()->End();
+}

@@ -1,0 +1,187 @@
+// The engine's world steps: the four managers made and deleted with the level, the ground height,
+// the visibility lists of world objects and terrains, and what the scene draws of them.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+
+#include "support/log_lines.h"
+#include "support/program_files.h"
+#include "support/world_scene.h"
+#include "world/objects/WorldManager.h"
+#include "world/sky/SkyBoxManager.h"
+#include "world/terrain/Terrain.h"
+#include "world/water/WaterManager.h"
+
+namespace {
+
+std::string Object(const char* model, float x, float z, const char* render = "TRUE") {
+    return std::string(model) + " 0 " + std::to_string(x) + " 0 " + std::to_string(z) +
+           " TRUE NULL NULL 900 0.2 400 0.6 150 1.0 " + render + "\n";
+}
+
+int CountLines(Engine& engine, const std::string& prefix) {
+    return loglines::CountStarting(engine.GetErrorLog(), prefix);
+}
+
+class EngineWorldTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scene.emplace(96, 64);
+        ASSERT_TRUE(scene->Ok()) << scene->Error();
+    }
+    void TearDown() override {
+        files.reset();
+        scene.reset();
+    }
+
+    Engine& engine() { return scene->GetEngine(); }
+    std::string File(const std::string& text) {
+        if (!files) files.emplace();
+        return files->WriteText("data/", "world.wld", text);
+    }
+    bool LoadTerrain() {
+        const char* const* layers = DemoWorld::kLayers;
+        return scene->LoadTerrain(DemoWorld::kHeightMap, layers[0], layers[1], layers[2], layers[3]);
+    }
+    std::vector<int> Listed(const VisibleObjectList& list) {
+        std::vector<int> objects;
+        for (int i = 0; i < list.Count(); ++i) objects.push_back(list[i].object);
+        EXPECT_EQ(list.Entries()[list.Count()].model, -1) << "the end mark";
+        return objects;
+    }
+
+    std::optional<WorldScene> scene;
+    std::optional<ProgramFiles> files;
+};
+
+TEST_F(EngineWorldTest, TheLevelsWorldManagersComeAndGoWithIt) {
+    EXPECT_NE(engine().worldManager, nullptr);
+    EXPECT_EQ(static_cast<int>(engine().terrains.size()), engine().maxTerrains);
+    EXPECT_NE(engine().skyBoxManager, nullptr);
+    EXPECT_NE(engine().waterManager, nullptr);
+    ASSERT_TRUE(scene->LoadDemo());
+    engine().ResetLevel();
+    EXPECT_EQ(engine().worldManager, nullptr);
+    EXPECT_TRUE(engine().terrains.empty());
+    EXPECT_EQ(engine().terrainCount, 0);
+    EXPECT_EQ(engine().skyBoxManager, nullptr);
+    EXPECT_EQ(engine().waterManager, nullptr);
+    EXPECT_EQ(engine().effectInputs.skyTexture, nullptr);
+    EXPECT_EQ(engine().effectInputs.worldTexture, nullptr);
+    ASSERT_TRUE(engine().CreateLevelManagers());
+    EXPECT_NE(engine().waterManager, nullptr);
+    EXPECT_EQ(CountLines(engine(), "Failed To Create"), 0);
+    EXPECT_EQ(CountLines(engine(), "Error Deleting"), 0);
+}
+
+TEST_F(EngineWorldTest, GroundHeightIsTheFirstTerrainsOrZero) {
+    EXPECT_EQ(engine().FirstTerrainHeight(3000.0f, 4000.0f), 0.0f);
+    ASSERT_TRUE(LoadTerrain());
+    const float ground = engine().terrains[0]->GetHeight(3000.0f, 4000.0f);
+    EXPECT_GT(ground, 20.0f);
+    EXPECT_EQ(engine().FirstTerrainHeight(3000.0f, 4000.0f), ground);
+    // A terrain list that failed after its first terrain leaves no terrain in use.
+    engine().SetTerrainCount(0);
+    EXPECT_EQ(engine().FirstTerrainHeight(3000.0f, 4000.0f), 0.0f);
+}
+
+// From (0, 40, -100) looking along +z: objects ahead are visible, the one behind is not; near is
+// within the sun's height (200) of the player, less the object's radius.
+TEST_F(EngineWorldTest, VisibleAndNearListsSkipWhatIsNotDrawn) {
+    const std::string name = File("ground_grass.bmp 2\n5 0 0 0\n" + Object("crate.x", 0, 0) +
+                                  Object("crate.x", 0, 10) + Object("crate.x", 0, -5) +
+                                  Object("crate.x", 1, 0, "FALSE") + Object("no_such_model.x", -1, 0) +
+                                  "1 0 0 -20000\n" + Object("crate.x", 0, 0));
+    ASSERT_TRUE(scene->LoadWorld(name.c_str()));
+    scene->Look(gfx::Vector3(0.0f, 40.0f, -100.0f), gfx::Vector3(0.0f, 40.0f, 0.0f));
+    scene->DrawFrame();
+    EXPECT_EQ(Listed(engine().visibleObjects), (std::vector<int>{0, 1}));
+    EXPECT_EQ(Listed(engine().nearObjects), (std::vector<int>{0, 2}));
+    EXPECT_EQ(engine().visibleObjects[0].group, 0);
+    EXPECT_EQ(engine().visibleObjects[0].model, engine().worldManager->groups[0].objects[0].model);
+    EXPECT_EQ(engine().visibleObjects[1].world._43, 320.0f);
+
+    // The group's box wholly beside the view: neither list holds its objects.
+    scene->Look(gfx::Vector3(3000.0f, 40.0f, 0.0f), gfx::Vector3(3000.0f, 40.0f, 1000.0f));
+    scene->DrawFrame();
+    EXPECT_TRUE(Listed(engine().visibleObjects).empty());
+    EXPECT_TRUE(Listed(engine().nearObjects).empty());
+}
+
+// MAXSEGMENTS entries hold MAXSEGMENTS - 1 objects and the end mark; the rest are left out, and
+// that is said once per level.
+TEST_F(EngineWorldTest, ListsKeepTheirRoomAndSaySoOnce) {
+    engine().maxSegments = 4;
+    ASSERT_TRUE(engine().visibleObjects.Create(4) && engine().nearObjects.Create(4));
+    std::string objects;
+    for (int i = 0; i < 6; ++i) objects += Object("crate.x", static_cast<float>(i), 0);
+    ASSERT_TRUE(scene->LoadWorld(File("ground_grass.bmp 1\n6 0 0 0\n" + objects).c_str()));
+    scene->Look(gfx::Vector3(80.0f, 40.0f, -200.0f), gfx::Vector3(80.0f, 40.0f, 0.0f));
+    for (int frame = 0; frame < 3; ++frame) scene->DrawFrame();
+    EXPECT_EQ(Listed(engine().visibleObjects), (std::vector<int>{0, 1, 2}));
+    EXPECT_EQ(CountLines(engine(), "Visible World Objects Past MAXSEGMENTS Left Out."), 1);
+    engine().DeleteLevel();
+    ASSERT_TRUE(engine().CreateLevelManagers());
+    ASSERT_TRUE(scene->LoadWorld(File("ground_grass.bmp 1\n6 0 0 0\n" + objects).c_str()));
+    scene->DrawFrame();
+    EXPECT_EQ(CountLines(engine(), "Visible World Objects Past MAXSEGMENTS Left Out."), 2);
+}
+
+// Two terrains both in view: only the first is culled, so only its nodes draw; indoors neither
+// terrain nor water draws.
+TEST_F(EngineWorldTest, TheSceneDrawsTheFirstTerrainAndNoWaterIndoors) {
+    ASSERT_TRUE(scene->LoadDemo());
+    const char* const* layers = DemoWorld::kLayers;
+    ASSERT_TRUE(engine().terrains[1]->Load(DemoWorld::kHeightMap, layers[0], layers[1], layers[2], layers[3]));
+    engine().SetTerrainCount(2);
+    scene->Look(gfx::Vector3(2700.0f, 90.0f, 3900.0f), gfx::Vector3(3000.0f, 40.0f, 4300.0f));
+    gfx::Device* device = GraphicsDevice::Instance()->GetDevice();
+    const auto frameDraws = [&] {
+        device->ResetDrawCounts();
+        scene->DrawFrame();
+        return device->GetDrawCounts().draws;
+    };
+    const uint64_t outdoors = frameDraws();
+    EXPECT_EQ(engine().visibleTerrains, (std::vector<int>{0, 1, -1}));
+    int nodes = 0;
+    for (const int* node = engine().terrains[0]->GetVisibleNodes(); *node != -1; ++node) ++nodes;
+    EXPECT_GT(nodes, 0);
+    EXPECT_EQ(engine().terrains[1]->GetVisibleNodes()[0], -1);
+    const uint64_t objectDraws = static_cast<uint64_t>(engine().visibleObjects.Count());
+    EXPECT_GE(outdoors, 6u + 64u + 4u * static_cast<uint64_t>(nodes) + objectDraws);
+
+    engine().Indoors = true;
+    const uint64_t indoors = frameDraws();
+    EXPECT_EQ(engine().visibleTerrains, (std::vector<int>{-1}));
+    EXPECT_EQ(outdoors - indoors, 64u + 4u * static_cast<uint64_t>(nodes));
+}
+
+// Far objects draw fewer faces; the shadow passes draw the near list at three quarters.
+TEST_F(EngineWorldTest, WorldObjectsDrawAtTheirBandsDetail) {
+    ASSERT_TRUE(scene->LoadWorld(File("ground_grass.bmp 1\n1 0 0 0\nrock.x 0 0 0 0 TRUE NULL NULL "
+                                      "900 0.1 400 0.5 150 1.0 TRUE\n")
+                                     .c_str()));
+    gfx::Device* device = GraphicsDevice::Instance()->GetDevice();
+    const auto primitivesFrom = [&](float distance) {
+        scene->Look(gfx::Vector3(0.0f, 10.0f, -distance), gfx::Vector3(0.0f, 10.0f, 0.0f));
+        device->ResetDrawCounts();
+        scene->DrawFrame();  // the world objects are all the scene holds
+        return device->GetDrawCounts().primitives;
+    };
+    const uint64_t nearFaces = primitivesFrom(100.0f), middle = primitivesFrom(300.0f), far = primitivesFrom(500.0f);
+    EXPECT_GT(nearFaces, middle);
+    EXPECT_GT(middle, far);
+    EXPECT_GT(far, 0u);
+
+    // The shadow pass draws the near list: the rock within 200 of the player.
+    primitivesFrom(100.0f);
+    engine().renderMode = true;
+    device->ResetDrawCounts();
+    engine().RenderWorldObjects();
+    engine().renderMode = false;
+    EXPECT_GT(device->GetDrawCounts().primitives, middle);
+    EXPECT_LT(device->GetDrawCounts().primitives, nearFaces);
+}
+
+}  // namespace
