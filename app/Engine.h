@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/LevelObjects.h"
 #include "engine/core/Services.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/RenderResources.h"
@@ -23,9 +24,11 @@
 
 class Camera;
 class Engine;
+struct LevelSection;
 class LightManager;
 class MaterialsManager;
 class Model;
+class Player;
 class OverlayManager;
 class ScriptObject;
 class SkyBoxManager;
@@ -53,11 +56,28 @@ public:
     // Both return false after logging the failure and posting the quit message.
     bool Init(os::HWND window, os::HINSTANCE instance, int width, int height, bool fullScreen);
     bool CreateLevelManagers();
+    // The live level goes: its objects are retired until FreeRetired, its name tables cleared.
     void DeleteLevel();
+    // DeleteLevel, with levelLoaded cleared and the level's counts back to 0.
     void ResetLevel();
+    // Frees the objects of the levels retired since the last call (each deletion step guarded,
+    // logged, the quit message posted when one failed), then the retired scripts. Runs when a
+    // frame ends, after the first game script step and at shutdown.
+    void FreeRetired();
 
+    // ---- the level (EngineLevel.cpp) -------------------------------------------------------------
+    // Replaces the level with the one in data/name. False when the file cannot be opened (then
+    // levelLoaded stays false), when its name is refused, when the level managers cannot be made,
+    // or when its sky box, player, water, terrain list, pawn list or world file failed.
+    bool LoadLevel(const char* name);
+    bool LoadTerrainList(const char* name);
+    bool LoadPawnList(const char* name);
+
+    // ---- the frame (EngineFrame.cpp) -------------------------------------------------------------
     // One frame of the main loop at the time now (milliseconds).
     void RunFrame(DWORD now);
+    void UpdateGame();
+    void PreRender();
     void FinishFrame();
     void GameScriptStep();
 
@@ -97,6 +117,7 @@ public:
     float FirstTerrainHeight(float x, float z) override;
     float GetTerrainScale() const override { return terrainScale; }
     float GetTerrainSpacing() const override { return terrainSpacing; }
+    WaterManager* GetWaterManager() override { return waterManager; }
 
     // ---- culling and the scene (EngineVisibility.cpp, EngineScene.cpp) --------------------------
     // The frame's frustum from the camera's view-projection matrix.
@@ -140,9 +161,11 @@ public:
     int grassCount = 0;
     bool foliageLoaded = false;
 
-    // ---- the level's arrays (null between levels); the textures are the WorldContext's --------
+    // ---- the level's objects besides the textures, which are the WorldContext's (null between
+    // levels; LevelObjects lists them all) -------------------------------------------------------
     Model* models = nullptr;
     int modelCapacity = 0;
+    Player* player = nullptr;
 
     // ---- level values -----------------------------------------------------------------------
     float terrainScale = 0.0f;
@@ -166,7 +189,7 @@ public:
     OverlayManager* overlayManager = nullptr;
     Camera* camera = nullptr;
 
-    // ---- the level's world (null between levels) ---------------------------------------------
+    // ---- the level's world (null between levels; LevelObjects lists them too) -------------------
     WorldManager* worldManager = nullptr;
     std::vector<std::unique_ptr<Terrain>> terrains;  // maxTerrains entries; terrainCount loaded
     SkyBoxManager* skyBoxManager = nullptr;
@@ -217,18 +240,52 @@ private:
     void DeleteHashManager();
     void DeleteGameScript();
     bool FailLevelManager(const char* message);  // logs, posts quit, returns false
-    void DeleteModels();
-    void DeleteTextures();
+    // The level's objects in DeleteLevel's order, each step guarded.
+    struct LevelStep {
+        void (*run)(LevelObjects& level);
+        const char* failure;
+    };
+    static const LevelStep kLevelSteps[];
+    static void DeleteModels(LevelObjects& level);
+    static void DeleteTextures(LevelObjects& level);
+    static void DeleteWorldManager(LevelObjects& level);
+    static void DeleteTerrains(LevelObjects& level);
+    static void DeleteSkyBoxManager(LevelObjects& level);
+    static void DeleteWaterManager(LevelObjects& level);
+    static void DeletePlayer(LevelObjects& level);
+    // The live level's objects, moved out; the engine's members are null after it.
+    LevelObjects TakeLevelObjects();
+    std::vector<LevelObjects> retiredLevels;
+
+    // Level loading (EngineLevel.cpp).
+    void ApplyLevelSection(const LevelSection& section, bool& result);
+    void CreatePlayer(const LevelSection& section, bool& result);
+    // A sub-file whose part of the level comes later: its path is media-logged and the part named
+    // in the error log; false only when the file cannot be opened.
+    bool LoadLevelPartNotBuilt(const char* name);
+    bool noPlayerLogged = false;
+    // Name-table indices of a level's names; -1 for a name not in the table.
+    int ParticleIndex(const char* name) const;
+    int SoundIndex(const char* name) const;
+
+    // Game frame steps (EngineFrame.cpp), in UpdateGame's order; each skips what is null.
+    struct GameStep {
+        void (Engine::*run)();
+    };
+    static const GameStep kGameSteps[];
+    void UpdatePlayer();
+    void RunMenuScript();
+    void UpdateCamera();
+
+    // The world's managers and visibility lists (EngineWorld.cpp).
     bool CreateWorldManager();
     bool CreateTerrains();
     bool CreateSkyBoxManager();
     bool CreateWaterManager();
-    void DeleteWorldManager();
-    void DeleteTerrains();
-    void DeleteSkyBoxManager();
-    void DeleteWaterManager();
     bool CreateVisibilityArrays();
     void DeleteVisibilityArrays();
+    void UpdateVisibilityStep();
+    void ForgetLevelVisibility();
     // The muzzle flash's flicker and reach: the light of the lit objects and of each pawn.
     void UpdateFlashLights();
 
@@ -242,7 +299,6 @@ private:
         void (Engine::*run)();
         const char* failure;
     };
-    static const ShutdownStep kLevelSteps[];
     static const ShutdownStep kShutdownSteps[];
     void RunGuarded(const ShutdownStep* steps, bool* anyFailed);
 

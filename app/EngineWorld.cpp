@@ -2,6 +2,7 @@
 // objects, the terrain array, the sky box and the water; the visibility lists they fill; the ground
 // height every placed thing stands on.
 #include <new>
+#include <utility>
 
 #include "app/Engine.h"
 #include "world/objects/WorldManager.h"
@@ -12,9 +13,6 @@
 bool Engine::CreateWorldManager() {
     delete worldManager;
     worldManager = new (std::nothrow) WorldManager(*this, *this, *this, *this);
-    // A new level may drop objects again, and says so again.
-    visibleObjects.ResetOverflow();
-    nearObjects.ResetOverflow();
     return worldManager != nullptr;
 }
 
@@ -42,28 +40,34 @@ bool Engine::CreateWaterManager() {
     return waterManager != nullptr;
 }
 
-void Engine::DeleteWorldManager() {
-    delete worldManager;
-    worldManager = nullptr;
-    // The lists hold this level's objects.
+// The retired level's world: nothing of it is drawn or culled any more (ForgetLevelVisibility).
+void Engine::DeleteWorldManager(LevelObjects& level) {
+    delete std::exchange(level.worldManager, nullptr);
+}
+
+void Engine::DeleteTerrains(LevelObjects& level) {
+    level.terrains.clear();
+}
+
+void Engine::DeleteSkyBoxManager(LevelObjects& level) {
+    delete std::exchange(level.skyBoxManager, nullptr);
+}
+
+void Engine::DeleteWaterManager(LevelObjects& level) {
+    delete std::exchange(level.waterManager, nullptr);
+}
+
+// The lists name the objects and terrains of the level just taken out, and the scene inputs its
+// sky and world; a new level may drop objects again, and says so again.
+void Engine::ForgetLevelVisibility() {
+    terrainCount = 0;
+    effectInputs.skyTexture = nullptr;
+    effectInputs.worldTexture = nullptr;
     visibleObjects.Clear();
     nearObjects.Clear();
-}
-
-void Engine::DeleteTerrains() {
-    terrains.clear();
-    terrainCount = 0;
+    visibleObjects.ResetOverflow();
+    nearObjects.ResetOverflow();
     if (!visibleTerrains.empty()) visibleTerrains.assign(1, -1);
-}
-
-void Engine::DeleteSkyBoxManager() {
-    delete skyBoxManager;
-    skyBoxManager = nullptr;
-}
-
-void Engine::DeleteWaterManager() {
-    delete waterManager;
-    waterManager = nullptr;
 }
 
 // Every terrain and the end mark fit; the world-object lists hold MAXSEGMENTS entries with theirs.

@@ -7,6 +7,7 @@
 #include "platform/gfx/gfx.h"
 
 class Texture;
+class WaterManager;
 
 class WorldContext {
 public:
@@ -17,6 +18,12 @@ public:
 
     // The image of the level's texture at index; null for an index outside the loaded textures.
     gfx::Texture* GetLevelTexture(int index) const;
+
+    // The level's ground and water, for the terrain and water commands: the first terrain's height
+    // (0 without one), the terrain list's spacing, and the water manager (null between levels).
+    virtual float FirstTerrainHeight(float x, float z) = 0;
+    virtual float GetTerrainSpacing() const = 0;
+    virtual WaterManager* GetWaterManager() = 0;
 
     // ---- the level's texture array (null between levels) -------------------------------------
     Texture* textures = nullptr;

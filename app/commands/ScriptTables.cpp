@@ -1,6 +1,7 @@
 #include "app/commands/ScriptTables.h"
 
 #include "app/commands/EngineCommands.h"
+#include "app/commands/EngineVariables.h"
 #include "engine/audio/SoundCommands.h"
 #include "engine/input/InputCommands.h"
 #include "engine/input/InputVariables.h"
@@ -9,7 +10,11 @@
 #include "engine/render/RenderCommands.h"
 #include "engine/script/OrderCommands.h"
 #include "engine/script/ScriptObjectVariables.h"
+#include "gameplay/player/PlayerCommands.h"
+#include "gameplay/player/PlayerVariables.h"
+#include "world/terrain/TerrainCommands.h"
 #include "world/textures/TextureCommands.h"
+#include "world/water/WaterCommands.h"
 
 std::span<const ScriptCommandTable> ScriptCommandTables() {
     static const ScriptCommandTable tables[] = {
@@ -20,6 +25,9 @@ std::span<const ScriptCommandTable> ScriptCommandTables() {
         MenuCommands(),
         VideoCommands(),
         TextureCommands(),
+        TerrainCommands(),
+        WaterCommands(),
+        PlayerCommands(),
         EngineCommands(),
     };
     return tables;
@@ -29,6 +37,8 @@ std::span<const ScriptVariableTable> ScriptVariableTables() {
     static const ScriptVariableTable tables[] = {
         ScriptObjectVariables(),
         InputVariables(),
+        PlayerVariables(),
+        EngineVariables(),
     };
     return tables;
 }
