@@ -84,6 +84,7 @@ public:
     // Level resources by name (a file in textures/ or models/), loaded once per level: the index
     // in the level's array, or -1 (logged with the name unless the array is full).
     int LoadTexture(const char* name) override;
+    Texture* GetTextureEntry(int index) override;
     int LoadModel(const char* name);
     // Sounds: "sounds/" + name + ".wav" into the next index, its name filed in the sound name
     // table; a failure is logged and takes no index. The list in data/ holds a "SOUND#" record

@@ -60,3 +60,8 @@ void Engine::RandomVector(gfx::Vector3* out, const gfx::Vector3* min, const gfx:
     out->y = RandomRange(min->y, max->y);
     out->z = RandomRange(min->z, max->z);
 }
+
+Texture* Engine::GetTextureEntry(int index) {
+    if (!textures || index < 0 || index >= textureCount) return nullptr;
+    return &textures[index];
+}

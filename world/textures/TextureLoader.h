@@ -3,6 +3,8 @@
 // reaches for the owner.
 #pragma once
 
+class Texture;
+
 class TextureLoader {
 public:
     virtual ~TextureLoader() = default;
@@ -10,4 +12,6 @@ public:
     // The index of the texture file textures/ + name in the level's array, loaded once per level;
     // -1 (logged with the name unless the array is full) when it cannot be loaded.
     virtual int LoadTexture(const char* name) = 0;
+    // The loaded entry at an index; null for -1 or an index that holds no loaded texture.
+    virtual Texture* GetTextureEntry(int index) = 0;
 };
