@@ -1,12 +1,16 @@
-// Sphere tests shared by culling, collision, hit tests and the pawn AI.
+// The sphere tests that collision, physical objects, foliage, pawn AI and projectiles share.
 #pragma once
 
 #include "platform/gfx/math.h"
 
-// True when the spheres overlap or touch: (r1 + r2)^2 >= |c1 - c2|^2.
-bool SpheresTouch(const gfx::Vector3& c1, float r1, const gfx::Vector3& c2, float r2);
+// Two spheres overlap when (r1 + r2)^2 is at least the squared distance of their centres
+// (touching counts).
+bool SpheresTouch(const gfx::Vector3& centre1, float radius1, const gfx::Vector3& centre2,
+                  float radius2);
 
-// A sphere against the six face planes of a box given by its eight corners (corner order of
-// BoundingVolume): false as soon as the centre lies further than radius behind a face. Each face
-// passed is copied to lastPlane, so after a pass it holds the sixth.
-bool SphereInBox(float radius, const gfx::Vector3& centre, const gfx::Vector3* corners, gfx::Plane* lastPlane);
+// The sphere against the six face planes of a box given by its eight corners (bit 0 the maximum z,
+// bit 1 the maximum x, bit 2 the maximum y): false as soon as the centre lies further than radius
+// outside a face. A sphere that reaches into the box from outside an edge or corner passes, as the
+// planes extend past the faces. lastPlane, when given, gets the last plane tested.
+bool SphereInBox(float radius, const gfx::Vector3& centre, const gfx::Vector3 corners[8],
+                 gfx::Plane* lastPlane = nullptr);
