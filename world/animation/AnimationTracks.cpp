@@ -2,19 +2,21 @@
 
 AnimationTracks::~AnimationTracks() { gfx::SafeRelease(controller); }
 
-// A negative index becomes a huge unsigned one, which the controller refuses like any past its count.
+bool AnimationTracks::HasTrack(int track) const {
+    return controller && track >= 0 && static_cast<UINT>(track) < controller->GetMaxNumTracks();
+}
+
 void AnimationTracks::SetTrackState(int track, float weight, float speed, bool enable) {
-    if (controller) {
-        const UINT index = static_cast<UINT>(track);
-        controller->SetTrackSpeed(index, speed);
-        controller->SetTrackWeight(index, weight);
-        controller->SetTrackEnable(index, enable ? TRUE : FALSE);
-    }
+    if (!HasTrack(track)) return;
+    const UINT index = static_cast<UINT>(track);
+    controller->SetTrackSpeed(index, speed);
+    controller->SetTrackWeight(index, weight);
+    controller->SetTrackEnable(index, enable ? TRUE : FALSE);
     currentTrack = track;
 }
 
 void AnimationTracks::DisableTrack(int track) {
-    if (controller) controller->SetTrackEnable(static_cast<UINT>(track), FALSE);
+    if (HasTrack(track)) controller->SetTrackEnable(static_cast<UINT>(track), FALSE);
 }
 
 void AnimationTracks::DisableAllTracks() {

@@ -1,6 +1,6 @@
 // One pawn's own animation controller (a clone of its model's) and the track operations the
-// script commands play, stop and blend animations with. Track indices go to the controller as
-// given: one at or past its track count is an invalid call there and changes nothing.
+// script commands play, stop and blend animations with. A track index outside the controller's
+// tracks changes nothing, not even which track is current.
 #pragma once
 
 #include "platform/gfx/animation_controller.h"
@@ -14,6 +14,7 @@ public:
 
     // Speed, weight, then enable on the track; it becomes the current track.
     void SetTrackState(int track, float weight, float speed, bool enable);
+    bool HasTrack(int track) const;
     void DisableTrack(int track);
     void DisableAllTracks();
     int GetCurrentTrack() const { return currentTrack; }

@@ -37,12 +37,13 @@ TEST_F(AnimationTracksTest, TheTrackLastSetIsTheOneDisabledAndSurvivesDisablingA
     EXPECT_EQ(tracks.GetCurrentTrack(), 1);
 }
 
-TEST_F(AnimationTracksTest, TracksOutsideTheControllerChangeNothingButStillBecomeCurrent) {
+TEST_F(AnimationTracksTest, TracksOutsideTheControllerChangeNothing) {
     tracks.SetTrackState(0, 0.25f, 2.0f, true);
     for (int track : {3, 100, -1}) {
+        EXPECT_FALSE(tracks.HasTrack(track));
         tracks.SetTrackState(track, 9.0f, 9.0f, true);
         tracks.DisableTrack(track);
-        EXPECT_EQ(tracks.GetCurrentTrack(), track);
+        EXPECT_EQ(tracks.GetCurrentTrack(), 0) << track;
     }
     const gfx::TrackDesc kept = Track(0);
     EXPECT_EQ(kept.Weight, 0.25f);
@@ -55,7 +56,7 @@ TEST(AnimationTracksWithoutController, DoNothing) {
     tracks.SetTrackState(1, 1.0f, 1.0f, true);
     tracks.DisableTrack(1);
     tracks.DisableAllTracks();
-    EXPECT_EQ(tracks.GetCurrentTrack(), 1);
+    EXPECT_EQ(tracks.GetCurrentTrack(), 0);
 }
 
 }  // namespace
