@@ -1,6 +1,5 @@
 #include "world/models/Model.h"
 
-#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -9,6 +8,7 @@
 #include "engine/render/GraphicsDevice.h"
 #include "platform/os/files.h"
 #include "world/models/CollisionFile.h"
+#include "world/models/MeshBounds.h"
 #include "world/models/TangentMesh.h"
 #include "world/textures/TextureLoader.h"
 
@@ -141,19 +141,7 @@ bool Model::BuildCollisionFromMesh() {
 }
 
 bool Model::ComputeBounds() {
-    void* vertices = nullptr;
-    if (FAILED(mesh->LockVertexBuffer(gfx::D3DLOCK_READONLY, &vertices))) return false;
-    const auto* first = static_cast<const gfx::Vector3*>(vertices);
-    const DWORD count = mesh->GetNumVertices(), stride = mesh->GetNumBytesPerVertex();
-    gfx::ComputeBoundingBox(first, count, stride, &bounds.localMin, &bounds.localMax);
-    gfx::ComputeBoundingSphere(first, count, stride, &bounds.localCentre, &bounds.radius);
-    mesh->UnlockVertexBuffer();
-    const float extents[6] = {bounds.localMin.x, bounds.localMin.y, bounds.localMin.z,
-                              bounds.localMax.x, bounds.localMax.y, bounds.localMax.z};
-    bounds.largestExtent = 0.0f;
-    for (float e : extents) bounds.largestExtent = std::fmax(bounds.largestExtent, std::fabs(e));
-    bounds.SetLocalCorners();
-    return true;
+    return ComputeMeshBounds(mesh, bounds);
 }
 
 bool Model::AddTangents() {
