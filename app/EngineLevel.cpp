@@ -63,7 +63,7 @@ bool Engine::LoadLevel(const char* name) {
         LogError("Could Not Load Pawns");
         result = false;
     }
-    if (!LoadLevelPartNotBuilt(files.points.data())) LogError("Could Not Load Points");
+    if (!LoadPoints(files.points.data())) LogError("Could Not Load Points");
     if (!LoadLevelPartNotBuilt(files.world.data())) {
         LogError("Could Not Load World");
         result = false;
@@ -128,14 +128,6 @@ bool Engine::LoadTerrainList(const char* name) {
     if (!ReadTerrainList(ContentPath(folder::kData, name), name, maxTerrains, list)) return false;
     terrainScale = list.scale;
     terrainSpacing = list.spacing;
-    return true;
-}
-
-// Pawns come later: each record is named and left.
-bool Engine::LoadPawnList(const char* name) {
-    PawnList list;
-    if (!ReadPawnList(ContentPath(folder::kData, name), list)) return false;
-    for (const PawnRecord& pawn : list.pawns) LogError("Level Part Not Built:", pawn.name.data());
     return true;
 }
 

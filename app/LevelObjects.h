@@ -5,6 +5,7 @@
 #pragma once
 
 class Model;
+class Pawn;
 class Player;
 class Texture;
 
@@ -14,4 +15,6 @@ struct LevelObjects {
     Model* models = nullptr;
     int modelCapacity = 0;
     Player* player = nullptr;
+    Pawn* pawns = nullptr;
+    int pawnCapacity = 0;
 };

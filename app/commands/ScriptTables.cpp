@@ -9,8 +9,11 @@
 #include "engine/render/RenderCommands.h"
 #include "engine/script/OrderCommands.h"
 #include "engine/script/ScriptObjectVariables.h"
+#include "gameplay/pawns/PawnCommands.h"
+#include "gameplay/pawns/PawnVariables.h"
 #include "gameplay/player/PlayerCommands.h"
 #include "gameplay/player/PlayerVariables.h"
+#include "gameplay/weapons/WeaponVariables.h"
 #include "world/textures/TextureCommands.h"
 
 std::span<const ScriptCommandTable> ScriptCommandTables() {
@@ -22,6 +25,7 @@ std::span<const ScriptCommandTable> ScriptCommandTables() {
         MenuCommands(),
         TextureCommands(),
         PlayerCommands(),
+        PawnCommands(),
         EngineCommands(),
     };
     return tables;
@@ -32,6 +36,8 @@ std::span<const ScriptVariableTable> ScriptVariableTables() {
         ScriptObjectVariables(),
         InputVariables(),
         PlayerVariables(),
+        PawnVariables(),
+        WeaponVariables(),
         EngineVariables(),
     };
     return tables;
