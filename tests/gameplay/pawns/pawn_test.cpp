@@ -179,6 +179,34 @@ TEST_F(PawnTest, FailuresFreeThePawnAtOnceAndNamesOfOtherGlobalsStay) {
     EXPECT_TRUE(LogLines().empty());
 }
 
+TEST_F(PawnTest, ThePawnListPlacesPawnsLendsAnimationsAndStopsAtAFailure) {
+    std::filesystem::create_directories(program / "data" / unique);
+    const std::string script = Script();
+    engine->worldScale = 2;
+    WriteFile("data", "pawns.txt",
+              "100 0 50\n"
+              "PAWN# walker.x " + script + " W1 INIT 1 2 3 90 ANIM# 1 walker_wave.x\n"
+              "PAWN# missing.x " + script + " W2 INIT 0 0 0 0 NULL#\n"
+              "PAWN# walker.x " + script + " W3 INIT 0 0 0 0 NULL#\n");
+    LogLines();
+    EXPECT_FALSE(engine->LoadPawnList((unique + "/pawns.txt").c_str()));
+    ASSERT_EQ(engine->GetPawnCount(), 1);  // the failure ends the list; W1 stays
+    const Pawn& pawn = *engine->GetPawn(0);
+    EXPECT_EQ(pawn.GetPosition(), gfx::Vector3(102, 4, 56));
+    EXPECT_NEAR(pawn.GetPlacement()._31, 1.0f, 1e-6f);  // the yaw stays in the placement
+    const std::vector<std::string> lines = LogLines();
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "Could Not Load Pawn:");
+    EXPECT_EQ(lines.back(), "W2");
+
+    // A full array: the list says which pawn found no room.
+    WriteFile("data", "more.txt", "0 0 0 PAWN# walker.x " + script + " W4 INIT 0 0 0 0 PAWN# walker.x " + script +
+                                      " W5 INIT 0 0 0 0");
+    EXPECT_FALSE(engine->LoadPawnList((unique + "/more.txt").c_str()));
+    EXPECT_EQ(engine->GetPawnCount(), 2);
+    EXPECT_EQ(LogLines().back(), "W5");
+}
+
 TEST_F(PawnTest, CreateAIAndThePointVariablesOfTheCurrentPawn) {
     AddPoints();
     gfx::MatrixIdentity(&world);
