@@ -29,6 +29,7 @@ protected:
             INIT [() { PlayAnimation(0, 1.0, 1.0, true); NewOrder("WALK"); }]
             WALK [() { Move(10.0); }]
             GONE [() { Remove = true; }]
+            SWAP [() { NewWorld(level); }]
         })");
         gfx::MatrixRotationY(&world, 1.0f);
         world._41 = 10.0f;
@@ -205,6 +206,27 @@ TEST_F(PawnTest, ThePawnListPlacesPawnsLendsAnimationsAndStopsAtAFailure) {
     EXPECT_FALSE(engine->LoadPawnList((unique + "/more.txt").c_str()));
     EXPECT_EQ(engine->GetPawnCount(), 2);
     EXPECT_EQ(LogLines().back(), "W5");
+}
+
+// The pawn's own script replaces the level in the pawn's update: the pawn, its script and its model
+// stay until the frame ends, and its update finishes on them.
+TEST_F(PawnTest, APawnWhoseScriptLoadsALevelLivesUntilTheFrameEnds) {
+    std::filesystem::create_directories(program / "data" / unique);
+    WriteFile("data", "t.txt", "SCALE# 1 SPACING# 32 END#");
+    WriteFile("data", "w.txt", "");
+    WriteFile("data", "p.txt", "0 0 0");
+    WriteFile("data", "level.txt", "TERRAIN# " + unique + "/t.txt WORLD# " + unique + "/w.txt PAWNS# " + unique + "/p.txt");
+    ASSERT_EQ(Load("W1", "SWAP"), 0);
+    Pawn* pawn = engine->GetPawn(0);
+    engine->interpreter.addGlobal("level", skValue(skString((unique + "/level.txt").c_str())));
+    engine->pointManager = new PointManager(false, 1);
+    pawn->Update(Frame());
+    EXPECT_TRUE(engine->levelLoaded);
+    EXPECT_EQ(engine->GetPawnCount(), 0);  // the new level has none
+    EXPECT_EQ(pawn->GetWorldMatrix()._43, 20.0f);  // the old pawn finished its update
+    EXPECT_TRUE(HasGlobal("W1"));
+    engine->FreeRetired();
+    EXPECT_FALSE(HasGlobal("W1"));
 }
 
 TEST_F(PawnTest, CreateAIAndThePointVariablesOfTheCurrentPawn) {
