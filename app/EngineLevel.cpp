@@ -6,10 +6,10 @@
 
 #include "app/Engine.h"
 #include "app/LevelFiles.h"
+#include "engine/core/Paths.h"
 #include "engine/core/HashManager.h"
 #include "engine/core/KeywordReader.h"
 #include "gameplay/player/Player.h"
-#include "platform/os/files.h"
 
 namespace {
 
@@ -42,7 +42,7 @@ bool Engine::LoadLevel(const char* name) {
     terrainScale = terrainSpacing = 0.0f;
     if (!managers) return false;
 
-    const bool usable = name && std::strlen(name) < kFileNameSize && os::IsSafeRelativeName(name);
+    const bool usable = name && std::strlen(name) < kFileNameSize && IsContentName(name);
     if (name && !usable) LogError("Data Name Refused:", name);
     std::vector<LevelSection> sections;
     if (!usable || !ReadLevelFile(ContentPath(folder::kData, name), sections)) return false;

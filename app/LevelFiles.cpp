@@ -6,7 +6,6 @@
 
 #include "engine/core/KeywordReader.h"
 #include "engine/core/Services.h"
-#include "platform/os/files.h"
 
 namespace {
 
@@ -24,7 +23,7 @@ bool ReadName(KeywordReader& reader, DataName& name, NameKind kind) {
     const char* token = reader.Next();
     if (!token) return false;
     const bool fits = !reader.TokenWasCut() && std::strlen(token) < name.size();
-    if (!fits || (kind == NameKind::File && !os::IsSafeRelativeName(token))) {
+    if (!fits || (kind == NameKind::File && !IsContentName(token))) {
         Report("Data Name Refused:", token);
         return true;
     }

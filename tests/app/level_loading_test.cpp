@@ -66,8 +66,9 @@ TEST_F(LevelLoadingTest, SectionsActInFileOrderAndSubFilesLoadInTheirOwn) {
                             // Trigger, physics and foliage only log.
                             "Could Not Load World", "Could Not Load Triggers",
                             "Could Not Load Physical Objects", "Level Part Not Built:", foliage}));
+    // The absent world, trigger and physics files have no name: nothing is opened for them.
     EXPECT_EQ(Media(), (std::vector<std::string>{DataPath(level), DataPath(terrain), DataPath(pawns), DataPath(points),
-                                                 DataPath(""), DataPath(""), DataPath(""), DataPath(foliage)}));
+                                                 DataPath(foliage)}));
     EXPECT_TRUE(engine->levelLoaded);
     EXPECT_EQ(engine->fogStart, 10.0f);
     EXPECT_EQ(engine->fogEnd, 300.0f);
