@@ -78,7 +78,7 @@ bool Pawn::LoadModel(const char* modelFile, const char* scriptFile, const char* 
     DWORD materialCount = 0;
     if (modelLoaded && SUCCEEDED(gfx::LoadMeshFromX(path, gfx::D3DXMESH_MANAGED, device, nullptr, &materials, nullptr,
                                                     &materialCount, &plain))) {
-        ComputeMeshBounds(plain, bounds);
+        ComputeMeshBounds(plain, &bounds);
         plain->Release();
         gfx::SafeRelease(materials);
         tracks = std::make_unique<AnimationTracks>();

@@ -1,8 +1,8 @@
-// The local bounds of a mesh from its vertex positions: box, sphere, largest extent and corners.
+// Bounds of a mesh from its vertex positions: the axis box, the sphere and the box's corners.
 #pragma once
 
 #include "platform/gfx/mesh.h"
 #include "world/models/BoundingVolume.h"
 
-// False, bounds untouched, when the vertex buffer cannot be read.
-bool ComputeMeshBounds(gfx::Mesh* mesh, BoundingVolume& bounds);
+// Fills the local box, centre, radius and corners; false when the vertices cannot be read.
+bool ComputeMeshBounds(gfx::BaseMesh* mesh, BoundingVolume* volume);

@@ -1,5 +1,6 @@
 #include "world/models/Model.h"
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -141,7 +142,12 @@ bool Model::BuildCollisionFromMesh() {
 }
 
 bool Model::ComputeBounds() {
-    return ComputeMeshBounds(mesh, bounds);
+    if (!ComputeMeshBounds(mesh, &bounds)) return false;
+    const float extents[6] = {bounds.localMin.x, bounds.localMin.y, bounds.localMin.z,
+                              bounds.localMax.x, bounds.localMax.y, bounds.localMax.z};
+    bounds.largestExtent = 0.0f;
+    for (float e : extents) bounds.largestExtent = std::fmax(bounds.largestExtent, std::fabs(e));
+    return true;
 }
 
 bool Model::AddTangents() {
