@@ -51,7 +51,9 @@ TEST(PawnAI, SensesBySightThenHearingThenAlertRadius) {
         EXPECT_EQ(ai.alert, c.alert) << c.what;
         EXPECT_TRUE(ai.onScreen) << c.what;
         EXPECT_FLOAT_EQ(ai.playerDistance, c.playerX * c.playerX + c.playerZ * c.playerZ) << c.what;
-        if (c.alert) EXPECT_EQ(ai.lastKnownPlayerPosition, player.GetPosition()) << c.what;
+        if (c.alert) {
+            EXPECT_EQ(ai.lastKnownPlayerPosition, player.GetPosition()) << c.what;
+        }
     }
 }
 
