@@ -19,6 +19,7 @@
 #include "engine/render/OverlayManager.h"
 #include "engine/script/ScriptObject.h"
 #include "gameplay/GameContext.h"
+#include "gameplay/points/PointManager.h"
 #include "gameplay/player/Player.h"
 #include "world/models/Model.h"
 #include "world/terrain/Terrain.h"
@@ -49,6 +50,7 @@ const Engine::StartupStep Engine::kStartupSteps[] = {
     /* 12 */ {&Engine::CreateEffectArray, "Failed To Create Effects Manager."},
     /* 14 */ {&Engine::CreateLightManager, "Failed To Create Light Manager."},
     /* 15 */ {&Engine::CreateMenuManager, "Failed To Create Menu Manager."},
+    /* 17 */ {&Engine::CreatePointManager, "Failed To Create Point Manager."},
     /* 18 */ {&Engine::CreateVisibilityArrays, "Failed To Create Visibility Arrays."},
     /* 19 */ {&Engine::CreateRenderTargets, nullptr},  // logs which target failed
     /* 22 */ {&Engine::InitGlowTargets, nullptr},
@@ -79,6 +81,7 @@ const Engine::LevelStep Engine::kLevelSteps[] = {
     /*  8 */ {&Engine::DeleteSkyBoxManager, "Error Deleting Sky."},
     /*  9 */ {&Engine::DeleteWaterManager, "Error Deleting Water."},
     /* 13 */ {&Engine::DeletePlayer, "Error Deleting Player."},
+    /* 15 */ {&Engine::DeletePawns, "Error Deleting Pawns."},
     {nullptr, nullptr},
 };
 
@@ -94,6 +97,7 @@ const Engine::ShutdownStep Engine::kShutdownSteps[] = {
     /*  9 */ {&Engine::DeleteCamera, "Error Deleting Camera."},
     /* 10 */ {&Engine::DeleteInputController, "Error Deleting Input Controller"},
     /* 11 */ {&Engine::DeleteMaterialsManager, "Error Deleting Materials Manager."},
+    /* 12 */ {&Engine::DeletePointManager, "Error Deleting Point Manager."},
     /* 13 */ {&Engine::DeleteOverlayManager, "Error Deleting Overlay."},
     /* 15 */ {&Engine::DeleteGameScript, "Error Deleting Game Script."},
     /* 16 */ {&Engine::DeleteLightManager, "Error Deleting Light Manager."},
@@ -111,7 +115,7 @@ Engine::Engine() {
     // A faulty row is left out; the command-table test keeps the tables free of them.
     SetScriptCommandHandlers(JoinScriptCommands(ScriptCommandTables()));
     SetScriptVariables(JoinScriptVariables(ScriptVariableTables()));
-    SetGameContext({&player, &camera, &cameraMode});
+    SetGameContext({&player, &camera, &cameraMode, &pawns, &pawnCount, &pointManager});
 }
 
 Engine::~Engine() {
@@ -322,6 +326,7 @@ bool Engine::CreateLevelManagers() {
     models = new (std::nothrow) Model[static_cast<size_t>(modelSlots)];
     if (!models) return FailLevelManager("Failed To Create Model Manager.");
     modelCapacity = modelSlots;
+    if (!CreatePawnArray()) return FailLevelManager("Failed To Create Pawn Manager.");
     if (!CreateWorldManager()) return FailLevelManager("Failed To Create World Manager.");
     if (!CreateTerrains()) return FailLevelManager("Failed To Create Terrain Manager.");
     if (!CreateSkyBoxManager()) return FailLevelManager("Failed To Create SkyBox Manager.");
@@ -378,6 +383,8 @@ LevelObjects Engine::TakeLevelObjects() {
     level.skyBoxManager = std::exchange(skyBoxManager, nullptr);
     level.waterManager = std::exchange(waterManager, nullptr);
     level.player = std::exchange(player, nullptr);
+    level.pawns = std::exchange(pawns, nullptr);
+    level.pawnCapacity = std::exchange(pawnCapacity, 0);
     return level;
 }
 
@@ -388,6 +395,14 @@ void Engine::DeleteLevel() {
         if (hashManager) hashManager->ClearLevelTables();
     } catch (...) {
         LogError("Error Clearing Hash Table.");
+        os::PostQuitMessage(0);
+    }
+    // The point manager outlives the level: its points go now, not with the retired objects, which
+    // may be freed after the next level has loaded its own.
+    try {
+        if (pointManager) pointManager->Clear();
+    } catch (...) {
+        LogError("Could Not Release Points.");
         os::PostQuitMessage(0);
     }
     noPlayerLogged = false;

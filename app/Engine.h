@@ -28,7 +28,9 @@ struct LevelSection;
 class LightManager;
 class MaterialsManager;
 class Model;
+class Pawn;
 class Player;
+class PointManager;
 class OverlayManager;
 class ScriptObject;
 class SkyBoxManager;
@@ -72,6 +74,19 @@ public:
     bool LoadLevel(const char* name);
     bool LoadTerrainList(const char* name);
     bool LoadPawnList(const char* name);
+
+    // ---- pawns and points (EnginePawns.cpp) -----------------------------------------------------
+    // The pawn at the pawn count, loaded from models/ + model file with scripts/ + script file as
+    // the interpreter global name, starting at order and placed by world: its index, or -1 (a full
+    // array logs nothing, a failed pawn "Could Not Load Pawn:" and the name).
+    int LoadPawn(const char* modelFile, const char* scriptFile, const char* name, const char* order,
+                 gfx::Matrix world);
+    // A loaded pawn; null for an index outside 0 to the pawn count - 1.
+    Pawn* GetPawn(int index) const;
+    // The level's points file into the point manager; the points stand on the first terrain.
+    bool LoadPoints(const char* name);
+    // Each loaded pawn in index order, as the current pawn.
+    void UpdatePawns();
 
     // ---- the frame (EngineFrame.cpp) -------------------------------------------------------------
     // One frame of the main loop at the time now (milliseconds).
@@ -166,6 +181,8 @@ public:
     Model* models = nullptr;
     int modelCapacity = 0;
     Player* player = nullptr;
+    Pawn* pawns = nullptr;  // MAXPAWNS entries, the first pawnCount loaded
+    int pawnCapacity = 0;
 
     // ---- level values -----------------------------------------------------------------------
     float terrainScale = 0.0f;
@@ -188,6 +205,7 @@ public:
     LightManager* lightManager = nullptr;
     OverlayManager* overlayManager = nullptr;
     Camera* camera = nullptr;
+    PointManager* pointManager = nullptr;
 
     // ---- the level's world (null between levels; LevelObjects lists them too) -------------------
     WorldManager* worldManager = nullptr;
@@ -253,6 +271,10 @@ private:
     static void DeleteSkyBoxManager(LevelObjects& level);
     static void DeleteWaterManager(LevelObjects& level);
     static void DeletePlayer(LevelObjects& level);
+    static void DeletePawns(LevelObjects& level);
+    bool CreatePawnArray();
+    bool CreatePointManager();
+    void DeletePointManager();
     // The live level's objects, moved out; the engine's members are null after it.
     LevelObjects TakeLevelObjects();
     std::vector<LevelObjects> retiredLevels;

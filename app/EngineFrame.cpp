@@ -21,6 +21,7 @@ GraphicsDevice* const graphics = GraphicsDevice::Instance();
 const Engine::GameStep Engine::kGameSteps[] = {
     /*  2 */ {&Engine::GameScriptStep},
     /*  4 */ {&Engine::UpdatePlayer},
+    /*  5 */ {&Engine::UpdatePawns},
     /*  9 */ {&Engine::RunMenuScript},
     /* 10 */ {&Engine::UpdateCamera},
     /* 11 */ {&Engine::UpdateVisibilityStep},

@@ -69,7 +69,7 @@ bool Engine::LoadLevel(const char* name) {
         LogError("Could Not Load Pawns");
         result = false;
     }
-    if (!LoadLevelPartNotBuilt(files.points.data())) LogError("Could Not Load Points");
+    if (!LoadPoints(files.points.data())) LogError("Could Not Load Points");
     if (!worldManager->Load(files.world.data())) {
         LogError("Could Not Load World");
         result = false;
@@ -164,20 +164,12 @@ bool Engine::LoadTerrainList(const char* name) {
     return true;
 }
 
-// Pawns come later: each record is named and left.
 int Engine::ParticleIndex(const char* name) const {
     return hashManager ? hashManager->GetParticleIndex(name) : -1;
 }
 
 int Engine::SoundIndex(const char* name) const {
     return hashManager ? hashManager->GetSoundIndex(name) : -1;
-}
-
-bool Engine::LoadPawnList(const char* name) {
-    PawnList list;
-    if (!ReadPawnList(ContentPath(folder::kData, name), list)) return false;
-    for (const PawnRecord& pawn : list.pawns) LogError("Level Part Not Built:", pawn.name.data());
-    return true;
 }
 
 bool Engine::LoadLevelPartNotBuilt(const char* name) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/core/KeywordReader.h"
 #include "engine/core/Services.h"
@@ -30,14 +31,26 @@ bool ReadName(KeywordReader& reader, DataName& name, NameKind kind) {
     return true;
 }
 
-// The next token as a number; one that is not finite is refused and reads as 0.
-float ReadNumber(KeywordReader& reader) {
-    const char* token = reader.Next();
-    if (!token) return 0.0f;
+// A token as a number; one that is not finite is refused and reads as 0.
+float NumberOf(const char* token) {
     const float value = static_cast<float>(ParseDouble(token));
     if (std::isfinite(value)) return value;
     Report("Data Number Refused:", token);
     return 0.0f;
+}
+
+// The next token as a number; 0 at the end of the file.
+float ReadNumber(KeywordReader& reader) {
+    const char* token = reader.Next();
+    return token ? NumberOf(token) : 0.0f;
+}
+
+// The same into value; false at the end of the file.
+bool ReadNumber(KeywordReader& reader, float& value) {
+    const char* token = reader.Next();
+    if (!token) return false;
+    value = NumberOf(token);
+    return true;
 }
 
 // Each section's values in their order: n a file name, k a table key, f a number, s a token
@@ -137,34 +150,46 @@ bool ReadTerrainList(const char* path, const char* name, int maxTerrains, Terrai
     return true;
 }
 
-// A record's next token: "NULL#" ends it, "ANIM#" brings its animation files, anything else is a
-// stray word.
+// A record's next token: "NULL#" ends it, "ANIM#" brings its animation files, "PAWN#" starts the
+// next record, anything else is a stray word. A record cut short by the end of the file, and an
+// "ANIM#" that follows no record, are left out (logged).
 bool ReadPawnList(const char* path, PawnList& list) {
     list = PawnList{};
     KeywordReader reader;
     if (!path || !reader.Open(path)) return false;
     for (float& value : list.origin) value = ReadNumber(reader);
 
-    while (const char* token = reader.Next()) {
-        if (std::strcmp(token, "PAWN#") != 0) continue;
-        PawnRecord& pawn = list.pawns.emplace_back();
-        ReadName(reader, pawn.model, NameKind::File);
-        ReadName(reader, pawn.script, NameKind::File);
-        ReadName(reader, pawn.name, NameKind::Key);
-        ReadName(reader, pawn.order, NameKind::Key);
-        pawn.x = ReadNumber(reader);
-        pawn.y = ReadNumber(reader);
-        pawn.z = ReadNumber(reader);
-        pawn.yaw = ReadNumber(reader);
-        const char* next = reader.Next();
-        if (!next || std::strcmp(next, "ANIM#") != 0) continue;
-        // The count comes from the file: the names end it as early as the file does.
-        const int count = reader.NextInt();
-        for (int i = 0; i < count; ++i) {
-            DataName animation{};
-            if (!ReadName(reader, animation, NameKind::File)) break;
-            pawn.animations.push_back(animation);
+    const char* token = reader.Next();
+    while (token) {
+        if (std::strcmp(token, "ANIM#") == 0) Report("Pawn List Entry Skipped:", "ANIM# without PAWN#");
+        if (std::strcmp(token, "PAWN#") != 0) {
+            token = reader.Next();
+            continue;
         }
+        PawnRecord pawn;
+        const bool whole = ReadName(reader, pawn.model, NameKind::File) &&
+                           ReadName(reader, pawn.script, NameKind::File) &&
+                           ReadName(reader, pawn.name, NameKind::Key) && ReadName(reader, pawn.order, NameKind::Key) &&
+                           ReadNumber(reader, pawn.x) && ReadNumber(reader, pawn.y) && ReadNumber(reader, pawn.z) &&
+                           ReadNumber(reader, pawn.yaw);
+        if (!whole) {
+            Report("Pawn List Entry Skipped:", pawn.name[0] ? pawn.name.data() : "PAWN# cut short");
+            break;
+        }
+        token = reader.Next();
+        if (token && std::strcmp(token, "ANIM#") == 0) {
+            // The count comes from the file: the names end it as early as the file does.
+            const int count = reader.NextInt();
+            for (int i = 0; i < count; ++i) {
+                DataName animation{};
+                if (!ReadName(reader, animation, NameKind::File)) break;
+                pawn.animations.push_back(animation);
+            }
+            token = reader.Next();
+        } else if (token && std::strcmp(token, "NULL#") == 0) {
+            token = reader.Next();
+        }
+        list.pawns.push_back(std::move(pawn));
     }
     return true;
 }

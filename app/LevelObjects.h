@@ -8,6 +8,7 @@
 #include <vector>
 
 class Model;
+class Pawn;
 class Player;
 class SkyBoxManager;
 class Terrain;
@@ -25,4 +26,6 @@ struct LevelObjects {
     SkyBoxManager* skyBoxManager = nullptr;
     WaterManager* waterManager = nullptr;
     Player* player = nullptr;
+    Pawn* pawns = nullptr;
+    int pawnCapacity = 0;
 };

@@ -1,5 +1,7 @@
 #include "gameplay/GameContext.h"
 
+#include "gameplay/pawns/Pawn.h"
+
 namespace {
 
 GameContext context;
@@ -12,4 +14,8 @@ GameContext& Game() {
 
 void SetGameContext(const GameContext& value) {
     context = value;
+}
+
+Pawn* GameContext::GetPawn(int index) const {
+    return index >= 0 && index < GetPawnCount() ? &(*pawns)[index] : nullptr;
 }

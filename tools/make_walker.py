@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Writes the demo's walker: content/models/walker.x and content/textures/walker.bmp with its
-cloth mask walker_lightmap.bmp.
+cloth mask walker_lightmap.bmp, and content/models/walker_wave.x, a file of the one set "wave"
+that a pawn list lends a walker with ANIM#.
 
 The walker is one skinned mesh on nine bones (hips, spine, head, two arms, two thighs, two shins)
 whose joints blend the two bones they join, with the animation sets "walk" (a one-second stride)
@@ -193,6 +194,16 @@ def idle_pose(t):
     }, 12.0 + 0.1 * breath
 
 
+def wave_pose(t):
+    """The right arm raised high, waving about its own length; the left hangs still."""
+    swing = math.sin(2 * math.pi * t)
+    return {
+        "ArmR": ((0, 0, 1), -150 - 25 * swing),
+        "Head": ((0, 1, 0), -15),
+        "Spine": ((0, 0, 1), 3 * swing),
+    }, 12.0
+
+
 def animation_set(name, seconds, pose):
     keys = 8
     times = [round(seconds * TICKS * i / keys) for i in range(keys + 1)]
@@ -267,6 +278,9 @@ def main():
     os.makedirs(TEXTURES, exist_ok=True)
     with open(os.path.join(MODELS, "walker.x"), "w", newline="\n") as f:
         f.write(x_file(body()))
+    with open(os.path.join(MODELS, "walker_wave.x"), "w", newline="\n") as f:
+        head = ["xof 0303txt 0032", "// Made by tools/make_walker.py.", "AnimTicksPerSecond { %d; }" % TICKS]
+        f.write("\n".join(head + animation_set("wave", 1.2, wave_pose)) + "\n")
     with open(os.path.join(TEXTURES, "walker.bmp"), "wb") as f:
         f.write(bmp32(walker_texel))
     with open(os.path.join(TEXTURES, "walker_lightmap.bmp"), "wb") as f:

@@ -10,9 +10,12 @@
 #include "engine/render/RenderCommands.h"
 #include "engine/script/OrderCommands.h"
 #include "engine/script/ScriptObjectVariables.h"
+#include "gameplay/pawns/PawnCommands.h"
+#include "gameplay/pawns/PawnVariables.h"
 #include "gameplay/player/PlayerCommands.h"
 #include "gameplay/player/PlayerVariables.h"
 #include "world/terrain/TerrainCommands.h"
+#include "gameplay/weapons/WeaponVariables.h"
 #include "world/textures/TextureCommands.h"
 #include "world/water/WaterCommands.h"
 
@@ -28,6 +31,7 @@ std::span<const ScriptCommandTable> ScriptCommandTables() {
         TerrainCommands(),
         WaterCommands(),
         PlayerCommands(),
+        PawnCommands(),
         EngineCommands(),
     };
     return tables;
@@ -38,6 +42,8 @@ std::span<const ScriptVariableTable> ScriptVariableTables() {
         ScriptObjectVariables(),
         InputVariables(),
         PlayerVariables(),
+        PawnVariables(),
+        WeaponVariables(),
         EngineVariables(),
     };
     return tables;

@@ -1,7 +1,7 @@
 // Pawns: skinned meshes through the bone palette (numBones > 0) or rigid meshes through their
 // world matrix; colour map with normal map, cloth colour where the style map marks cloth, sun
 // light with shadows from the light's view, ground bounce, flashlight or muzzle flash (lightPos,
-// radius in w), fog and exposure.
+// radius in w), fog and exposure. Bone slots come as a D3DCOLOR (normalised, bytes 2, 1, 0, 3).
 uniform mat4 matWorldViewProj;
 uniform mat4 matWorld;
 uniform mat4 matInvTransWorld;
@@ -57,8 +57,9 @@ vertex PawnVertex {
             vec4 skinned = vec4(0.0);
             vec3 skinnedNormal = vec3(0.0);
             vec3 skinnedTangent = vec3(0.0);
+            vec4 slots = inBlendIndices.zyxw * 255.001953;
             for (int i = 0; i < 4; ++i) {
-                mat4 bone = Bones[clamp(int(inBlendIndices[i] + 0.5), 0, 63)];
+                mat4 bone = Bones[clamp(int(slots[i]), 0, 63)];
                 skinned += (bone * position) * weights[i];
                 skinnedNormal += (bone * vec4(inNormal, 0.0)).xyz * weights[i];
                 skinnedTangent += (bone * vec4(inTangent, 0.0)).xyz * weights[i];

@@ -1,7 +1,7 @@
 // Shadow casters drawn into a shadow target: rigid meshes through matWorldViewProj, skinned
-// meshes through their bone palette and matViewProj. The target keeps the caster's depth packed
-// into red, green and blue (decode: dot(rgb, (1, 1/255, 1/65025))); cut-out leaves are dropped
-// where Tex0 is transparent.
+// meshes through their bone palette and matViewProj (bone slots come as a D3DCOLOR: normalised,
+// bytes 2, 1, 0, 3). The target keeps the caster's depth packed into red, green and blue (decode:
+// dot(rgb, (1, 1/255, 1/65025))); cut-out leaves are dropped where Tex0 is transparent.
 uniform mat4 matWorldViewProj;
 uniform mat4 Bones[64];
 uniform float numBones = 0;
@@ -19,8 +19,9 @@ vertex CasterVertex {
             vec4 weights = inBlendWeights;
             weights.w = 1.0 - weights.x - weights.y - weights.z;
             vec4 skinned = vec4(0.0);
+            vec4 slots = inBlendIndices.zyxw * 255.001953;
             for (int i = 0; i < 4; ++i)
-                skinned += (Bones[clamp(int(inBlendIndices[i] + 0.5), 0, 63)] * position) * weights[i];
+                skinned += (Bones[clamp(int(slots[i]), 0, 63)] * position) * weights[i];
             gl_Position = matViewProj * vec4(skinned.xyz, 1.0);
         } else {
             gl_Position = matWorldViewProj * position;

@@ -271,11 +271,10 @@ void Effect::SetShadowMatrices(gfx::Matrix world, const gfx::Matrix* palette,
                                unsigned boneCount) {
     if (!effect) return;
     const EffectInputs& in = In();
-    if (in.shadowPass == 0 && in.toonDepth)
-        SetProduct(kWorldViewProj, world, in.view, in.projection);
-    else
-        SetProduct(kWorldViewProj, world, in.lightView, in.projection);
-    SetProduct(kViewProj, in.lightView, in.projection);
+    // The toon pass reads the depth pass from the camera's view; skinned casters follow it too.
+    const gfx::Matrix& view = in.shadowPass == 0 && in.toonDepth ? in.view : in.lightView;
+    SetProduct(kWorldViewProj, world, view, in.projection);
+    SetProduct(kViewProj, view, in.projection);
     if (palette) {
         effect->SetMatrixArray(handles[kBonePalette], palette, boneCount);
         effect->SetFloat(handles[kBoneCount], static_cast<float>(boneCount));

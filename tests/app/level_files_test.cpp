@@ -1,6 +1,7 @@
 // The level file, terrain list and pawn list read into records, without a device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -137,17 +138,17 @@ TEST_F(LevelFilesTest, TerrainListWithoutAUsableSpacingFails) {
 TEST_F(LevelFilesTest, PawnListRecordsWithTheirAnimations) {
     const std::string path = folder.Write("pawns.txt",
                                           "100 0 100\n"
+                                          "ANIM# 1 stray.x\n"
                                           "PAWN# guard.x guard.s GUARD1 PATROL 2 0 -1 90 ANIM# 2 walk.x run.x\n"
                                           "PAWN# dog.x dog.s DOG SIT 1 1 1 0 NULL#\n"
-                                          "PAWN# cat.x cat.s CAT SIT 1 1 1 0 PAWN# lost.x l.s LOST O 0 0 0 0\n"
+                                          "PAWN# cat.x cat.s CAT SIT 1 1 1 0 PAWN# next.x n.s NEXT O 0 0 0 0\n"
                                           "PAWN# bird.x bird.s BIRD FLY 0 0 0 0 ANIM# 99 fly.x\n");
     PawnList list;
     ASSERT_TRUE(ReadPawnList(path.c_str(), list));
     EXPECT_EQ(list.origin[0], 100.0f);
     EXPECT_EQ(list.origin[2], 100.0f);
-    // The token after a record ends it: a record right behind another without NULL# or ANIM# is
-    // taken for that token and its values for stray words.
-    ASSERT_EQ(list.pawns.size(), 4u);
+    // A record right behind another without NULL# or ANIM# is the next record.
+    ASSERT_EQ(list.pawns.size(), 5u);
     EXPECT_EQ(Text(list.pawns[0].name), "GUARD1");
     EXPECT_EQ(Text(list.pawns[0].order), "PATROL");
     EXPECT_EQ(list.pawns[0].z, -1.0f);
@@ -155,8 +156,23 @@ TEST_F(LevelFilesTest, PawnListRecordsWithTheirAnimations) {
     ASSERT_EQ(list.pawns[0].animations.size(), 2u);
     EXPECT_EQ(Text(list.pawns[0].animations[1]), "run.x");
     EXPECT_TRUE(list.pawns[1].animations.empty());
-    EXPECT_EQ(Text(list.pawns[3].name), "BIRD");
-    EXPECT_EQ(list.pawns[3].animations.size(), 1u);  // the count is bounded by the file
+    EXPECT_EQ(Text(list.pawns[3].name), "NEXT");
+    EXPECT_EQ(Text(list.pawns[4].name), "BIRD");
+    EXPECT_EQ(list.pawns[4].animations.size(), 1u);  // the count is bounded by the file
+    const auto lines = Logged();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "ANIM# without PAWN#"), lines.end());
+}
+
+TEST_F(LevelFilesTest, PawnListRecordCutShortIsLeftOut) {
+    for (const char* tail : {"PAWN# a.x a.s A", "PAWN# a.x a.s A O 1 2 3"}) {
+        const std::string path = folder.Write("cut.txt", std::string("0 0 0 PAWN# w.x w.s W O 0 0 0 0 NULL# ") + tail);
+        PawnList list;
+        ASSERT_TRUE(ReadPawnList(path.c_str(), list));
+        ASSERT_EQ(list.pawns.size(), 1u) << tail;
+        EXPECT_EQ(Text(list.pawns[0].name), "W");
+        const auto lines = Logged();
+        EXPECT_NE(std::find(lines.begin(), lines.end(), "Pawn List Entry Skipped:"), lines.end()) << tail;
+    }
 }
 
 }  // namespace

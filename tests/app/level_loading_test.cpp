@@ -8,6 +8,7 @@
 
 #include "engine/core/HashManager.h"
 #include "gameplay/player/Player.h"
+#include "gameplay/points/PointManager.h"
 #include "tests/world/device_fixture.h"
 
 namespace {
@@ -19,6 +20,7 @@ protected:
         engine->OpenLogs();
         engine->hashManager = new HashManager();
         engine->SetDefaults();
+        engine->pointManager = new PointManager(engine->pointList, engine->worldScale);
         engine->screenWidth = 64;
         engine->screenHeight = 48;
         std::filesystem::create_directories(program / "data" / unique);
@@ -61,8 +63,8 @@ TEST_F(LevelLoadingTest, SectionsActInFileOrderAndSubFilesLoadInTheirOwn) {
     EXPECT_EQ(Errors(), (std::vector<std::string>{
                             "Loading Level:", level, "Found Foliage Data.", "Found Points Data.", "Found Pawn Data.",
                             "Found Fog.", "Found Sun Data.", "Found Terrain Data.", "Found Gravity.",
-                            // Points, trigger, physics and foliage only log.
-                            "Level Part Not Built:", points, "Could Not Load World", "Could Not Load Triggers",
+                            // Trigger, physics and foliage only log.
+                            "Could Not Load World", "Could Not Load Triggers",
                             "Could Not Load Physical Objects", "Level Part Not Built:", foliage}));
     // The absent world, trigger and physics files have no name: nothing is opened for them.
     EXPECT_EQ(Media(), (std::vector<std::string>{DataPath(level), DataPath(terrain), DataPath(pawns), DataPath(points),

@@ -10,17 +10,15 @@
 #include "platform/os/files.h"
 #include "world/models/CollisionFile.h"
 #include "world/models/MeshBounds.h"
+#include "world/models/TangentMesh.h"
 #include "world/textures/TextureLoader.h"
 
 namespace {
 
-// The 44-byte layout of bump-mapped meshes: position, normal, texture coordinate, tangent.
-const gfx::VertexElement kTangentLayout[] = {
-    {0, 0, gfx::D3DDECLTYPE_FLOAT3, gfx::D3DDECLMETHOD_DEFAULT, gfx::D3DDECLUSAGE_POSITION, 0},
-    {0, 12, gfx::D3DDECLTYPE_FLOAT3, gfx::D3DDECLMETHOD_DEFAULT, gfx::D3DDECLUSAGE_NORMAL, 0},
-    {0, 24, gfx::D3DDECLTYPE_FLOAT2, gfx::D3DDECLMETHOD_DEFAULT, gfx::D3DDECLUSAGE_TEXCOORD, 0},
-    {0, 32, gfx::D3DDECLTYPE_FLOAT3, gfx::D3DDECLMETHOD_DEFAULT, gfx::D3DDECLUSAGE_TANGENT, 0},
-    gfx::D3DDECL_END()};
+// A texture name from a model file is used only when it stays inside textures/ and fits a path.
+bool IsUsableTextureName(const char* name) {
+    return name && std::strlen(name) < static_cast<size_t>(kPathSize) && os::IsSafeRelativeName(name);
+}
 
 }  // namespace
 
@@ -59,7 +57,7 @@ bool Model::Load(const char* path, TextureLoader& textures) {
     }
     if (!AddTangents() && Services()) Services()->LogError("Could Not Bump Map :", path);
 
-    AssignTextures(textures);
+    AssignTextures(static_cast<const gfx::ExtendedMaterial*>(materials->GetBufferPointer()), materialCount, textures);
 
     adjacency.assign(size_t{mesh->GetNumFaces()} * 3, 0);
     mesh->GenerateAdjacency(0.0f, adjacency.data());
@@ -75,16 +73,18 @@ bool Model::Load(const char* path, TextureLoader& textures) {
     return true;
 }
 
-void Model::AssignTextures(TextureLoader& textures) {
+void Model::AssignTextures(const gfx::ExtendedMaterial* list, DWORD count, TextureLoader& textures) {
+    delete[] textureIndices;
+    delete[] lightmapIndices;
+    materialCount = count;
     textureIndices = new int[materialCount];
     lightmapIndices = new int[materialCount];
-    const auto* list = static_cast<const gfx::ExtendedMaterial*>(materials->GetBufferPointer());
     for (DWORD i = 0; i < materialCount; ++i) {
         textureIndices[i] = -1;
         lightmapIndices[i] = -1;
         const char* name = list[i].pTextureFilename;
         if (!name) continue;
-        if (!IsContentName(name)) {
+        if (!IsUsableTextureName(name)) {
             if (Services()) Services()->LogError("Could Not Load Texture:", name);
             continue;
         }
@@ -151,16 +151,8 @@ bool Model::ComputeBounds() {
 }
 
 bool Model::AddTangents() {
-    gfx::Device* device = nullptr;
-    mesh->GetDevice(&device);
-    gfx::Mesh* clone = nullptr;
-    const HRESULT hr = mesh->CloneMesh(gfx::D3DXMESH_MANAGED, kTangentLayout, device, &clone);
-    device->Release();
-    if (FAILED(hr)) return false;
-    if (FAILED(gfx::ComputeNormals(clone, nullptr)) || FAILED(gfx::ComputeTangent(clone, 0, 0, 0, 1, nullptr))) {
-        clone->Release();
-        return false;
-    }
+    gfx::Mesh* clone = CloneWithTangents(mesh);
+    if (!clone) return false;
     mesh->Release();
     mesh = clone;
     return true;

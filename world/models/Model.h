@@ -29,6 +29,9 @@ public:
     bool AddTangents();
     // Index of the lightmap of a material texture (name up to its last '.' + "_lightmap.bmp"), or -1.
     int FindLightmap(const char* name, TextureLoader& textures);
+    // Per material: its texture and lightmap indices (-1 for none; a name that would leave textures/
+    // is logged and takes none), the video material, and whether any material has a lightmap.
+    void AssignTextures(const gfx::ExtendedMaterial* list, DWORD count, TextureLoader& textures);
 
     gfx::Mesh* GetMesh() { return mesh; }
     gfx::PMesh* GetProgressiveMesh() { return progressiveMesh; }
@@ -47,6 +50,5 @@ public:
     gfx::PMesh* progressiveMesh = nullptr;
 
 private:
-    void AssignTextures(TextureLoader& textures);
     void ReleaseAll();
 };

@@ -200,6 +200,7 @@ TEST_F(EffectSettersTest, TheToonDepthPassDrawsFromTheCamera) {
     engine->UpdateEffectInputs();
     shadow->SetShadowMatrices(world, nullptr, 0);
     ExpectNear(Matrix(shadow, "matWorldViewProj"), world * in.view * in.projection);
+    ExpectNear(Matrix(shadow, "matViewProj"), in.view * in.projection);  // skinned casters too
     engine->shadowPass = 1;
     engine->UpdateEffectInputs();
     shadow->SetShadowMatrices(world, nullptr, 0);

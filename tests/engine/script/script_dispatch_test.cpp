@@ -23,19 +23,19 @@ TEST_F(Dispatch, CommandsComeBeforeTheScriptsOwnMethods) {
     ScriptObject* script = Load(R"(test {
         ran [none]
         ShutDown [() { ran = "script ShutDown"; }]
-        Move [() { ran = "script Move"; }]
+        FireBullet [() { ran = "script FireBullet"; }]
         SetTexture [() { ran = "script SetTexture"; }]
         CallShutDown [() { ShutDown(); }]
-        CallMove [() { Move(); }]
-        CallTurn [() { Turn(); }]
+        CallFireBullet [() { FireBullet(); }]
+        CallSwitchWeapon [() { SwitchWeapon(); }]
         CallSetTexture [() { SetTexture(); }]
     })");
     // A built command runs instead of the method of the same name.
     EXPECT_EQ(ErrorOf(script, "CallShutDown"), "");
     EXPECT_TRUE(engine.quit);
     // A command not built yet is not handled: the script's method still never runs.
-    EXPECT_EQ(ErrorOf(script, "CallMove"), "Method Move not found\n");
-    EXPECT_EQ(ErrorOf(script, "CallTurn"), "Method Turn not found\n");
+    EXPECT_EQ(ErrorOf(script, "CallFireBullet"), "Method FireBullet not found\n");
+    EXPECT_EQ(ErrorOf(script, "CallSwitchWeapon"), "Method SwitchWeapon not found\n");
     skValue ran;
     script->getField("ran", "", ran);
     EXPECT_EQ(ran.asString(), "none");
