@@ -12,6 +12,7 @@
 #include "engine/render/RenderResources.h"
 #include "platform/gfx/math.h"
 #include "platform/os/os.h"
+#include "world/models/ModelLoader.h"
 #include "world/textures/TextureLoader.h"
 
 class Camera;
@@ -30,7 +31,7 @@ extern Engine* g_engine;
 
 constexpr int kTextQueueSize = 100;
 
-class Engine : public EngineServices, public RenderResources, public TextureLoader {
+class Engine : public EngineServices, public RenderResources, public TextureLoader, public ModelLoader {
 public:
     Engine();
     ~Engine() override;
@@ -84,7 +85,10 @@ public:
     // Level resources by name (a file in textures/ or models/), loaded once per level: the index
     // in the level's array, or -1 (logged with the name unless the array is full).
     int LoadTexture(const char* name) override;
-    int LoadModel(const char* name);
+    int LoadModel(const char* name) override;
+    // The loaded entries of the level's arrays; null for -1 or an index not loaded.
+    Texture* GetTextureEntry(int index);
+    Model* GetModelEntry(int index) override;
     // Sounds: "sounds/" + name + ".wav" into the next index, its name filed in the sound name
     // table; a failure is logged and takes no index. The list in data/ holds a "SOUND#" record
     // per sound; it fails only when it cannot be opened.

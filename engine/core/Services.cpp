@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/os/files.h"
 #include "platform/os/os.h"
 
 namespace {
@@ -63,6 +64,11 @@ char* EngineServices::ContentPath(const char* folderName, const char* name) {
     char* path = ProgramPath(folderName, name);
     if (path && LogMedia) LogMediaPath(path);
     return path;
+}
+
+char* EngineServices::NamedContentPath(const char* folderName, const char* name) {
+    if (!name || std::strlen(name) >= sizeof pathBuffer || !os::IsSafeRelativeName(name)) return nullptr;
+    return ContentPath(folderName, name);
 }
 
 void EngineServices::LogError(const char* message) {

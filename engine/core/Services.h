@@ -30,6 +30,10 @@ public:
     char* ProgramPath(const char* folderName, const char* name);
     // ProgramPath, logged to the media log when LogMedia is on (nothing logged on failure).
     char* ContentPath(const char* folderName, const char* name);
+    // ContentPath for a name read from a data file or a script: null, and nothing logged, unless
+    // the name is relative, has no ".." component and fits the path buffer, so the file stays
+    // inside its folder.
+    char* NamedContentPath(const char* folderName, const char* name);
     char* GetPathBuffer() { return pathBuffer; }
 
     // ---- the error and media logs ------------------------------------------------------------
