@@ -1,12 +1,9 @@
 // Random ranges and the sphere test shared by effects, AI, particles and scripts.
-#include <cstdlib>
-
 #include "app/Engine.h"
+#include "engine/core/RandomRange.h"
 
 float Engine::RandomRange(float min, float max) {
-    if (min >= max) return min;
-    const float step = static_cast<float>(std::rand() % 10000) * 0.0001f;
-    return min + (max - min) * step;
+    return ::RandomRange(min, max);
 }
 
 bool Engine::SpheresTouch(float x1, float y1, float z1, float r1, float x2, float y2, float z2,

@@ -97,3 +97,11 @@ void EngineServices::WriteMediaLog() {
     if (!LogMedia) return;
     WriteLog(mediaLog, ProgramPath("", "media.log"));
 }
+
+void LogEngineError(const char* message) {
+    if (EngineServices* services = Services()) services->LogError(message);
+}
+
+void LogEngineError(const char* message, const char* name) {
+    if (EngineServices* services = Services()) services->LogError(message, name);
+}

@@ -71,3 +71,6 @@ private:
 
 // The owner's services; null while no owner exists (a part tested on its own).
 EngineServices* Services();
+// Error-log lines for code that may run without an owner (a part tested alone): nothing then.
+void LogEngineError(const char* message);
+void LogEngineError(const char* message, const char* name);
