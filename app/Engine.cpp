@@ -16,6 +16,7 @@
 #include "engine/render/MaterialsManager.h"
 #include "engine/render/OverlayManager.h"
 #include "engine/script/ScriptObject.h"
+#include "world/particles/ParticleSystemManager.h"
 #include "world/models/Model.h"
 #include "world/textures/Texture.h"
 
@@ -42,6 +43,7 @@ const Engine::StartupStep Engine::kStartupSteps[] = {
     /* 10 */ {&Engine::CreateMaterialsManager, "Failed To Create Materials Manager."},
     /* 11 */ {&Engine::CreateOverlayManager, "Failed To Create Overlay Manager."},
     /* 12 */ {&Engine::CreateEffectArray, "Failed To Create Effects Manager."},
+    /* 13 */ {&Engine::CreateParticleSystemManager, "Failed To Create Particle System Manager."},
     /* 14 */ {&Engine::CreateLightManager, "Failed To Create Light Manager."},
     /* 15 */ {&Engine::CreateMenuManager, "Failed To Create Menu Manager."},
     /* 19 */ {&Engine::CreateRenderTargets, nullptr},  // logs which target failed
@@ -55,6 +57,8 @@ const Engine::StartupStep Engine::kStartupSteps[] = {
     /* 29 */ {&Engine::InitCamera, "Could Not Init Camera."},
     /* 30 */ {&Engine::LoadScriptCommands, "Could Not Load Script Commands."},
     /* 31 */ {&Engine::LoadRenderStates, "Could Not Load Render States."},
+    /* 32 */ {&Engine::LoadParticleData, "Could Not Load Particle Data."},
+    /* 33 */ {&Engine::InitParticleSystem, "Could Not Init Particle System."},
     /* 34 */ {&Engine::InitOverlay, "Could Not Init Overlay."},
     /* 35 */ {&Engine::LoadGameScriptStep, "Could Not Load GAME Script."},
     /* 36 */ {&Engine::LoadMenuStep, "Could Not Load MENU Script."},
@@ -82,6 +86,7 @@ const Engine::ShutdownStep Engine::kShutdownSteps[] = {
     /* 10 */ {&Engine::DeleteInputController, "Error Deleting Input Controller"},
     /* 11 */ {&Engine::DeleteMaterialsManager, "Error Deleting Materials Manager."},
     /* 13 */ {&Engine::DeleteOverlayManager, "Error Deleting Overlay."},
+    /* 14 */ {&Engine::DeleteParticleSystemManager, "Error Deleting Particle System."},
     /* 15 */ {&Engine::DeleteGameScript, "Error Deleting Game Script."},
     /* 16 */ {&Engine::DeleteLightManager, "Error Deleting Light Manager."},
     /* 21 */ {&Engine::DeleteMenuManager, "Error Deleting Menu."},
@@ -359,6 +364,7 @@ void Engine::RunGuarded(const ShutdownStep* steps, bool* anyFailed) {
 }
 
 void Engine::DeleteLevel() {
+    if (particleSystemManager) particleSystemManager->Clear();
     bool anyFailed = false;
     RunGuarded(kLevelSteps, &anyFailed);
     if (anyFailed) os::PostQuitMessage(0);

@@ -23,6 +23,7 @@ class MaterialsManager;
 class MenuManager;
 class Model;
 class OverlayManager;
+class ParticleSystemManager;
 class ScriptObject;
 class SoundManager;
 struct QueuedText;
@@ -172,6 +173,7 @@ public:
     QueuedText* textQueue = nullptr;    // kTextQueueSize entries
     Camera* camera = nullptr;
     MenuManager* menuManager = nullptr;
+    ParticleSystemManager* particleSystemManager = nullptr;
 
 private:
     // Start-up steps in their fixed order; each returns false on failure (the table holds the
@@ -199,6 +201,11 @@ private:
     bool LoadScriptCommands();
     bool LoadRenderStates();
     bool LoadGameScriptStep();
+    // Particle systems (EngineParticles.cpp).
+    bool CreateParticleSystemManager();
+    bool LoadParticleData();
+    bool InitParticleSystem();
+    void DeleteParticleSystemManager();
 
     void DeleteFonts();
     void DeleteTextQueue();
