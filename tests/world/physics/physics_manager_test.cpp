@@ -183,6 +183,22 @@ TEST_F(PhysicsManagerTest, WithoutASimulatorNothingIsTouched) {
     EXPECT_FALSE(partial->AddExplosion(0, 0, 0, 1, 1));
 }
 
+// Numbers at the edge of the float range are finite, so they reach the simulation; stepping them
+// must not fault, whatever the bodies then do.
+TEST_F(PhysicsManagerTest, HugeFiniteValuesStepWithoutFault) {
+    bool loaded = false;
+    auto manager = Load(Object(3e38f, 0, 3e38f, 0) + Object(1, -3e38f, 0, 1e-38f) + "BODY# 0 0 0 3e38 3e38 3e38\n" +
+                            Object(1, 0, 5, 0) + kSlab,
+                        &loaded);
+    ASSERT_TRUE(loaded);
+    ASSERT_TRUE(manager->AddExplosion(0, 0, 0, 3e38f, 3e38f));
+    for (int frame = 0; frame < 30; ++frame) {
+        manager->ApplyExplosions(kFrame);
+        manager->Step(kFrame, kFrame);
+    }
+    EXPECT_EQ(manager->GetCount(), 3);
+}
+
 // Two levels loaded from one file and fed the same frames move exactly alike.
 TEST_F(PhysicsManagerTest, TheSameFramesGiveTheSameMotion) {
     const std::string file = Object(1, 0, 6, 0) + Object(2, 0.5f, 9, 0.3f) + Object(1, 1, 12, -0.2f) + kSlab;
