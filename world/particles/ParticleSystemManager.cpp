@@ -86,7 +86,7 @@ bool ParticleSystemManager::Init() {
     for (int i = 0; i < kLiveParticleSystems; ++i) {
         ParticleType system = EmptyParticleType();
         system.index = i;
-        system.emitters = std::make_unique<ParticleEmitter[]>(kEmittersPerSystem);
+        system.batches.particles = std::make_unique<BatchParticles[]>(kEmittersPerSystem);
         systems.push_back(std::move(system));
     }
     gfx::Device* device = GraphicsDevice::Instance()->GetDevice();
@@ -253,18 +253,18 @@ void ParticleSystemManager::StartSystem(int definition, int live) {
 bool ParticleSystemManager::AddBatch(int live, int count) {
     if (!GetSystem(live)) return false;
     ParticleType& system = systems[static_cast<size_t>(live)];
-    ParticleEmitter* const first = system.emitters.get();
-    ParticleEmitter* const last = first + kEmittersPerSystem;
-    ParticleEmitter* emitter = std::find_if(first, last, [](const ParticleEmitter& e) { return !e.inUse; });
-    if (emitter == last) return false;
-    emitter->age = 0.0f;
-    emitter->count = std::clamp(count, 0, kMaxParticlesPerBatch);
-    emitter->inUse = true;
-    for (int i = 0; i < emitter->count; ++i) {
-        emitter->particles[i] = gfx::Vector4(RandomRange(system.velocityMin.x, system.velocityMax.x),
-                                             RandomRange(system.velocityMin.y, system.velocityMax.y),
-                                             RandomRange(system.velocityMin.z, system.velocityMax.z),
-                                             RandomRange(system.startOffsetMin.x, system.startOffsetMax.x));
+    ParticleBatches& batches = system.batches;
+    const int* const free = std::find(std::begin(batches.inUse), std::end(batches.inUse), 0);
+    if (free == std::end(batches.inUse)) return false;
+    const auto e = static_cast<size_t>(free - std::begin(batches.inUse));
+    batches.age[e] = 0.0f;
+    batches.count[e] = std::clamp(count, 0, kMaxParticlesPerBatch);
+    batches.inUse[e] = 1;
+    for (int i = 0; i < batches.count[e]; ++i) {
+        batches.particles[e][i] = gfx::Vector4(RandomRange(system.velocityMin.x, system.velocityMax.x),
+                                               RandomRange(system.velocityMin.y, system.velocityMax.y),
+                                               RandomRange(system.velocityMin.z, system.velocityMax.z),
+                                               RandomRange(system.startOffsetMin.x, system.startOffsetMax.x));
     }
     return true;
 }
@@ -281,7 +281,7 @@ void ParticleSystemManager::Emit(int live, int count) {
 // An ended system keeps no batches: a system started later in its slot must not show them.
 void ParticleSystemManager::Deactivate(ParticleType& system) {
     system.active = false;
-    for (int e = 0; e < kEmittersPerSystem; ++e) system.emitters[e].inUse = false;
+    std::fill(std::begin(system.batches.inUse), std::end(system.batches.inUse), 0);
 }
 
 void ParticleSystemManager::Update(float seconds) {
@@ -306,11 +306,13 @@ void ParticleSystemManager::Update(float seconds) {
                 system.emitAccumulator = 0.0f;
             }
         }
+        // Without branches, so the batches age in a few vector steps.
+        ParticleBatches& batches = system.batches;
+        const float lifetime = system.lifetime;
         for (int e = 0; e < kEmittersPerSystem; ++e) {
-            ParticleEmitter& emitter = system.emitters[e];
-            if (!emitter.inUse) continue;
-            emitter.age += seconds;
-            if (emitter.age > system.lifetime) emitter.inUse = false;
+            const int inUse = batches.inUse[e];
+            batches.age[e] += seconds * static_cast<float>(inUse);
+            batches.inUse[e] = inUse & static_cast<int>(!(batches.age[e] > lifetime));
         }
     }
 }
@@ -380,12 +382,12 @@ void ParticleSystemManager::DrawSystem(const ParticleType& system, gfx::Effect* 
     gfx::MatrixInverse(&cameraWorld, nullptr, &scene.view);
     effect->SetMatrix(handles[kWorldViewProj], &worldViewProjection);
     effect->SetMatrix(handles[kWorld], &cameraWorld);
+    const ParticleBatches& batches = system.batches;
     for (int e = 0; e < kEmittersPerSystem; ++e) {
-        const ParticleEmitter& emitter = system.emitters[e];
-        if (!emitter.inUse || emitter.count <= 0) continue;
-        const auto count = static_cast<UINT>(emitter.count);
-        effect->SetVectorArray(handles[kVelocities], emitter.particles, count);
-        effect->SetFloat(handles[kTotalTime], emitter.age);
+        if (!batches.inUse[e] || batches.count[e] <= 0) continue;
+        const auto count = static_cast<UINT>(batches.count[e]);
+        effect->SetVectorArray(handles[kVelocities], batches.particles[e], count);
+        effect->SetFloat(handles[kTotalTime], batches.age[e]);
         device->DrawIndexedPrimitive(gfx::D3DPT_TRIANGLELIST, 0, 0, 4 * count, 0, 2 * count);
     }
 }

@@ -19,7 +19,6 @@ class Frustum;
 class RenderResources;
 
 constexpr int kLiveParticleSystems = 150;
-constexpr int kEmittersPerSystem = 50;
 
 class ParticleSystemManager : public ParticleTextureLoader {
 public:

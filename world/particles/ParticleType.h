@@ -11,13 +11,19 @@
 constexpr int kParticleTexturesPerEffect = 31;  // animation frames 0..30
 constexpr int kParticleBatchSlots = 100;        // quads of the shared buffer
 constexpr int kMaxParticlesPerBatch = 99;
+constexpr int kEmittersPerSystem = 50;
 
-// One batch of particles.
-struct ParticleEmitter {
-    float age;   // seconds since it was emitted
-    bool inUse;
-    int count;   // 0..kMaxParticlesPerBatch
-    gfx::Vector4 particles[kParticleBatchSlots];  // start velocity x, y, z and start delay w
+// The batches (emitters) of a live system, field by field: ageing them reads only the small
+// arrays, which lie in the system's own record, while the particles lie apart. Batch e: its age in
+// seconds since it was emitted, whether it is in use (1, else 0: as wide as the age, so a system's
+// batches age in a few vector steps), its count of particles (0..99) and per particle the start
+// velocity x, y, z and start delay w.
+using BatchParticles = gfx::Vector4[kParticleBatchSlots];
+struct ParticleBatches {
+    float age[kEmittersPerSystem];
+    int inUse[kEmittersPerSystem];
+    int count[kEmittersPerSystem];
+    std::unique_ptr<BatchParticles[]> particles;  // kEmittersPerSystem; none for a definition
 };
 
 struct ParticleType {
@@ -47,7 +53,7 @@ struct ParticleType {
     float frameRate;                                // "TYPE#" "ANIMATED": seconds per frame
     int frame;                                      // live: current frame
     bool blendTwo;                                  // "BLENDTWO#": Tex0 turning into Tex1
-    std::unique_ptr<ParticleEmitter[]> emitters;    // live: kEmittersPerSystem batches
+    ParticleBatches batches;                        // live: its batches
     float radius;                                   // "RADIUS#": the frustum test's sphere
     int blendSource, blendDestination;              // "BLEND#": kept, not drawn
     bool zWrite;                                    // "USEZWRITE#": kept, not drawn

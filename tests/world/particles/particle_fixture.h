@@ -54,7 +54,7 @@ protected:
         std::vector<int> counts;
         const ParticleType* system = particles->GetSystem(live);
         for (int e = 0; system && e < kEmittersPerSystem; ++e)
-            if (system->emitters[e].inUse) counts.push_back(system->emitters[e].count);
+            if (system->batches.inUse[e]) counts.push_back(system->batches.count[e]);
         return counts;
     }
 

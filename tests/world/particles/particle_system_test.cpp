@@ -40,7 +40,7 @@ TEST_F(ParticleSystemTest, ParticlesStartWithinTheirRanges) {
     EXPECT_LT(system.acceleration.x, 2.0f);
     EXPECT_EQ(system.acceleration.y, 1.0f);
     for (int i = 0; i < 99; ++i) {
-        const gfx::Vector4& p = system.emitters[0].particles[i];
+        const gfx::Vector4& p = system.batches.particles[0][i];
         EXPECT_TRUE(p.x >= -1 && p.x < 1 && p.y >= 2 && p.y < 4 && p.z == 3 && p.w >= 0.5f && p.w < 1.5f) << i;
     }
 }
