@@ -5,7 +5,7 @@
 #include <cstring>
 #include <new>
 
-#include "app/commands/CommandGroups.h"
+#include "app/commands/ScriptTables.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/core/HashManager.h"
 #include "engine/core/KeywordReader.h"
@@ -98,7 +98,10 @@ const Engine::ShutdownStep Engine::kShutdownSteps[] = {
 
 Engine::Engine() {
     g_engine = this;
-    SetScriptCommandHandlers(GetCommandHandlers());
+    renderResources = this;
+    // A faulty row is left out; the command-table test keeps the tables free of them.
+    SetScriptCommandHandlers(JoinScriptCommands(ScriptCommandTables()));
+    SetScriptVariables(JoinScriptVariables(ScriptVariableTables()));
 }
 
 Engine::~Engine() {

@@ -1,38 +1,36 @@
 // The one engine object, the owner of everything: it is built on the services every component may
-// use (EngineServices) and the render resources (RenderResources), owns every manager, the level's
-// arrays and the game script, and orders start-up, the level, the frame and shutdown. Reached by
-// the script command tables through g_engine, which its constructor sets; components below never
-// include it.
+// use (EngineServices), the render resources (RenderResources) and the world's context
+// (WorldContext), owns every manager, the level's arrays and the game script, and orders start-up,
+// the level, the frame and shutdown. Its constructor joins the script command and variable tables
+// and sets g_engine, which only the commands acting on the engine itself use (app/commands);
+// components below never include it.
 #pragma once
 
 #include <vector>
 
-#include "engine/core/RenderStateNames.h"
 #include "engine/core/Services.h"
 #include "engine/render/RenderResources.h"
 #include "platform/gfx/math.h"
 #include "platform/os/os.h"
+#include "world/WorldContext.h"
 #include "world/models/ModelLoader.h"
 #include "world/textures/TextureLoader.h"
 
 class Camera;
 class Engine;
-class Font;
 class LightManager;
 class MaterialsManager;
-class MenuManager;
 class Model;
 class OverlayManager;
 class ParticleSystemManager;
 class ScriptObject;
-class SoundManager;
-struct QueuedText;
-class Texture;
 extern Engine* g_engine;
 
-constexpr int kTextQueueSize = 100;
-
-class Engine : public EngineServices, public RenderResources, public TextureLoader, public ModelLoader {
+class Engine : public EngineServices,
+               public RenderResources,
+               public WorldContext,
+               public TextureLoader,
+               public ModelLoader {
 public:
     Engine();
     ~Engine() override;
@@ -77,12 +75,6 @@ public:
     // logged and the quit message posted, when it cannot be read.
     bool LoadGameScript(const char* file, const char* name, const char* firstOrder);
 
-    // Fonts and queued text: a font made for the engine's array (its index, or -1 when the array
-    // is full or the font cannot be made); a text drawn once, by this frame's FlushTextQueue.
-    int AddFont(int height, int width, int weight, int mipLevels, bool italic, const char* faceName);
-    void QueueText(int font, const char* text, int x, int y, int red, int green, int blue, int alpha);
-    int GetFontCount() const { return fontCount; }
-    void FlushTextQueue();
     // Level resources by name (a file in textures/ or models/), loaded once per level: the index
     // in the level's array, or -1 (logged with the name unless the array is full).
     int LoadTexture(const char* name) override;
@@ -95,19 +87,8 @@ public:
     // per sound; it fails only when it cannot be opened.
     bool LoadSound(const char* name);
     bool LoadSoundList(const char* listName);
-    // Sounds by name; a name not in the sound list plays nothing, stops nothing, is not playing
-    // and has the index -1.
-    void PlaySoundByName(const char* name);
-    void StopSoundByName(const char* name);
-    int GetSoundIndex(const char* name);
-    bool IsSoundPlaying(const char* name);
     // RandomRange on each component.
     void RandomVector(gfx::Vector3* out, const gfx::Vector3* min, const gfx::Vector3* max);
-
-    // Name tables: the value arrays of the graphics state names, created zero-filled when absent.
-    void BuildRenderStateValues();
-    // Value of the name with that index in its group; 0 for an index outside the group's array.
-    DWORD GetRenderStateValue(RenderStateGroup group, int index) const;
 
     // ---- mode ----------------------------------------------------------------------------------
     int engineMode = 0;
@@ -115,20 +96,15 @@ public:
     // ---- switches and values read by scripts and effects ------------------------------------
     bool renderWeapon = true;
     int shadowPass = 0;
-    float exposure = 3.0f;
     bool Indoors = false;
     bool levelLoaded = false;
     bool renderMode = false;
     bool quit = false;
     bool joystickFound = false;
-    int textQueueCount = 0;
-    bool textQueueFullLogged = false;
     int cameraMode = 0;
 
     // ---- counts of the level's and the engine's arrays ---------------------------------------
-    int fontCount = 0;
     int modelCount = 0;
-    int textureCount = 0;
     int pawnCount = 0;
     int terrainCount = 0;
     int forestCount = 0;
@@ -136,9 +112,7 @@ public:
     int grassCount = 0;
     bool foliageLoaded = false;
 
-    // ---- the level's arrays (null between levels) ----------------------------------------------
-    Texture* textures = nullptr;
-    int textureCapacity = 0;
+    // ---- the level's arrays (null between levels); the textures are the WorldContext's --------
     Model* models = nullptr;
     int modelCapacity = 0;
 
@@ -155,25 +129,15 @@ public:
     gfx::Matrix textureAdjustTwo{};
     gfx::Plane frustumPlanes[5] = {};
 
-    // ---- values of the graphics state names by index, one array per group -------------------
-    DWORD* renderStateTypes = nullptr;
-    DWORD* stateValues = nullptr;
-    DWORD* textureStageTypes = nullptr;
-    DWORD* samplerStateTypes = nullptr;
-
     // ---- scripts -----------------------------------------------------------------------------
     ScriptObject* gameScript = nullptr;
 
-    // ---- engine-wide managers (null until created) -------------------------------------------
+    // ---- engine-wide managers (null until created); sounds and menu are the EngineServices' ---
     MaterialsManager* materialsManager = nullptr;
-    SoundManager* soundManager = nullptr;
     LightManager* lightManager = nullptr;
     OverlayManager* overlayManager = nullptr;
-    Font* fonts = nullptr;              // maxFonts entries
-    QueuedText* textQueue = nullptr;    // kTextQueueSize entries
     Camera* camera = nullptr;
-    MenuManager* menuManager = nullptr;
-    ParticleSystemManager* particleSystemManager = nullptr;
+
 
 private:
     // Start-up steps in their fixed order; each returns false on failure (the table holds the
@@ -181,8 +145,6 @@ private:
     bool LogResolution();
     bool LoadConfigurationStep();
     bool CreateGraphicsDevice();
-    bool CreateFonts();
-    bool CreateTextQueue();
     bool CreateCamera();
     bool InitCamera();
     bool CreateMenuManager();
@@ -207,8 +169,6 @@ private:
     bool InitParticleSystem();
     void DeleteParticleSystemManager();
 
-    void DeleteFonts();
-    void DeleteTextQueue();
     void DeleteCamera();
     void DeleteMenuManager();
     bool CreateOverlayManager();
@@ -219,7 +179,6 @@ private:
     void DeleteSoundManager();
     void DeleteMaterialsManager();
     void DeleteLightManager();
-    void DeleteRenderStateValues();
     void DeleteHashManager();
     void DeleteGameScript();
     bool FailLevelManager(const char* message);  // logs, posts quit, returns false

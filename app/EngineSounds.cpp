@@ -1,5 +1,4 @@
-// The engine's sounds: loading one by name and the list read at start-up, and playing, stopping
-// and querying them by name.
+// The engine's sounds: loading one by name and the list read at start-up.
 #include <cstdio>
 #include <cstring>
 
@@ -41,24 +40,4 @@ bool Engine::LoadSoundList(const char* listName) {
         LoadSound(name);
     }
     return true;
-}
-
-int Engine::GetSoundIndex(const char* name) {
-    return hashManager ? hashManager->GetSoundIndex(name) : -1;
-}
-
-// Without a sound manager (its start-up step failed) no name has a sound.
-void Engine::PlaySoundByName(const char* name) {
-    const int index = GetSoundIndex(name);
-    if (soundManager && index != -1) soundManager->PlaySound(index);
-}
-
-void Engine::StopSoundByName(const char* name) {
-    const int index = GetSoundIndex(name);
-    if (soundManager && index != -1) soundManager->StopSound(index);
-}
-
-bool Engine::IsSoundPlaying(const char* name) {
-    const int index = GetSoundIndex(name);
-    return soundManager && index != -1 && soundManager->IsPlaying(index);
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Installs the Debian 12 packages that building, running and testing the engine need.
-# With --bench, also the benchmarks' peers and tools: Lua 5.4 (program and library), Assimp,
-# stb_image, valgrind and ffmpeg (the media benchmark's peer and the stream generator).
+# Installs the Debian 12 packages that building, running and testing the engine need, and the
+# de_DE.UTF-8 locale the tests use. With --bench, also the benchmarks' peers and tools: Lua 5.4
+# (program and library), Assimp, stb_image, valgrind and ffmpeg (the media benchmark's peer and
+# the stream generator).
 set -euo pipefail
 
 packages=(
@@ -12,7 +13,7 @@ packages=(
   libbullet-dev libmeshoptimizer-dev
   libfreetype-dev libfontconfig-dev fonts-dejavu-core
   libpng-dev libjpeg-dev zlib1g-dev
-  libgtest-dev libgmock-dev libbenchmark-dev
+  libgtest-dev libgmock-dev libbenchmark-dev locales
   clang libclang-rt-14-dev
   xvfb xauth
 )
@@ -32,4 +33,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   export DEBIAN_FRONTEND=noninteractive
   apt-get update -qq
   apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+# The number tests switch to a locale whose decimal separator is a comma.
+if ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; then
+  if [ "$(id -u)" -ne 0 ]; then
+    echo "Missing locale de_DE.UTF-8 (run as root to generate it)" >&2
+    exit 1
+  fi
+  grep -qx 'de_DE.UTF-8 UTF-8' /etc/locale.gen || echo 'de_DE.UTF-8 UTF-8' >> /etc/locale.gen
+  locale-gen >/dev/null
 fi

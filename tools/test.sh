@@ -11,6 +11,8 @@ bash tools/install-packages.sh --bench
 export SDL_VIDEODRIVER=offscreen
 export ALSOFT_DRIVERS=null
 export SDL_AUDIODRIVER=dummy
+# Everything a test needs is installed above: a test that would skip for want of it fails.
+export OSTREL_CI=1
 jobs="$(nproc)"
 
 # One build serves the tests, the fuzz targets and the benchmarks (built, not run): the libraries

@@ -1,7 +1,8 @@
 // What every component may ask of the engine, whatever its layer: error-log lines, program-folder
-// paths and the media log, the settings, the name tables, the script runtime (interpreter, frame
-// clock, current pawn) and the engine's one input reader. The owner (app/Engine) is built on this
-// class and registers it when it is made, so every value is the owner's own and always current; a
+// paths and the media log, the settings, the name tables and state values, the script runtime
+// (interpreter, frame clock, current pawn), the engine's one input reader, and the managers and
+// render resources that the script commands act on. The owner (app/Engine) is built on this class
+// and registers it when it is made, so every value is the owner's own and always current; a
 // component reaches it through Services() and never includes the owner. The graphics device is
 // the other service from below: GraphicsDevice::Instance() (engine/render).
 #pragma once
@@ -10,12 +11,16 @@
 #include "engine/core/FrameClock.h"
 #include "engine/core/Log.h"
 #include "engine/core/Paths.h"
+#include "engine/core/RenderStateValues.h"
 #include "simscript/skInterpreter.h"
 
 class HashManager;
 class InputController;
+class MenuManager;
+class RenderResources;
+class SoundManager;
 
-class EngineServices : public Configuration {
+class EngineServices : public Configuration, public RenderStateValues {
 public:
     EngineServices();           // registers this object as Services()
     virtual ~EngineServices();  // unregisters it and deletes the logs
@@ -49,7 +54,7 @@ public:
     Log* GetMediaLog() { return mediaLog; }
     bool LogMedia = true;
 
-    // ---- the name tables (null until start-up makes them) --------------------------------------
+    // ---- the name tables (null until start-up makes them); the state values are a base --------
     HashManager* hashManager = nullptr;
 
     // ---- the script runtime ------------------------------------------------------------------
@@ -62,6 +67,11 @@ public:
 
     // ---- the engine's reader of keyboard, mouse and controller (null until start-up makes it) --
     InputController* inputController = nullptr;
+
+    // ---- what the script commands act on (null until start-up makes it) ------------------------
+    SoundManager* soundManager = nullptr;
+    MenuManager* menuManager = nullptr;
+    RenderResources* renderResources = nullptr;  // the owner itself, set when it is made
 
 private:
     char pathBuffer[kPathSize] = {};

@@ -1,16 +1,21 @@
 // What the engine draws with: the effect array and the index of each effect family, the glow and
 // shadow render targets, the device's own colour and depth surfaces that a pass into a target
-// returns to, the scene inputs the effects read, and the one-frame overlay image a script asked
-// for. The owner (app/Engine) is built on this class and makes them in its start-up order; the
-// render components it makes get it handed in. EffectLoading.cpp holds the effects and surfaces,
-// RenderTargetSetup.cpp the targets.
+// returns to, the scene inputs the effects read, the exposure and the one-frame overlay image a
+// script asked for, and the font array with the text queue. The owner (app/Engine) is built on
+// this class and makes them in its start-up order; the render components it makes get it handed
+// in, the script commands reach it through Services()->renderResources. EffectLoading.cpp holds
+// the effects and surfaces, RenderTargetSetup.cpp the targets, TextQueue.cpp the fonts and text.
 #pragma once
 
 #include "engine/render/EffectInputs.h"
 #include "platform/gfx/gfx.h"
 
 class Effect;
+class Font;
 class RenderTarget;
+struct QueuedText;
+
+constexpr int kTextQueueSize = 100;
 
 class RenderResources {
 public:
@@ -76,4 +81,25 @@ public:
     // One "DrawOverlay" shows its menu image for one frame.
     bool overlayFlag = false;
     int overlayImage = -1;
+    // Set by "SetExposure"; the scene inputs take it each frame.
+    float exposure = 3.0f;
+
+    // ---- fonts and queued text -----------------------------------------------------------------
+    // The array of the configured MAXFONTS entries, and the queue of kTextQueueSize entries.
+    bool CreateFonts();
+    bool CreateTextQueue();
+    void DeleteFonts();
+    void DeleteTextQueue();
+    // A font made for the array: its index, or -1 when the array is full or the font cannot be
+    // made.
+    int AddFont(int height, int width, int weight, int mipLevels, bool italic, const char* faceName);
+    // A text drawn once, by this frame's FlushTextQueue.
+    void QueueText(int font, const char* text, int x, int y, int red, int green, int blue, int alpha);
+    int GetFontCount() const { return fontCount; }
+    void FlushTextQueue();
+    Font* fonts = nullptr;  // maxFonts entries
+    int fontCount = 0;
+    QueuedText* textQueue = nullptr;  // kTextQueueSize entries
+    int textQueueCount = 0;
+    bool textQueueFullLogged = false;
 };

@@ -8,12 +8,32 @@
 
 namespace {
 
-std::span<const CommandGroupHandler> handlers;
+ScriptCommandHandlers handlers{};
 
 }  // namespace
 
-void SetScriptCommandHandlers(std::span<const CommandGroupHandler> handlersById) {
-    handlers = handlersById;
+ScriptCommandHandlers JoinScriptCommands(std::span<const ScriptCommandTable> tables,
+                                         std::vector<std::string>* faults) {
+    ScriptCommandHandlers joined{};
+    for (const ScriptCommandTable& table : tables) {
+        for (const ScriptCommand& row : table) {
+            const int id = row.id;
+            std::string fault;
+            if (id < 1 || id > kScriptCommandCount)
+                fault = "command id " + std::to_string(id) + " lies outside 1.." + std::to_string(kScriptCommandCount);
+            else if (joined[static_cast<size_t>(id)])
+                fault = "command id " + std::to_string(id) + " (" + kScriptCommandNames[id - 1] + ") has two rows";
+            else if (!row.run)
+                fault = "command id " + std::to_string(id) + " (" + kScriptCommandNames[id - 1] + ") has no handler";
+            if (fault.empty()) joined[static_cast<size_t>(id)] = row.run;
+            else if (faults) faults->push_back(fault);
+        }
+    }
+    return joined;
+}
+
+void SetScriptCommandHandlers(const ScriptCommandHandlers& joined) {
+    handlers = joined;
 }
 
 int GetScriptCommandId(const skString& method) {
@@ -42,9 +62,10 @@ bool ScriptObject::callMethod(const skString& method, const skArgumentList& argu
 
     const int id = GetScriptCommandId(method);
     if (id == 0) return skScriptFileObject::callMethod(method, arguments, result, context);
+    const ScriptCommandHandler run = id <= kScriptCommandCount ? handlers[static_cast<size_t>(id)] : nullptr;
+    if (!run) return false;
     ScriptCommandCall call{static_cast<ScriptCommandId>(id), *this, arguments, result,
                            Services()->GetCurrentPawn()};
-    const auto index = static_cast<size_t>(id);
-    const CommandGroupHandler run = index < handlers.size() ? handlers[index] : nullptr;
-    return run && run(call);
+    run(call);
+    return true;
 }

@@ -1,10 +1,15 @@
-// The dispatch of the engine's script commands: one call's working values, and the handler of each
-// command id that the owner sets when it is made. A command without a handler is not handled, so
-// the script gets the interpreter's "Method ... not found" error.
+// The dispatch of the engine's script commands: one call's working values, the row that ties a
+// command id to its handler, and the handler of each id. Each component keeps its commands beside
+// it as one table of rows (<Component>Commands.cpp); the owner joins the tables when it is made.
+// A command without a row is not handled, so the script gets the interpreter's "Method ... not
+// found" error.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "engine/core/ScriptCommandNames.h"
 #include "simscript/skValue.h"
@@ -35,12 +40,27 @@ struct ScriptCommandCall {
     bool Text(unsigned index, char* buffer, size_t size) const;
 };
 
-// Carries out a command of its group; false for a command it does not handle yet.
-using CommandGroupHandler = bool (*)(ScriptCommandCall& call);
+// Carries out one command: reads its arguments, acts, stores its result.
+using ScriptCommandHandler = void (*)(ScriptCommandCall& call);
 
-// The handler of each command id, kScriptCommandCount + 1 entries with entry 0 unused (null: not
-// handled). The span must outlive every script call.
-void SetScriptCommandHandlers(std::span<const CommandGroupHandler> handlersById);
+// One row of a component's command table.
+struct ScriptCommand {
+    ScriptCommandId id;
+    ScriptCommandHandler run;
+};
+
+using ScriptCommandTable = std::span<const ScriptCommand>;
+
+// The handler of each command id; entry 0 is unused, null means not handled.
+using ScriptCommandHandlers = std::array<ScriptCommandHandler, kScriptCommandCount + 1>;
+
+// Puts each row's handler at its id. A row whose id lies outside 1..179, or that repeats the id
+// of an earlier row, is left out and described in faults when given.
+ScriptCommandHandlers JoinScriptCommands(std::span<const ScriptCommandTable> tables,
+                                         std::vector<std::string>* faults = nullptr);
+
+// The handlers that every script call uses from now on.
+void SetScriptCommandHandlers(const ScriptCommandHandlers& handlers);
 
 // The command id of a method name, 0 when it is no command.
 int GetScriptCommandId(const skString& method);

@@ -48,6 +48,12 @@ bool ScriptObject::SetName(const char* newName) {
     return CopyText(name, sizeof name, newName);
 }
 
+float ScriptObject::TakeTimeElapsed() {
+    const float elapsed = timeElapsed;
+    timeElapsed = 0.0f;
+    return elapsed;
+}
+
 void ScriptObject::RunOrder() {
     char method[kOrderSize];
     std::memcpy(method, order, sizeof method);  // a "NewOrder" while it runs changes order

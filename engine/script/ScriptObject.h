@@ -36,7 +36,11 @@ public:
     const char* GetOrder() const { return order; }
     const char* GetName() const { return name; }
     float GetTimer() const { return Timer; }
+    void ResetTimer() { Timer = 0.0f; }
+    // The time since the last take, which starts again from 0.
+    float TakeTimeElapsed();
     bool GetRemove() const { return remove; }
+    void SetRemove(bool on) { remove = on; }
     bool IsActive() const { return active; }
     void SetActive(bool on) { active = on; }
     bool IsRunning() const { return running > 0; }

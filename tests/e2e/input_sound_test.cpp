@@ -9,13 +9,6 @@
 
 namespace {
 
-void ExpectNoScriptError(const std::vector<std::string>& errors) {
-    for (const std::string& line : errors) {
-        EXPECT_EQ(line.find("Error - Order:"), std::string::npos) << line;
-        EXPECT_EQ(line.find("not found"), std::string::npos) << line;
-    }
-}
-
 TEST(InputAndSound, ScriptCommandsRunInTheProgram) {
     ProgramRun program;
     program.Write("scripts/gamescript.s", R"(game {
@@ -65,14 +58,6 @@ TEST(InputAndSound, ScriptCommandsRunInTheProgram) {
     const std::vector<std::string> sound = {"5", "true", "true", "false", "false", "true", "1.000000", "-1"};
     EXPECT_EQ(program.Lines("sound.txt"), sound);
 
-    const auto errors = program.Lines("errors.log");
-    ExpectNoScriptError(errors);
-    ExpectCleanShutdown(errors);
-}
-
-TEST(InputAndSound, DemoGameScriptRunsWithoutScriptErrors) {
-    ProgramRun program;
-    EXPECT_EQ(program.Run("W4", 3.0), 0);
     const auto errors = program.Lines("errors.log");
     ExpectNoScriptError(errors);
     ExpectCleanShutdown(errors);

@@ -59,6 +59,16 @@ void ProgramRun::Write(const std::string& relativePath, const std::string& text)
 }
 
 int ProgramRun::Run(const std::string& word, double runSeconds) {
+    return RunUntil(word, [runSeconds](double seconds) { return seconds > runSeconds; });
+}
+
+int ProgramRun::RunUntilFile(const std::string& word, const std::string& fileName, double limitSeconds) {
+    const fs::path file = folder / fileName;
+    return RunUntil(word, [&](double seconds) { return seconds > limitSeconds || fs::exists(file); });
+}
+
+template <typename Stop>
+int ProgramRun::RunUntil(const std::string& word, Stop stop) {
     const pid_t pid = fork();
     if (pid == 0) {
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
@@ -74,14 +84,14 @@ int ProgramRun::Run(const std::string& word, double runSeconds) {
     const auto start = Clock::now();
     const auto elapsed = [&start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
     int status = 0;
-    bool signalled = false;
+    double signalledAt = -1.0;
     for (;;) {
         if (waitpid(pid, &status, WNOHANG) == pid) break;
-        if (!signalled && elapsed() > runSeconds) {
+        if (signalledAt < 0.0 && stop(elapsed())) {
             kill(pid, SIGTERM);
-            signalled = true;
+            signalledAt = elapsed();
         }
-        if (elapsed() > runSeconds + 30.0) {
+        if (signalledAt >= 0.0 && elapsed() > signalledAt + 30.0) {
             kill(pid, SIGKILL);
             waitpid(pid, &status, 0);
             return -1;
@@ -113,4 +123,11 @@ void ExpectCleanShutdown(const std::vector<std::string>& lines) {
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[lines.size() - 2], std::string(21, '-'));
     EXPECT_EQ(lines.back(), "Shutting Down Engine.");
+}
+
+void ExpectNoScriptError(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("Error - Order:"), std::string::npos) << line;
+        EXPECT_EQ(line.find("not found"), std::string::npos) << line;
+    }
 }

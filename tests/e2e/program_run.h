@@ -20,10 +20,17 @@ public:
     // Starts the program with one command-line word; after runSeconds sends SIGTERM unless it has
     // ended by itself. Returns the exit status (-1 when it had to be killed).
     int Run(const std::string& word, double runSeconds);
+    // The same, sending SIGTERM as soon as the file appears in the program's folder (or after
+    // limitSeconds).
+    int RunUntilFile(const std::string& word, const std::string& fileName, double limitSeconds);
 
     std::vector<std::string> Lines(const std::string& logName) const;
 
 private:
+    // Sends SIGTERM once stop(seconds since the program caught signals) is true.
+    template <typename Stop>
+    int RunUntil(const std::string& word, Stop stop);
+
     std::filesystem::path folder;
 };
 
@@ -32,3 +39,5 @@ bool Contains(const std::vector<std::string>& lines, const std::string& line);
 bool RunsToItsOwnEnd(ProgramRun& program);
 // The error log ends with the shutdown lines.
 void ExpectCleanShutdown(const std::vector<std::string>& lines);
+// No line of the error log tells of a script error or a method not found.
+void ExpectNoScriptError(const std::vector<std::string>& lines);

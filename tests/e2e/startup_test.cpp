@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -8,9 +9,19 @@
 
 namespace {
 
+// The demo as it ships, its game script only noting its tenth frame: it starts, runs its frames
+// without a script error, and shuts down cleanly on SIGTERM.
 TEST(Startup, DemoStartsRunsFramesAndShutsDownOnSigterm) {
     ProgramRun program;
-    EXPECT_EQ(program.Run("W4", 3.0), 0);
+    std::ifstream in(program.Folder() / "scripts" / "gamescript.s", std::ios::binary);
+    std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string count = "frames = frames + 1;";
+    const size_t at = script.find(count);
+    ASSERT_NE(at, std::string::npos) << "the demo's game script counts its frames";
+    script.insert(at + count.size(), R"( if (frames = 10) { FileWrite("frames.txt", toInt(frames), false); })");
+    program.Write("scripts/gamescript.s", script);
+    EXPECT_EQ(program.RunUntilFile("W4", "frames.txt", 60.0), 0);
+    EXPECT_EQ(program.Lines("frames.txt"), std::vector<std::string>{"10"});
 
     const auto errors = program.Lines("errors.log");
     ASSERT_GE(errors.size(), 4u);
@@ -20,6 +31,7 @@ TEST(Startup, DemoStartsRunsFramesAndShutsDownOnSigterm) {
     EXPECT_EQ(errors[3], "Loaded Configuration from File.");
     EXPECT_TRUE(Contains(errors, "Engine Initiated Successfully."));
     EXPECT_TRUE(Contains(errors, std::string(30, '-')));
+    ExpectNoScriptError(errors);
     ExpectCleanShutdown(errors);
 
     const auto media = program.Lines("media.log");

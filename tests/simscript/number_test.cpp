@@ -163,17 +163,22 @@ TEST(skNumber, FloatTextMatchesPrintf)
   }
 }
 
-// A locale whose decimal separator is a comma changes neither direction. The locale is compiled
-// into a temporary folder, as the machine may have none installed.
+// A locale whose decimal separator is a comma changes neither direction. The installed de_DE
+// locale is used (tools/install-packages.sh makes it); without it, the locale is compiled into a
+// temporary folder. A machine that has neither skips, except under CI (OSTREL_CI), where the
+// install step must have made it.
 TEST(skNumber, IgnoresTheLocale)
 {
   const TempFolder temp;
-  const std::filesystem::path& dir = temp.path;
-  const std::string build = "localedef -i de_DE -f UTF-8 " + (dir / "de_DE.UTF-8").string() +
-                            " >/dev/null 2>&1";
-  const bool built = std::system(build.c_str()) == 0;
-  setenv("LOCPATH", dir.c_str(), 1);
-  const bool chosen = built && std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+  bool chosen = std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+  if (!chosen) {
+    const std::filesystem::path& dir = temp.path;
+    const std::string build = "localedef -i de_DE -f UTF-8 " + (dir / "de_DE.UTF-8").string() +
+                              " >/dev/null 2>&1";
+    const bool built = std::system(build.c_str()) == 0;
+    setenv("LOCPATH", dir.c_str(), 1);
+    chosen = built && std::setlocale(LC_ALL, "de_DE.UTF-8") != nullptr;
+  }
   if (chosen) {
     char text[32];
     std::snprintf(text, sizeof text, "%.1f", 1.5);
@@ -184,6 +189,8 @@ TEST(skNumber, IgnoresTheLocale)
     std::setlocale(LC_ALL, "C");
   }
   unsetenv("LOCPATH");
+  if (!chosen && std::getenv("OSTREL_CI"))
+    FAIL() << "no locale with a decimal comma: tools/install-packages.sh makes de_DE.UTF-8";
   if (!chosen)
     GTEST_SKIP() << "no locale with a decimal comma could be made";
 }

@@ -16,6 +16,8 @@ put platform/gfx/gfx.h '#include <cstdio>'
 put simscript/skValue.h '#include "platform/gfx/gfx.h"'
 put engine/core/Log.h '#include "simscript/skValue.h"'
 put engine/input/Input.h '#include "engine/core/Log.h"'
+put engine/script/ScriptCommands.h '#include "engine/core/Log.h"'
+put engine/input/InputCommands.cpp '#include "engine/script/ScriptCommands.h"'
 put engine/render/Camera.cpp '#include "engine/input/Input.h"
 #include "Camera.h"'
 put engine/menu/Menu.cpp '#include "engine/render/Camera.h"'
@@ -47,12 +49,14 @@ expect_refused engine/render/Sky.cpp '#include "world/sky/Sky.h"' \
   'engine/render/Sky.cpp:1: engine must not include "world/sky/Sky.h"'
 expect_refused platform/os/os.cpp '#  include "simscript/skValue.h"' \
   'platform/os/os.cpp:1: platform must not include "simscript/skValue.h"'
-expect_refused gameplay/weapons/Weapon.h '#include "app/commands/CommandGroups.h"' \
-  'gameplay/weapons/Weapon.h:1: gameplay must not include "app/commands/CommandGroups.h"'
+expect_refused gameplay/weapons/Weapon.h '#include "app/commands/ScriptTables.h"' \
+  'gameplay/weapons/Weapon.h:1: gameplay must not include "app/commands/ScriptTables.h"'
 expect_refused engine/core/Paths.cpp '#include "engine/render/Camera.h"' \
   'engine/core/Paths.cpp:1: engine/core must not include "engine/render/Camera.h"'
 expect_refused engine/audio/Sound.cpp '#include "engine/input/Input.h"' \
   'engine/audio/Sound.cpp:1: engine/audio must not include "engine/input/Input.h"'
+expect_refused engine/script/Dispatch.cpp '#include "engine/input/Input.h"' \
+  'engine/script/Dispatch.cpp:1: engine/script must not include "engine/input/Input.h"'
 expect_refused engine/video/Video.cpp '#include "engine/core/Log.h"' \
   'engine/video has no place in the folder order'
 expect_refused engine/Loose.cpp '#include "engine/core/Log.h"' \

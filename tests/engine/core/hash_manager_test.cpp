@@ -99,8 +99,43 @@ TEST_F(NameTables, CommandIds) {
     EXPECT_EQ(tables.GetCommandId("MenuKeyDown"), 0);
     EXPECT_EQ(tables.GetCommandId(""), 0);
     EXPECT_EQ(tables.GetCommandId(nullptr), 0);
-    for (int id = 1; id <= kScriptCommandCount; ++id)
-        EXPECT_EQ(tables.GetCommandId(kScriptCommandNames[id - 1]), id) << kScriptCommandNames[id - 1];
+}
+
+// The fact table's rows: id, then name.
+std::vector<std::pair<int, std::string>> ReadCommandTable() {
+    std::vector<std::pair<int, std::string>> rows;
+    std::ifstream in(OSTREL_COMMAND_NAMES_TSV);
+    std::string line;
+    std::getline(in, line);  // heading
+    while (std::getline(in, line)) {
+        const size_t tab = line.find('\t');
+        rows.emplace_back(std::stoi(line.substr(0, tab)), line.substr(tab + 1));
+    }
+    return rows;
+}
+
+TEST_F(NameTables, CommandNamesAndIdsFollowTheFactTable) {
+    const auto rows = ReadCommandTable();
+    ASSERT_EQ(rows.size(), static_cast<size_t>(kScriptCommandCount));
+    ASSERT_TRUE(tables.LoadScriptCommands());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const auto& [id, name] = rows[i];
+        EXPECT_EQ(id, static_cast<int>(i) + 1) << "the table is in id order";
+        EXPECT_EQ(kScriptCommandNames[i], name) << id;
+        EXPECT_EQ(tables.GetCommandId(name.c_str()), id) << name;
+    }
+    // The ids the handlers are written with: "cmd<name> = <id>," in the header, one per command.
+    std::ifstream header(OSTREL_COMMAND_NAMES_HEADER);
+    ASSERT_TRUE(header) << OSTREL_COMMAND_NAMES_HEADER;
+    std::map<std::string, int> enumerated;
+    for (std::string line; std::getline(header, line);) {
+        std::istringstream words(line);
+        std::string name, equals, id;
+        if (words >> name >> equals >> id && name.starts_with("cmd") && equals == "=")
+            enumerated[name.substr(3)] = std::stoi(id);
+    }
+    EXPECT_EQ(enumerated.size(), rows.size());
+    for (const auto& [id, name] : rows) EXPECT_EQ(enumerated[name], id) << name;
 }
 
 TEST_F(NameTables, FirstRegistrationWinsAndRefusedDuplicatesDoNotLeak) {

@@ -58,11 +58,26 @@ TEST_F(OverlayTest, GlowQuadCoversTheGlowTargetWithFullTextureCoordinates) {
     engine->effectInputs.menuImages = nullptr;
     image->Release();
 
+    // The glow quad: the scene is bright on the left half of the 32-texel glow targets only. A quad
+    // that covered less of glow three would leave its lower part dark, one that sampled less of
+    // glow one and two would spread their left half over the whole screen.
     engine->glowTargetSize = 32;
     ASSERT_TRUE(engine->overlayManager->Init());
-    Fill(engine->glowTargetOne, 0xFFFFFFFF);
-    Fill(engine->glowTargetTwo, 0xFFFFFFFF);
+    for (RenderTarget* target : {engine->glowTargetOne, engine->glowTargetTwo, engine->glowTargetThree}) {
+        Fill(target, 0xFF000000);
+        if (target == engine->glowTargetThree) continue;
+        target->Begin();
+        const gfx::D3DRECT left{0, 0, 16, 32};
+        device->Clear(1, &left, gfx::D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+        engine->RestorePrimarySurfaces();
+    }
+    device->Clear(0, nullptr, gfx::D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
     engine->overlayManager->Render(true);
+    const auto texels = ReadBackBuffer();
+    EXPECT_EQ(texels[8 * kWidth + 8], 0xFFFFFFFFu) << "upper left";
+    EXPECT_EQ(texels[40 * kWidth + 8], 0xFFFFFFFFu) << "lower left";
+    EXPECT_EQ(texels[8 * kWidth + 56], 0xFF000000u) << "upper right";
+    EXPECT_EQ(texels[40 * kWidth + 56], 0xFF000000u) << "lower right";
     device->GetStreamSource(0, &quad, &offset, &stride);  // the screen quad again at the end
     quad->Release();
     device->SetStreamSource(0, nullptr, 0, 0);

@@ -1,7 +1,5 @@
-#include <set>
 #include <string>
 
-#include "app/commands/CommandGroups.h"
 #include "script_fixture.h"
 #include "simscript/skBoundsException.h"
 #include "simscript/skRuntimeException.h"
@@ -20,14 +18,6 @@ protected:
         return "";
     }
 };
-
-TEST(CommandGroups, EveryCommandBelongsToExactlyOneGroup) {
-    std::multiset<int> ids;
-    for (const CommandGroup& group : GetCommandGroups())
-        for (ScriptCommandId id : group.commands) ids.insert(id);
-    ASSERT_EQ(ids.size(), static_cast<size_t>(kScriptCommandCount));
-    for (int id = 1; id <= kScriptCommandCount; ++id) EXPECT_EQ(ids.count(id), 1u) << id;
-}
 
 TEST_F(Dispatch, CommandsComeBeforeTheScriptsOwnMethods) {
     ScriptObject* script = Load(R"(test {

@@ -1,10 +1,11 @@
-// The engine's font array, text queue and camera: created at start-up, deleted at shutdown.
+// The font array and the text queue: fonts made at a script's request, texts queued during the
+// frame and drawn once near its end.
 #include <cstring>
 #include <new>
 
-#include "app/Engine.h"
-#include "engine/render/Camera.h"
+#include "engine/core/Services.h"
 #include "engine/render/Font.h"
+#include "engine/render/RenderResources.h"
 
 namespace {
 
@@ -14,65 +15,49 @@ static_assert(sizeof kGlyphString - 1 == 84);
 
 }  // namespace
 
-bool Engine::CreateFonts() {
+bool RenderResources::CreateFonts() {
+    const int maxFonts = Services()->maxFonts;
     if (maxFonts < 0) return false;
     fonts = new (std::nothrow) Font[static_cast<size_t>(maxFonts)];
     return fonts != nullptr;
 }
 
-bool Engine::CreateTextQueue() {
+bool RenderResources::CreateTextQueue() {
     textQueue = new (std::nothrow) QueuedText[kTextQueueSize];
     textQueueCount = 0;
     return textQueue != nullptr;
 }
 
-bool Engine::CreateCamera() {
-    camera = new (std::nothrow) Camera();
-    return camera != nullptr;
-}
-
-bool Engine::InitCamera() {
-    camera->fieldOfView = fieldOfView;
-    camera->farPlane = farPlane;
-    camera->nearPlane = nearPlane;
-    camera->SetProjection();
-    return true;
-}
-
-void Engine::DeleteFonts() {
+void RenderResources::DeleteFonts() {
     delete[] fonts;
     fonts = nullptr;
     fontCount = 0;
 }
 
-void Engine::DeleteTextQueue() {
+void RenderResources::DeleteTextQueue() {
     delete[] textQueue;
     textQueue = nullptr;
     textQueueCount = 0;
 }
 
-void Engine::DeleteCamera() {
-    delete camera;
-    camera = nullptr;
-}
-
-int Engine::AddFont(int height, int width, int weight, int mipLevels, bool italic, const char* faceName) {
-    if (!fonts || fontCount >= maxFonts) return -1;
+int RenderResources::AddFont(int height, int width, int weight, int mipLevels, bool italic, const char* faceName) {
+    EngineServices& services = *Services();
+    if (!fonts || fontCount >= services.maxFonts) return -1;
     Font& font = fonts[fontCount];
     font.SetDescription(height, width, weight, mipLevels, italic, faceName);
     if (!font.Create()) return -1;
     const char* face = font.GetDescription().FaceName;
-    if (FAILED(font.GetFont()->PreloadCharacters(0, 255))) LogError("Could Not Load Font:", face);
+    if (FAILED(font.GetFont()->PreloadCharacters(0, 255))) services.LogError("Could Not Load Font:", face);
     if (FAILED(font.GetFont()->PreloadText(kGlyphString, sizeof kGlyphString - 1)))
-        LogError("Could Not Optimize Font:", face);
+        services.LogError("Could Not Optimize Font:", face);
     return fontCount++;
 }
 
 // Requests past the queue's end are dropped (logged once), as are fonts that were never made.
-void Engine::QueueText(int font, const char* text, int x, int y, int red, int green, int blue, int alpha) {
+void RenderResources::QueueText(int font, const char* text, int x, int y, int red, int green, int blue, int alpha) {
     if (!textQueue || font < 0 || font >= fontCount || !text) return;
     if (textQueueCount >= kTextQueueSize) {
-        if (!textQueueFullLogged) LogError("Text Queue Full: Text Dropped.");
+        if (!textQueueFullLogged) Services()->LogError("Text Queue Full: Text Dropped.");
         textQueueFullLogged = true;
         return;
     }
@@ -88,7 +73,7 @@ void Engine::QueueText(int font, const char* text, int x, int y, int red, int gr
     entry.alpha = alpha;
 }
 
-void Engine::FlushTextQueue() {
+void RenderResources::FlushTextQueue() {
     if (!textQueue) return;
     for (int i = 0; i < textQueueCount; ++i) {
         const QueuedText& entry = textQueue[i];

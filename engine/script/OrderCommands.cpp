@@ -1,16 +1,14 @@
-// Commands that change a script's order, switch or end the engine, and write and read small text
-// files in the program's folder.
+#include "engine/script/OrderCommands.h"
+
 #include <cstdio>
 #include <cstring>
 
-#include "app/Engine.h"
-#include "app/commands/CommandGroups.h"
 #include "engine/core/KeywordReader.h"
+#include "engine/core/Services.h"
 #include "engine/script/ScriptObject.h"
 #include "platform/os/files.h"
 
 namespace {
-
 
 void NewOrder(ScriptCommandCall& call) {
     char order[kOrderSize];
@@ -20,17 +18,9 @@ void NewOrder(ScriptCommandCall& call) {
 // The program's folder + name in the engine's path buffer; null, logged, for a name that could
 // leave the folder or a path that does not fit.
 const char* ProgramFilePath(const char* name) {
-    if (!os::IsSafeRelativeName(name)) {
-        g_engine->LogError("Script File Name Refused:", name);
-        return nullptr;
-    }
-    char* path = g_engine->GetExePath();
-    const size_t used = std::strlen(path);
-    const int written = std::snprintf(path + used, kPathSize - used, "%s", name);
-    if (used == 0 || written < 0 || used + static_cast<size_t>(written) >= kPathSize) {
-        g_engine->LogError("Script File Name Refused:", name);
-        return nullptr;
-    }
+    EngineServices& services = *Services();
+    const char* path = os::IsSafeRelativeName(name) ? services.ProgramPath("", name) : nullptr;
+    if (!path) services.LogError("Script File Name Refused:", name);
     return path;
 }
 
@@ -66,32 +56,20 @@ void ReadFromFile(ScriptCommandCall& call) {
     while (const char* word = reader.Next()) {
         if (reader.TokenWasCut() || std::strcmp(word, key) != 0) continue;
         const char* value = reader.Next();
-        if (value && reader.TokenWasCut()) g_engine->LogError("Script File Word Too Long:", name);
+        if (value && reader.TokenWasCut()) Services()->LogError("Script File Word Too Long:", name);
         else if (value) call.result = value;
         break;
     }
 }
 
+constexpr ScriptCommand kRows[] = {
+    {cmdNewOrder, NewOrder},
+    {cmdReadFromFile, ReadFromFile},
+    {cmdFileWrite, FileWrite},
+};
+
 }  // namespace
 
-bool RunOrderCommand(ScriptCommandCall& call) {
-    switch (call.id) {
-    case cmdNewOrder:
-        NewOrder(call);
-        return true;
-    case cmdShutDown:
-        g_engine->quit = true;
-        return true;
-    case cmdStartGame:
-        g_engine->engineMode = 1;
-        return true;
-    case cmdReadFromFile:
-        ReadFromFile(call);
-        return true;
-    case cmdFileWrite:
-        FileWrite(call);
-        return true;
-    default:
-        return false;
-    }
+ScriptCommandTable OrderCommands() {
+    return kRows;
 }

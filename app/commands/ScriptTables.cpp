@@ -1,0 +1,32 @@
+#include "app/commands/ScriptTables.h"
+
+#include "app/commands/EngineCommands.h"
+#include "engine/audio/SoundCommands.h"
+#include "engine/input/InputCommands.h"
+#include "engine/input/InputVariables.h"
+#include "engine/menu/MenuCommands.h"
+#include "engine/render/RenderCommands.h"
+#include "engine/script/OrderCommands.h"
+#include "engine/script/ScriptObjectVariables.h"
+#include "world/textures/TextureCommands.h"
+
+std::span<const ScriptCommandTable> ScriptCommandTables() {
+    static const ScriptCommandTable tables[] = {
+        OrderCommands(),
+        InputCommands(),
+        SoundCommands(),
+        RenderCommands(),
+        MenuCommands(),
+        TextureCommands(),
+        EngineCommands(),
+    };
+    return tables;
+}
+
+std::span<const ScriptVariableTable> ScriptVariableTables() {
+    static const ScriptVariableTable tables[] = {
+        ScriptObjectVariables(),
+        InputVariables(),
+    };
+    return tables;
+}

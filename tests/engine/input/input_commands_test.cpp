@@ -1,0 +1,184 @@
+// The input commands called as a script calls them, on a real window with SDL events pushed into
+// its queue: each reads its arguments as the script gives them and asks the input controller,
+// whose own answers input_controller_test.cpp checks. So each command is compared with the
+// controller's answer to the same question, in a state where every question has its own answer.
+#include <SDL.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/input/InputController.h"
+#include "simscript/skBoundsException.h"
+#include "support/virtual_joysticks.h"
+#include "tests/engine/script/script_fixture.h"
+#include "tests/platform/input/test_window.h"
+
+namespace {
+
+// The script fixture's engine and script files, inside a test that also owns a window.
+struct ScriptHost : ScriptTest {
+    using ScriptTest::Call;
+    using ScriptTest::engine;
+    using ScriptTest::Load;
+    void TestBody() override {}
+};
+
+class InputCommands : public input_test::InputWindowTest {
+protected:
+    void SetUp() override {
+        InputWindowTest::SetUp();
+        host.engine.screenWidth = 640;
+        host.engine.screenHeight = 480;
+        controller = new InputController();
+        host.engine.inputController = controller;  // the engine deletes it
+        ASSERT_TRUE(controller->Init(window, nullptr));
+        controller->SetDefaultBindings();  // whatever lies beside the test program
+        script = host.Load("test { }");
+    }
+    void TearDown() override {
+        joysticks.DetachAll();
+        InputWindowTest::TearDown();
+    }
+
+    skValue Do(const char* command, std::initializer_list<skValue> arguments = {}) {
+        return host.Call(script, command, Arguments(arguments));
+    }
+
+    ScriptHost host;
+    InputController* controller = nullptr;
+    ScriptObject* script = nullptr;
+    VirtualJoysticks joysticks;
+};
+
+TEST_F(InputCommands, EachQueryGivesTheControllersAnswerToItsArguments) {
+    // Space held (key table 118, poll table 46), the right mouse button and controller button 7.
+    SDL_Joystick* stick = joysticks.Attach();
+    ASSERT_TRUE(controller->InitJoystick());
+    SDL_JoystickSetVirtualButton(stick, 7, SDL_PRESSED);
+    PushKey(SDL_SCANCODE_SPACE, true);
+    PushButton(SDL_BUTTON_RIGHT, true);
+    controller->ReadKeyboard();
+    controller->ReadMouse();
+    ASSERT_TRUE(controller->ReadJoystick());
+
+    const struct {
+        const char* command;
+        std::vector<skValue> arguments;
+        std::function<skValue(InputController&)> answer;
+    } cases[] = {
+        {"CheckDIKey", {118.9f}, [](InputController& c) { return skValue(c.IsKeyPressed(118)); }},
+        {"CheckDIKey", {10}, [](InputController& c) { return skValue(c.IsKeyPressed(10)); }},
+        {"IsKeyDown", {"46"}, [](InputController& c) { return skValue(c.IsKeyDown(46)); }},
+        {"IsKeyDown", {47}, [](InputController& c) { return skValue(c.IsKeyDown(47)); }},
+        {"KeyIsDown", {}, [](InputController& c) { return skValue(c.GetAsyncKey()); }},
+        {"GetDIKey", {}, [](InputController& c) { return skValue(c.GetPressedKey()); }},
+        {"GetControlOptions", {}, [](InputController& c) { return skValue(c.GetControlOptions()); }},
+        {"WhichMouseButton", {}, [](InputController& c) { return skValue(c.GetMouseButton()); }},
+        {"GetJoyStickData", {}, [](InputController& c) { return skValue(c.ReadJoystick()); }},
+        {"GetJoyButton", {}, [](InputController& c) { return skValue(c.GetJoyButton()); }},
+        {"IsJButtonDown", {7.5f}, [](InputController& c) { return skValue(c.IsJoyButtonDown(7)); }},
+        {"IsJButtonDown", {6}, [](InputController& c) { return skValue(c.IsJoyButtonDown(6)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.command);
+        skArgumentList arguments;
+        for (const skValue& argument : c.arguments) arguments.append(argument);
+        const skValue result = host.Call(script, c.command, arguments);
+        const skValue answer = c.answer(*controller);
+        EXPECT_EQ(result.type(), answer.type());
+        EXPECT_EQ(result.asString(), answer.asString());
+    }
+    // The state gives each question its own answer, so a command asking another question fails.
+    EXPECT_EQ(Do("GetDIKey").asInt(), 118);
+    EXPECT_EQ(Do("KeyIsDown").asInt(), 46);
+    EXPECT_EQ(Do("GetControlOptions").asInt(), 3);
+    EXPECT_EQ(Do("WhichMouseButton").asInt(), 1);
+    EXPECT_EQ(Do("GetJoyButton").asInt(), 7);
+}
+
+TEST_F(InputCommands, ReadCommandsReadTheirDevice) {
+    PushKey(SDL_SCANCODE_SPACE, true);
+    EXPECT_EQ(Do("FillDIKeyBuffer").asString(), "unset");
+    EXPECT_TRUE(controller->IsKeyPressed(118));
+    PushMotion(5, -3);
+    EXPECT_EQ(Do("GetMouseData").asString(), "unset");
+    EXPECT_EQ(controller->GetMouseX(), 5);
+    EXPECT_EQ(controller->GetMouseY(), -3);
+}
+
+// Ids follow the names and not the slots: "MStraightKeyDown" tests slot 3, "MLeftKeyDown" slot 1.
+TEST_F(InputCommands, EachActionKeyTestsItsBindingSlot) {
+    const struct {
+        const char* command;
+        KeyBinding slot;
+    } keys[] = {
+        {"FireKeyDown", KeyBinding::Fire},
+        {"MStraightKeyDown", KeyBinding::MoveStraight},
+        {"MBackKeyDown", KeyBinding::MoveBack},
+        {"MLeftKeyDown", KeyBinding::StrafeLeft},
+        {"MRightKeyDown", KeyBinding::StrafeRight},
+        {"TurnRightKeyDown", KeyBinding::TurnRight},
+        {"TurnLeftKeyDown", KeyBinding::TurnLeft},
+        {"SWeaponKeyDown", KeyBinding::SwitchWeapon},
+        {"ZoomInKeyDown", KeyBinding::ZoomIn},
+        {"ZoomOutKeyDown", KeyBinding::ZoomOut},
+        {"LookUpKeyDown", KeyBinding::LookUp},
+        {"LookDownKeyDown", KeyBinding::LookDown},
+        {"MENUKeyDown", KeyBinding::Menu},
+        {"STARTKeyDown", KeyBinding::Start},
+        {"ArrowLeftKeyDown", KeyBinding::ArrowLeft},
+        {"ArrowRightKeyDown", KeyBinding::ArrowRight},
+        {"ArrowUpKeyDown", KeyBinding::ArrowUp},
+        {"ArrowDownKeyDown", KeyBinding::ArrowDown},
+        {"PeekLeftKeyDown", KeyBinding::PeekLeft},
+        {"PeekRightKeyDown", KeyBinding::PeekRight},
+        {"JUMPKeyDown", KeyBinding::Jump},
+        {"CROUCHKeyDown", KeyBinding::Crouch},
+        {"ACTIONKeyDown", KeyBinding::Action},
+        {"ESCAPEKeyDown", KeyBinding::Escape},
+    };
+    for (const auto& key : keys) {
+        SCOPED_TRACE(key.command);
+        // Bound alone to U: the command follows its own slot and no other command sees U.
+        controller->SetBinding(key.slot, 124);
+        PushKey(SDL_SCANCODE_U, true);
+        Do("FillDIKeyBuffer");
+        for (const auto& other : keys) {
+            const skValue down = Do(other.command);
+            EXPECT_EQ(down.type(), skValue::T_Bool);
+            EXPECT_EQ(down.asBool(), other.slot == key.slot) << other.command;
+        }
+        PushKey(SDL_SCANCODE_U, false);
+        controller->SetDefaultBindings();
+    }
+}
+
+TEST_F(InputCommands, MissingArgumentsRaiseTheBoundsException) {
+    for (const char* command : {"CheckDIKey", "IsJButtonDown"}) EXPECT_THROW(Do(command), skBoundsException) << command;
+    // "IsKeyDown" stores false before it reads its argument.
+    skValue result("unset");
+    skCallContext context(&host.engine.interpreter);
+    EXPECT_THROW(script->callMethod("IsKeyDown", {}, result, context), skBoundsException);
+    EXPECT_EQ(result.type(), skValue::T_Bool);
+    EXPECT_FALSE(result.asBool());
+}
+
+// Without an input controller every command answers as if nothing were attached or down.
+class InputCommandsWithoutController : public ScriptTest {};
+
+TEST_F(InputCommandsWithoutController, AnswerNothingDown) {
+    ScriptObject* script = Load("test { }");
+    for (const char* command : {"GetMouseData", "FillDIKeyBuffer"}) EXPECT_EQ(Call(script, command).asString(), "unset");
+    for (const char* command : {"GetControlOptions", "GetDIKey", "KeyIsDown", "GetJoyButton", "WhichMouseButton"})
+        EXPECT_EQ(Call(script, command).asInt(), -1) << command;
+    for (const char* command : {"IsKeyDown", "CheckDIKey", "IsJButtonDown"})
+        EXPECT_FALSE(Call(script, command, Arguments({0})).asBool()) << command;
+    for (const char* command : {"GetJoyStickData", "FireKeyDown", "MStraightKeyDown", "ESCAPEKeyDown", "JUMPKeyDown"}) {
+        const skValue down = Call(script, command);
+        EXPECT_EQ(down.type(), skValue::T_Bool) << command;
+        EXPECT_FALSE(down.asBool()) << command;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,32 @@
+// What the world's script commands act on: the level's arrays, which the owner keeps. The owner
+// (app/Engine) is built on this class and registers it when it is made, so every value is its own
+// and always current; a world command reaches it through World() and never includes the owner.
+// Components of the world add the pointers their commands need here.
+#pragma once
+
+#include "platform/gfx/gfx.h"
+
+class ParticleSystemManager;
+class Texture;
+
+class WorldContext {
+public:
+    WorldContext();           // registers this object as World()
+    virtual ~WorldContext();  // unregisters it
+    WorldContext(const WorldContext&) = delete;
+    WorldContext& operator=(const WorldContext&) = delete;
+
+    // The image of the level's texture at index; null for an index outside the loaded textures.
+    gfx::Texture* GetLevelTexture(int index) const;
+
+    // ---- the level's texture array (null between levels) -------------------------------------
+    Texture* textures = nullptr;
+    int textureCapacity = 0;
+    int textureCount = 0;
+
+    // ---- engine-wide components (null until start-up makes them) -----------------------------
+    ParticleSystemManager* particleSystemManager = nullptr;
+};
+
+// The owner's world; null while no owner exists (a part tested on its own).
+WorldContext* World();

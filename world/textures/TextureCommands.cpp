@@ -1,0 +1,60 @@
+#include "world/textures/TextureCommands.h"
+
+#include "engine/core/HashManager.h"
+#include "engine/core/Services.h"
+#include "engine/render/GraphicsDevice.h"
+#include "world/WorldContext.h"
+
+namespace {
+
+gfx::Device* Device() {
+    return GraphicsDevice::Instance()->GetDevice();
+}
+
+gfx::Texture* LevelTexture(int index) {
+    const WorldContext* world = World();
+    return world ? world->GetLevelTexture(index) : nullptr;
+}
+
+// Gives the texture's index in the level, -1 for a name the level has not loaded.
+void SetTexure(ScriptCommandCall& call) {
+    const int stage = call.Int(0);
+    char name[kTextArgumentSize];
+    int texture = -1;
+    const HashManager* names = Services()->hashManager;
+    if (call.Text(1, name, sizeof name) && names) texture = names->GetTextureIndex(name);
+    if (texture != -1 && stage >= 0 && stage < static_cast<int>(gfx::kTextureStageCount)) {
+        gfx::Device* device = Device();
+        gfx::Texture* image = LevelTexture(texture);
+        if (device && image) device->SetTexture(static_cast<DWORD>(stage), image);
+    }
+    call.result = texture;
+}
+
+void SetMouseImage(ScriptCommandCall& call) {
+    const float hotX = call.Float(0), hotY = call.Float(1);
+    const int texture = call.Int(2);
+    gfx::Device* device = Device();
+    if (!device) return;
+    gfx::Surface* surface = nullptr;
+    if (texture != -1) {
+        gfx::Texture* image = LevelTexture(texture);
+        if (!image) return;  // no such texture: the cursor stays as it is
+        image->GetSurfaceLevel(0, &surface);
+    }
+    // Hot spots are truncated toward zero; a negative one is refused by the device as too large.
+    device->SetCursorProperties(static_cast<UINT>(static_cast<int>(hotX)), static_cast<UINT>(static_cast<int>(hotY)),
+                                surface);
+    gfx::SafeRelease(surface);
+}
+
+constexpr ScriptCommand kRows[] = {
+    {cmdSetTexure, SetTexure},
+    {cmdSetMouseImage, SetMouseImage},
+};
+
+}  // namespace
+
+ScriptCommandTable TextureCommands() {
+    return kRows;
+}
