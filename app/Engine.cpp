@@ -111,24 +111,26 @@ Engine::~Engine() {
     bool anyFailed = false;
     RunGuarded(kShutdownSteps, &anyFailed);
 
-    LogError("---------------------");
-    LogError("Shutting Down Engine.");
+    LogShutdown();
     WriteErrorLog();
-    if (LogMedia) WriteMediaLog();
+    WriteMediaLog();
     if (g_engine == this) g_engine = nullptr;
 }
 
-void Engine::Run(os::HWND applicationWindow, os::HINSTANCE instance, int width, int height,
-                 bool fullScreen) {
+int Engine::Run(os::HWND applicationWindow, os::HINSTANCE instance, int width, int height,
+                bool fullScreen) {
     OpenLogs();
     LogError("Initiating Engine...");
+    // A script that holds the loop after a termination signal stops with "Script interrupted".
+    interpreter.setInterruptFlag(os::ScriptInterruptFlag());
     window = applicationWindow;
     std::srand(os::timeGetTime());
 
     // After a failed start-up the loop only takes the quit message; nothing may run on the
-    // services that were never made.
-    if (Init(applicationWindow, instance, width, height, fullScreen) && CreateLevelManagers())
-        GameScriptStep();
+    // services that were never made. A quit asked for during start-up ends the program before
+    // the game begins.
+    const bool startedUp = Init(applicationWindow, instance, width, height, fullScreen) && CreateLevelManagers();
+    if (startedUp && !os::QuitRequestedBySignal()) GameScriptStep();
 
     os::MSG message{};
     for (;;) {
@@ -143,6 +145,7 @@ void Engine::Run(os::HWND applicationWindow, os::HINSTANCE instance, int width, 
 
     graphics->Release();
     os::CoUninitialize();
+    return startedUp ? static_cast<int>(message.wParam) : EXIT_FAILURE;
 }
 
 void Engine::RunFrame(DWORD now) {

@@ -37,7 +37,9 @@ public:
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
 
-    void Run(os::HWND window, os::HINSTANCE instance, int width, int height, bool fullScreen);
+    // Start-up, the main loop and the release of the device; the exit status: the quit message's
+    // code, or EXIT_FAILURE after a failed start-up.
+    int Run(os::HWND window, os::HINSTANCE instance, int width, int height, bool fullScreen);
     // Both return false after logging the failure and posting the quit message.
     bool Init(os::HWND window, os::HINSTANCE instance, int width, int height, bool fullScreen);
     bool CreateLevelManagers();

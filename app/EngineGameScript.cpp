@@ -18,8 +18,9 @@ bool Engine::LoadGameScript(const char* file, const char* name, const char* firs
     }
     // A missing script file reads as an empty script; the game cannot run without it.
     if (!script || !script->fileOpened() || !script->SetOrder(firstOrder) || !script->SetName(name)) {
-        delete script;
         LogError("Could Not Load Script:", name);
+        if (script && !script->fileOpened()) LogErrorLines(("cannot open the file: " + script->GetReadError()).c_str());
+        delete script;
         os::PostQuitMessage(0);
         return false;
     }

@@ -13,7 +13,7 @@ int Engine::LoadTexture(const char* name) {
         if (known != -1) return known;
     }
     if (!textures || textureCount >= textureCapacity) return -1;
-    const char* path = NamedContentPath(folder::kTextures, name);
+    const char* path = ContentPath(folder::kTextures, name);
     const int index = textureCount;
     if (!path || !textures[index].Load(path)) {
         LogError("Could Not Load Texture:", name);
@@ -33,7 +33,7 @@ int Engine::LoadModel(const char* name) {
     if (!models || modelCount >= modelCapacity) return -1;
     // The model's texture loads reuse the path buffer, so the model keeps its own copy.
     char path[kPathSize] = {};
-    const char* contentPath = NamedContentPath(folder::kModels, name);
+    const char* contentPath = ContentPath(folder::kModels, name);
     if (contentPath) std::memcpy(path, contentPath, std::strlen(contentPath) + 1);
     const int index = modelCount;
     if (!contentPath || !models[index].Load(path, *this)) {

@@ -19,9 +19,13 @@ bool Engine::LoadSound(const char* name) {
     // whole rather than cut into another file's name (the log line shows it as far as it fits).
     char fileName[kLineSize];
     const int length = std::snprintf(fileName, sizeof fileName, "%s%s", name, kExtension);
-    const bool fits = length >= 0 && length < kFileNameSize + 4;
-    if (!fits || !soundManager->LoadSound(fileName)) {
+    const char* reason = nullptr;
+    if (!IsContentName(name)) reason = "no name, a name too long, or one that leaves sounds/";
+    else if (length < 0 || length >= kFileNameSize + 4) reason = "a name longer than 31 characters";
+    else if (!soundManager->LoadSound(fileName)) reason = soundManager->GetLoadError().c_str();
+    if (reason) {
         LogError("Could Not Load Sound:", fileName);
+        LogErrorLines(reason);
         return false;
     }
     hashManager->AddSoundName(name, index);

@@ -1,5 +1,7 @@
 #include "app/ProgramEntry.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 
 #include "app/Engine.h"
@@ -76,14 +78,17 @@ LRESULT WndProc(os::HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 int WinMain(os::HINSTANCE instance, os::HINSTANCE, char* commandLine, int) {
     os::CoInitializeEx(nullptr, os::COINIT_MULTITHREADED);
     const DisplayMode mode = ChooseDisplayMode(commandLine, os::MessageBox);
-    if (!InitWindow(instance, mode)) return 0;
+    if (!InitWindow(instance, mode)) {
+        std::fputs("ostrel: the window could not be created\n", stderr);
+        return EXIT_FAILURE;
+    }
 
     new Engine();
-    g_engine->Run(applicationWindow, instance, mode.width, mode.height, mode.fullScreen);
+    const int status = g_engine->Run(applicationWindow, instance, mode.width, mode.height, mode.fullScreen);
     if (g_engine) {
         delete g_engine;
         g_engine = nullptr;
     }
     os::UnregisterClass(kWindowClassName, instance);
-    return 0;
+    return LogFileFailed() ? EXIT_FAILURE : status;
 }

@@ -16,6 +16,8 @@ DisplayMode ChooseDisplayMode(const char* commandLine, AskFunction ask);
 
 bool InitWindow(os::HINSTANCE instance, const DisplayMode& mode);
 LRESULT WndProc(os::HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+// The exit status: 0 after a run that started and wrote its logs; EXIT_FAILURE when the window
+// could not be made, start-up failed or a log could not be written.
 int WinMain(os::HINSTANCE instance, os::HINSTANCE previous, char* commandLine, int show);
 
 constexpr const char* kWindowClassName = "OstrelClass";

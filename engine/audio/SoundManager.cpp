@@ -61,17 +61,26 @@ SoundManager::~SoundManager() {
 }
 
 bool SoundManager::LoadSound(const char* fileName) {
-    if (count > capacity - 1) return false;
+    if (count > capacity - 1) {
+        loadError = "the sound table is full (MAXSOUNDS#)";
+        return false;
+    }
     const char* path = Services()->ContentPath(folder::kSounds, fileName);
-    if (!path) return false;
+    if (!path) {
+        loadError = "not a file name inside the program folder";
+        return false;
+    }
     audio::Segment* segment = nullptr;
     if (FAILED(loader.LoadObjectFromFile(audio::CLSID_DirectMusicSegment,
-                                         audio::IID_IDirectMusicSegment8, path, &segment)))
+                                         audio::IID_IDirectMusicSegment8, path, &segment))) {
+        loadError = loader.GetLastLoadError();
         return false;
+    }
     // Without an output the sound keeps its index and plays as silence.
     if (HasOutput() && FAILED(segment->Download(&performance))) {
         loader.ReleaseObjectByUnknown(segment);
         segment->Release();
+        loadError = "the output cannot take the sound";
         return false;
     }
     // A sound loaded but never counted is replaced, not leaked.

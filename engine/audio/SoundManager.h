@@ -2,6 +2,7 @@
 // around the listener, at the engine's master volume.
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include "platform/audio/audio.h"
@@ -31,6 +32,8 @@ public:
     // Loads "sounds/" + fileName (".wav" included) into the next index; false when the table is
     // full or the file cannot be read or played. The caller counts a success (CountLoadedSound).
     bool LoadSound(const char* fileName);
+    // Why the last LoadSound failed.
+    const std::string& GetLoadError() const { return loadError; }
 
     // Indices outside the loaded sounds do nothing (IsPlaying: false).
     void PlaySound(int index);
@@ -61,4 +64,5 @@ private:
     int count = 0;
     audio::Loader loader;
     audio::Performance performance;
+    std::string loadError;
 };

@@ -51,7 +51,7 @@ private:
         else if (std::strcmp(key, "DEPTHSHADOW#") == 0) Switch(settings.depthShadow);
         else if (std::strcmp(key, "PROJSHADOW#") == 0) Switch(settings.projectedShadow);
         else if (std::strcmp(key, "FARNEARFOV#") == 0) FarNearFov(key);
-        else if (std::strcmp(key, "VOLUME#") == 0) Volume();
+        else if (std::strcmp(key, "VOLUME#") == 0) Volume(key);
         else if (std::strcmp(key, "GLOWTARGET#") == 0) Target(key, settings.glowTargetFormat, settings.glowTargetSize);
         else if (std::strcmp(key, "SHADOWTARGET#") == 0) Target(key, settings.shadowTargetFormat, settings.shadowTargetSize);
         else if (std::strcmp(key, "PROJECTTARGET#") == 0) Target(key, settings.projectTargetFormat, settings.projectTargetSize);
@@ -112,8 +112,13 @@ private:
         settings.fieldOfView = fovValue;
     }
 
-    void Volume() {
-        if (const char* value = reader.Next()) settings.volume = static_cast<float>(ParseDouble(value));
+    // A master volume from silent (0) to full (1); NaN would pass every later limit.
+    void Volume(const char* key) {
+        const char* value = reader.Next();
+        if (!value) return;
+        const double volume = ParseDouble(value);
+        if (!(volume >= 0.0 && volume <= 1.0)) return Ignore(key);
+        settings.volume = static_cast<float>(volume);
     }
 
     void Target(const char* key, int& format, int& size) {
@@ -135,7 +140,7 @@ private:
     void Name(const char* key, char (&field)[kFileNameSize]) {
         const char* value = reader.Next();
         if (!value) return;
-        if (reader.TokenWasCut() || std::strlen(value) >= kFileNameSize) return Ignore(key);
+        if (reader.TokenWasCut() || std::strlen(value) >= kFileNameSize || !IsContentName(value)) return Ignore(key);
         SetName(field, value);
     }
 

@@ -54,6 +54,7 @@ struct Configuration {
     char projectileFile[kFileNameSize] = {};
 };
 
-// Applies every setting of an open configuration file. Values out of range keep the current
-// setting and log "Ignored Configuration Value:" with the key.
+// Applies every setting of an open configuration file. Values out of range, and file names that
+// could leave their folder (IsContentName), keep the current setting and log "Ignored
+// Configuration Value:" with the key.
 void ReadConfiguration(Configuration& settings, KeywordReader& reader);

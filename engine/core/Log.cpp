@@ -36,10 +36,28 @@ void Log::Clear() {
     }
     first = cursor = nullptr;
     count = 0;
+    dropped = 0;
 }
 
 void Log::Write(const char* text) {
+    if (count >= maxLines) {
+        ++dropped;
+        return;
+    }
+    WritePastLimit(text);
+}
+
+void Log::WritePastLimit(const char* text) {
     char* buffer = AddLine(new char[kLineSize]);
     std::strncpy(buffer, text ? text : "", kLineSize - 1);
     buffer[kLineSize - 1] = '\0';
+}
+
+std::string Log::Text() const {
+    std::string text;
+    for (const LogLine* line = first; line; line = line->next) {
+        text += line->text;
+        text += '\n';
+    }
+    return text;
 }

@@ -1,4 +1,5 @@
-// The content folders below the program's folder, and the sizes of path and file-name buffers.
+// The content folders below the program's folder, the sizes of path and file-name buffers, and the
+// rule every name read from a data file or a script must meet.
 #pragma once
 
 namespace folder {
@@ -13,3 +14,7 @@ constexpr const char* kStream = "stream/";
 
 constexpr int kPathSize = 260;
 constexpr int kFileNameSize = 32;
+
+// A name that stays inside the folder it is joined to: relative, not empty, no ".." component
+// ('\' counts as a separator), shorter than a path buffer.
+bool IsContentName(const char* name);

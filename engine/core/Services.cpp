@@ -1,7 +1,10 @@
 #include "engine/core/Services.h"
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
 
 #include "platform/os/files.h"
 #include "platform/os/os.h"
@@ -9,16 +12,36 @@
 namespace {
 
 EngineServices* registered = nullptr;
+// Guards the two logs and the registration: a forced exit writes the logs from its own thread
+// while the main thread may still be logging.
+std::timed_mutex logLock;
+std::atomic<bool> logFileFailed{false};
 
-void WriteLog(Log* log, const char* path) {
-    // No program folder, or a path that does not fit: nowhere to write.
-    if (!log || !path || path[0] != '/') return;
-    FILE* file = std::fopen(path, "w");
-    if (!file) return;
-    log->Next(true);
-    while (log->Next(false)) std::fprintf(file, "%s\n", log->Current());
-    std::fclose(file);
+void CopyPath(char (&field)[kPathSize], const char* path) {
+    field[0] = '\0';
+    if (path) std::snprintf(field, sizeof field, "%s", path);
+}
+
+// The log into its file, then emptied; a log that cannot be written keeps its lines.
+bool WriteLogFile(Log* log, const char* path, const char* name) {
+    if (!log) return true;
+    const bool written = path[0] == '/' && os::ReplaceFile(path, log->Text());
+    if (!written) {
+        logFileFailed = true;
+        if (path[0] == '/') std::fprintf(stderr, "ostrel: could not write %s: %s\n", path, os::GetLastFileError());
+        else std::fprintf(stderr, "ostrel: could not write %s: the program's folder is unknown or too long a path\n", name);
+        return false;
+    }
     log->Clear();
+    return true;
+}
+
+void NoteDropped(Log* log, const char* message) {
+    if (!log || log->Dropped() == 0) return;
+    char count[32];
+    std::snprintf(count, sizeof count, "%lld", log->Dropped());
+    log->WritePastLimit(message);
+    log->WritePastLimit(count);
 }
 
 }  // namespace
@@ -27,13 +50,20 @@ EngineServices* Services() {
     return registered;
 }
 
+bool LogFileFailed() {
+    return logFileFailed;
+}
+
 EngineServices::EngineServices() {
+    std::lock_guard lock(logLock);
     registered = this;
 }
 
 EngineServices::~EngineServices() {
+    std::lock_guard lock(logLock);
     delete errorLog;
     delete mediaLog;
+    errorLog = mediaLog = nullptr;
     if (registered == this) registered = nullptr;
 }
 
@@ -51,8 +81,8 @@ char* EngineServices::GetExePath() {
 char* EngineServices::ProgramPath(const char* folderName, const char* name) {
     GetExePath();
     const size_t used = std::strlen(pathBuffer);
-    const int written = std::snprintf(pathBuffer + used, sizeof pathBuffer - used, "%s%s",
-                                      folderName, name ? name : "");
+    if (!IsContentName(name)) return nullptr;
+    const int written = std::snprintf(pathBuffer + used, sizeof pathBuffer - used, "%s%s", folderName, name);
     if (pathBuffer[0] == '\0' || written < 0 || used + static_cast<size_t>(written) >= sizeof pathBuffer) {
         pathBuffer[used] = '\0';
         return nullptr;
@@ -66,36 +96,89 @@ char* EngineServices::ContentPath(const char* folderName, const char* name) {
     return path;
 }
 
-char* EngineServices::NamedContentPath(const char* folderName, const char* name) {
-    if (!name || std::strlen(name) >= sizeof pathBuffer || !os::IsSafeRelativeName(name)) return nullptr;
-    return ContentPath(folderName, name);
-}
-
 void EngineServices::LogError(const char* message) {
+    std::lock_guard lock(logLock);
     if (errorLog) errorLog->Write(message);
 }
 
 void EngineServices::LogError(const char* message, const char* name) {
-    LogError(message);
-    LogError(name);
+    std::lock_guard lock(logLock);
+    if (!errorLog) return;
+    errorLog->Write(message);
+    errorLog->Write(name);
 }
 
-void EngineServices::OpenLogs() {
-    if (!errorLog) errorLog = new Log();
-    if (!mediaLog) mediaLog = new Log();
+void EngineServices::LogErrorLines(const char* text) {
+    std::lock_guard lock(logLock);
+    if (!errorLog || !text) return;
+    while (*text) {
+        const char* end = std::strchr(text, '\n');
+        const size_t length = end ? static_cast<size_t>(end - text) : std::strlen(text);
+        if (length > 0) {
+            char line[kLineSize];
+            const size_t kept = length < sizeof line ? length : sizeof line - 1;
+            std::memcpy(line, text, kept);
+            line[kept] = '\0';
+            errorLog->Write(line);
+        }
+        text += length + (end ? 1 : 0);
+    }
 }
 
 void EngineServices::LogMediaPath(const char* path) {
+    std::lock_guard lock(logLock);
     if (mediaLog) mediaLog->Write(path);
 }
 
-void EngineServices::WriteErrorLog() {
-    WriteLog(errorLog, ProgramPath("", "errors.log"));
+void EngineServices::OpenLogs() {
+    CopyPath(errorLogPath, ProgramPath("", "errors.log"));
+    CopyPath(mediaLogPath, ProgramPath("", "media.log"));
+    {
+        std::lock_guard lock(logLock);
+        if (!errorLog) errorLog = new Log();
+        if (!mediaLog) mediaLog = new Log();
+    }
+    os::SetForcedExitHandler(WriteLogsOnForcedExit);
 }
 
-void EngineServices::WriteMediaLog() {
-    if (!LogMedia) return;
-    WriteLog(mediaLog, ProgramPath("", "media.log"));
+void EngineServices::LogShutdown() {
+    std::lock_guard lock(logLock);
+    NoteDropped(errorLog, "Error Log Full: Lines Dropped:");
+    if (!errorLog) return;
+    errorLog->WritePastLimit("---------------------");
+    errorLog->WritePastLimit("Shutting Down Engine.");
+}
+
+bool EngineServices::WriteErrorLog() {
+    std::lock_guard lock(logLock);
+    return WriteLogFile(errorLog, errorLogPath, "errors.log");
+}
+
+bool EngineServices::WriteMediaLog() {
+    std::lock_guard lock(logLock);
+    if (!LogMedia) return true;
+    NoteDropped(mediaLog, "Media Log Full: Lines Dropped:");
+    return WriteLogFile(mediaLog, mediaLogPath, "media.log");
+}
+
+// Whatever the logs hold now. A log the shutdown has already written is empty and left alone.
+void EngineServices::WriteLogsOnForcedExit() {
+    std::unique_lock lock(logLock, std::defer_lock);
+    if (!lock.try_lock_for(std::chrono::seconds(2))) {
+        std::fputs("ostrel: forced exit: the logs are in use and were not written\n", stderr);
+        return;
+    }
+    EngineServices* services = registered;
+    if (!services) return;
+    if (Log* log = services->errorLog; log && log->Count() > 0) {
+        NoteDropped(log, "Error Log Full: Lines Dropped:");
+        log->WritePastLimit("Forced Exit On Signal.");
+        WriteLogFile(log, services->errorLogPath, "errors.log");
+    }
+    if (Log* log = services->mediaLog; services->LogMedia && log && log->Count() > 0) {
+        NoteDropped(log, "Media Log Full: Lines Dropped:");
+        WriteLogFile(log, services->mediaLogPath, "media.log");
+    }
 }
 
 void LogEngineError(const char* message) {

@@ -30,26 +30,33 @@ public:
     // ---- the program's folder ------------------------------------------------------------------
     // The program's folder with a trailing '/' in the shared path buffer.
     char* GetExePath();
-    // Program folder + folder + name in the path buffer; null when the path does not fit the
-    // buffer, never a cut path.
+    // Program folder + folder + name in the path buffer; null, never a cut path, when the path
+    // does not fit the buffer or the name could leave the folder (IsContentName).
     char* ProgramPath(const char* folderName, const char* name);
     // ProgramPath, logged to the media log when LogMedia is on (nothing logged on failure).
     char* ContentPath(const char* folderName, const char* name);
-    // ContentPath for a name read from a data file or a script: null, and nothing logged, unless
-    // the name is relative, has no ".." component and fits the path buffer, so the file stays
-    // inside its folder.
-    char* NamedContentPath(const char* folderName, const char* name);
     char* GetPathBuffer() { return pathBuffer; }
 
     // ---- the error and media logs ------------------------------------------------------------
-    // Error-log protocol: one line, or the message and then the name on a line of its own.
+    // Error-log protocol: one line, or the message and then the name on a line of its own. Any
+    // thread may log (a forced exit writes the logs from its own thread).
     void LogError(const char* message);
     void LogError(const char* message, const char* name);
+    // Each non-empty line of a text (a reader's or compiler's reason) as a line of its own.
+    void LogErrorLines(const char* text);
     void LogMediaPath(const char* path);
-    // Creates the error and media logs where they do not exist yet.
+    // Creates the error and media logs where they do not exist yet, fixes the paths of their files
+    // and has a forced exit (os::SetForcedExitHandler) write them.
     void OpenLogs();
-    void WriteErrorLog();
-    void WriteMediaLog();
+    // The last lines of the error log, past its limit: "Error Log Full: Lines Dropped:" and the
+    // count when lines were dropped, a line of 21 '-' and "Shutting Down Engine.".
+    void LogShutdown();
+    // Each writes its log into the program's folder through a temporary file renamed over the old
+    // one, then empties it. False when it cannot be written: that is reported on standard error
+    // with the reason, the old file stays as it was and the log keeps its lines. WriteMediaLog
+    // writes nothing while LogMedia is off.
+    bool WriteErrorLog();
+    bool WriteMediaLog();
     Log* GetErrorLog() { return errorLog; }
     Log* GetMediaLog() { return mediaLog; }
     bool LogMedia = true;
@@ -74,7 +81,11 @@ public:
     RenderResources* renderResources = nullptr;  // the owner itself, set when it is made
 
 private:
+    static void WriteLogsOnForcedExit();
+
     char pathBuffer[kPathSize] = {};
+    char errorLogPath[kPathSize] = {};  // empty when the program's folder is unknown
+    char mediaLogPath[kPathSize] = {};
     Log* errorLog = nullptr;
     Log* mediaLog = nullptr;
 };
@@ -84,3 +95,7 @@ EngineServices* Services();
 // Error-log lines for code that may run without an owner (a part tested alone): nothing then.
 void LogEngineError(const char* message);
 void LogEngineError(const char* message, const char* name);
+
+// True once a log file could not be written in this process; the program then ends with a
+// failure status.
+bool LogFileFailed();

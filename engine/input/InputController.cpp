@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
 
 #include "engine/core/KeywordReader.h"
 #include "engine/core/Services.h"
@@ -313,11 +314,9 @@ bool InputController::SaveBindings() {
     return SaveBindingsFile(path);
 }
 
+// Written whole or not at all: a full disk keeps the old bindings rather than an empty file.
 bool InputController::SaveBindingsFile(const char* path) const {
-    FILE* file = os::OpenFile(path, "w");
-    if (!file) return false;
-    bool written = std::fprintf(file, "%i ", controlMethod) > 0;
-    for (int binding : bindings) written = std::fprintf(file, "%i ", binding) > 0 && written;
-    // A full disk shows only when the file is closed: report it rather than claim success.
-    return std::fclose(file) == 0 && written;
+    std::string text = std::to_string(controlMethod) + " ";
+    for (int binding : bindings) text += std::to_string(binding) + " ";
+    return os::ReplaceFile(path, text);
 }

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/core/Services.h"
 #include "engine/render/Effect.h"
@@ -9,7 +10,6 @@
 #include "engine/render/RenderResources.h"
 #include "engine/script/ScriptObject.h"
 #include "platform/gfx/d3dx.h"
-#include "platform/os/files.h"
 #include "simscript/skBoundsException.h"
 #include "simscript/skException.h"
 
@@ -47,19 +47,23 @@ MenuManager::~MenuManager() {
 bool MenuManager::LoadMenu(const char* name) {
     EngineServices* services = Services();
     const char* path = services->ContentPath(folder::kScripts, name);
-    // The script reader takes a missing file for an empty script; a menu needs its file.
-    FILE* file = path ? os::OpenFile(path, "r") : nullptr;
-    if (file) std::fclose(file);
+    std::string reason = path ? "" : "not a file name inside the program folder";
     try {
-        if (file) menuScript = new ScriptObject(path);
-    } catch (const skException&) {
-    } catch (const skBoundsException&) {
+        if (path) menuScript = new ScriptObject(path);
+    } catch (const skException& error) {
+        reason = error.toString().c_str();
+    } catch (const skBoundsException& error) {
+        reason = error.toString().c_str();
     } catch (...) {
+        reason = "the script cannot be read";
     }
-    if (!menuScript || !menuScript->SetName("MENU") || !menuScript->SetOrder("INIT")) {
+    // The script reader takes a missing file for an empty script; a menu needs its file.
+    if (menuScript && !menuScript->fileOpened()) reason = "cannot open the file: " + menuScript->GetReadError();
+    if (!reason.empty() || !menuScript->SetName("MENU") || !menuScript->SetOrder("INIT")) {
         delete menuScript;
         menuScript = nullptr;
         services->LogError("Could Not Menu Script", path ? path : name);
+        services->LogErrorLines(reason.c_str());
         return false;
     }
     services->interpreter.addGlobal("MENU", skValue(menuScript, false));
@@ -121,13 +125,17 @@ int MenuManager::GetButton(int x, int y, int group) const {
 }
 
 int MenuManager::AddImage(const char* name) {
+    const char* reason = nullptr;
     const char* path = nullptr;
-    if (imageCount < kMenuImageCapacity && name && os::IsSafeRelativeName(name))
-        path = Services()->ContentPath(folder::kTextures, name);
     gfx::Device* device = Device();
-    if (!path || !device || FAILED(gfx::CreateTextureFromFile(device, path, &images[imageCount]))) {
+    if (imageCount >= kMenuImageCapacity) reason = "the menu holds as many images as it can";
+    else if (!(path = Services()->ContentPath(folder::kTextures, name))) reason = "not a file name inside the program folder";
+    else if (!device) reason = "no graphics device";
+    else if (FAILED(gfx::CreateTextureFromFile(device, path, &images[imageCount]))) reason = gfx::GetLastTextureFileError();
+    if (reason) {
         if (imageCount < kMenuImageCapacity) images[imageCount] = nullptr;
         Services()->LogError("Could Not Load Menu Texture.", name ? name : "");
+        Services()->LogErrorLines(reason);
         return -1;
     }
     ++imageCount;

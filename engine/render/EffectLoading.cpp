@@ -1,7 +1,6 @@
 // The effect array: loading the fifteen effect files with their families, and keeping the
 // device's own colour and depth surfaces for the render-to-texture passes to return to.
 #include <new>
-#include <sstream>
 
 #include "engine/core/Services.h"
 #include "engine/render/Effect.h"
@@ -44,9 +43,7 @@ int RenderResources::LoadEffect(const char* name) {
     if (!effect.Load(name)) {
         services->LogError("Could Not Effect:", name);
         // The reader's or compiler's own lines follow, so the log shows what is wrong.
-        std::istringstream message(effect.GetLoadMessage());
-        for (std::string line; std::getline(message, line);)
-            if (!line.empty()) services->LogError(line.c_str());
+        services->LogErrorLines(effect.GetLoadMessage().c_str());
         return -1;
     }
     return effectCount++;

@@ -1,7 +1,9 @@
 #include "engine/script/OrderCommands.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "engine/core/KeywordReader.h"
 #include "engine/core/Services.h"
@@ -19,11 +21,26 @@ void NewOrder(ScriptCommandCall& call) {
 // leave the folder or a path that does not fit.
 const char* ProgramFilePath(const char* name) {
     EngineServices& services = *Services();
-    const char* path = os::IsSafeRelativeName(name) ? services.ProgramPath("", name) : nullptr;
+    const char* path = services.ProgramPath("", name);
     if (!path) services.LogError("Script File Name Refused:", name);
     return path;
 }
 
+// Null when the line was added, else the reason.
+const char* AppendLine(const char* path, const char* line) {
+    FILE* file = os::OpenFile(path, "a");
+    if (!file) return os::GetLastFileError();
+    bool written = std::fprintf(file, "%s\n", line) >= 0;
+    int error = errno;
+    // A full disk may show only when the file is closed.
+    if (std::fclose(file) != 0 && written) {
+        written = false;
+        error = errno;
+    }
+    return written ? nullptr : std::strerror(error);
+}
+
+// "w" replaces the file whole, so a failed write leaves the old text rather than an empty file.
 void FileWrite(ScriptCommandCall& call) {
     char name[kTextArgumentSize];
     char line[kTextArgumentSize];
@@ -33,10 +50,13 @@ void FileWrite(ScriptCommandCall& call) {
     if (!nameFits || !lineFits) return;
     const char* path = ProgramFilePath(name);
     if (!path) return;
-    FILE* file = os::OpenFile(path, append ? "a" : "w");
-    if (!file) return;
-    std::fprintf(file, "%s\n", line);
-    std::fclose(file);
+    const char* failure = nullptr;
+    if (append) failure = AppendLine(path, line);
+    else if (!os::ReplaceFile(path, std::string(line) + "\n")) failure = os::GetLastFileError();
+    if (failure) {
+        Services()->LogError("Script File Not Written:", name);
+        Services()->LogErrorLines(failure);
+    }
 }
 
 // The word after the first occurrence of the key; nothing stored when the key is missing or has

@@ -1,17 +1,43 @@
 #include "engine/script/ScriptObject.h"
 
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "engine/core/Services.h"
+#include "platform/os/files.h"
 #include "platform/os/os.h"
+#include "simscript/skTextSource.h"
+#include "simscript/skTreeNodeReader.h"
 #include "simscript/skParseException.h"
 #include "simscript/skRuntimeException.h"
 
 namespace {
 
 std::vector<std::unique_ptr<ScriptObject>> retired;
+
+// Larger script files are taken for a mistake rather than read into memory.
+constexpr long kMaxScriptFileSize = 64L << 20;
+
+bool ReadScriptFile(const char* path, std::string* text, std::string* error) {
+    FILE* file = path ? os::OpenFile(path, "rb") : nullptr;
+    if (!file) {
+        *error = path ? os::GetLastFileError() : "no path";
+        return false;
+    }
+    long size = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
+    if (size > kMaxScriptFileSize) *error = "larger than 64 MiB";
+    else if (size < 0 || std::fseek(file, 0, SEEK_SET) != 0) *error = std::strerror(errno);
+    else {
+        text->resize(static_cast<size_t>(size));
+        if (std::fread(text->data(), 1, text->size(), file) != text->size()) *error = "cannot be read whole";
+    }
+    std::fclose(file);
+    return error->empty();
+}
 
 bool CopyText(char* buffer, size_t size, const char* text) {
     if (!text || std::strlen(text) >= size) return false;
@@ -21,11 +47,18 @@ bool CopyText(char* buffer, size_t size, const char* text) {
 
 }  // namespace
 
+// The base is given no file name, so it reads nothing: the file is read here, through the
+// program's own opener, and its tree handed to the base.
 ScriptObject::ScriptObject(const char* path)
     : ScriptObject(path, skCallContext(&Services()->interpreter)) {}
 
-ScriptObject::ScriptObject(const char* path, skCallContext&& context)
-    : skScriptFileObject(path, context) {}
+ScriptObject::ScriptObject(const char* path, skCallContext&& context) : skScriptFileObject("", context) {
+    std::string text;
+    if (!ReadScriptFile(path, &text, &readError)) return;
+    skStringTextSource source(skString(text.c_str(), static_cast<unsigned>(text.size())));
+    skTreeNodeReader reader(source, path);
+    setNode(path, reader.read(), true);
+}
 
 ScriptObject::~ScriptObject() {
     if (Services()) Unregister();
@@ -72,7 +105,8 @@ void ScriptObject::Run(const char* method) {
     skArgumentList arguments;
     skValue result;
     try {
-        callMethod(method, arguments, result, context);
+        if (!callMethod(method, arguments, result, context) && missingOrders.insert(method).second)
+            Services()->LogError("Script Order Not Found:", method);
     } catch (const skRuntimeException& error) {
         LogScriptError("Runtime Error - Order:", method, error.toString());
         os::PostQuitMessage(0);
@@ -100,18 +134,6 @@ void ScriptObject::FreeRetired() {
 
 void LogScriptError(const char* kind, const char* order, const skString& text) {
     Services()->LogError(kind, order);
-    // A parse error holds one line per compile error; each line is cut to the log's line size.
-    const char* line = text.c_str();
-    while (*line) {
-        const char* end = std::strchr(line, '\n');
-        const size_t length = end ? static_cast<size_t>(end - line) : std::strlen(line);
-        if (length > 0) {
-            char buffer[kLineSize];
-            const size_t kept = length < sizeof buffer ? length : sizeof buffer - 1;
-            std::memcpy(buffer, line, kept);
-            buffer[kept] = '\0';
-            Services()->LogError(buffer);
-        }
-        line += length + (end ? 1 : 0);
-    }
+    // A parse error holds one line per compile error.
+    Services()->LogErrorLines(text.c_str());
 }

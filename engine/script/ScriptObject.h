@@ -3,6 +3,9 @@
 // before the file's own fields and methods.
 #pragma once
 
+#include <set>
+#include <string>
+
 #include "simscript/skScriptFileObject.h"
 
 constexpr int kOrderSize = 128;
@@ -10,16 +13,23 @@ constexpr int kScriptNameSize = 32;
 
 class ScriptObject : public skScriptFileObject {
 public:
-    // Reads the script file; throws the script language's exceptions when it cannot be parsed.
+    // Reads the script file (os::OpenFile, so it stays in the program's folder); throws the script
+    // language's exceptions when it cannot be parsed. A file that cannot be read gives an empty
+    // script, with fileOpened false and the reason in GetReadError.
     explicit ScriptObject(const char* path);
     ~ScriptObject() override;  // unregisters an active object
+
+    // In place of the base's, which reads nothing here.
+    bool fileOpened() const { return readError.empty(); }
+    const std::string& GetReadError() const { return readError; }
 
     // Removes the interpreter global of its name, when that global is still this object, and
     // makes the object inactive.
     void Unregister();
 
     // Run the current order, or the named method, once. A script error is logged in three lines
-    // and ends the program; it never reaches the caller.
+    // and ends the program; it never reaches the caller. A name that is neither a command nor a
+    // method of the file logs "Script Order Not Found:" and the name, once per name.
     void RunOrder();
     void RunMethod(const char* method);
 
@@ -55,6 +65,8 @@ private:
     ScriptObject(const char* path, skCallContext&& context);
     void Run(const char* method);
 
+    std::string readError;
+    std::set<std::string> missingOrders;  // logged already
     char order[kOrderSize] = {};
     float Timer = 0.0f;        // seconds; scripts read "Timer" and zero it with "ResetTimer"
     float timeElapsed = 0.0f;  // seconds; reading "timeElapsed" zeroes it

@@ -109,11 +109,14 @@ public:
     // or is not a supported WAV file (wave.h); *object is then null.
     HRESULT LoadObjectFromFile(GUID classId, GUID interfaceId, const char* filePath,
                                Segment** object);
+    // Why the last LoadObjectFromFile failed to read its file.
+    const std::string& GetLastLoadError() const { return lastLoadError_; }
     HRESULT ReleaseObjectByUnknown(Segment* object);  // S_FALSE when it is not cached
     HRESULT ClearCache(GUID classId);                 // GUID_DirectMusicAllTypes or the segment class
 
 private:
     std::vector<std::pair<std::string, Segment*>> cache_;
+    std::string lastLoadError_;
 };
 
 // ---- AudioPath ---------------------------------------------------------------------------------

@@ -22,7 +22,7 @@ HRESULT Loader::LoadObjectFromFile(GUID classId, GUID interfaceId, const char* f
         }
     }
     Wave wave;
-    if (!ReadWaveFile(filePath, &wave)) return E_FAIL;
+    if (!ReadWaveFile(filePath, &wave, &lastLoadError_)) return E_FAIL;
     auto* segment = new Segment(std::move(wave));
     segment->AddRef();  // the cache's reference
     cache_.emplace_back(filePath, segment);

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace audio {
@@ -28,7 +29,7 @@ constexpr size_t kMaxWaveFileSize = 64u << 20;  // sound effects, not soundtrack
 bool ParseWave(const uint8_t* data, size_t size, Wave* wave);
 
 // Reads and parses a file (os::OpenFile naming rules); false also when it cannot be read or is
-// larger than kMaxWaveFileSize.
-bool ReadWaveFile(const char* path, Wave* wave);
+// larger than kMaxWaveFileSize, with the reason in reason when it is given.
+bool ReadWaveFile(const char* path, Wave* wave, std::string* reason = nullptr);
 
 }  // namespace audio

@@ -58,6 +58,8 @@ struct ImageInfo {
 // the file's size and format (grey files L8, others X8R8G8B8 or A8R8G8B8), a full mip chain,
 // managed pool. The path may use '\' and differ in case from the file on disk.
 HRESULT CreateTextureFromFile(Device* device, const char* path, Texture** texture);
+// Why the last texture-file function of this thread failed, as printed on stderr.
+const char* GetLastTextureFileError();
 
 // The same with choices: width/height 0, D3DX_DEFAULT, D3DX_DEFAULT_NONPOW2 or D3DX_FROM_FILE keep
 // the file's size, other values scale the image (filter POINT or NONE: nearest texel, else bilinear);

@@ -17,7 +17,7 @@ constexpr long kMaxFileBytes = 256L << 20;
 bool ReadWholeFile(const char* path, std::vector<BYTE>* bytes, std::string* error) {
     std::unique_ptr<FILE, int (*)(FILE*)> file(path ? os::OpenFile(path, "rb") : nullptr, std::fclose);
     if (!file) {
-        *error = "cannot open the file";
+        *error = std::string("cannot open the file: ") + (path ? os::GetLastFileError() : "no path");
         return false;
     }
     if (std::fseek(file.get(), 0, SEEK_END) != 0) {

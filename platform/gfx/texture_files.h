@@ -19,7 +19,7 @@ HRESULT WriteSurface(Surface* surface, const RECT* rect, const ImageLevel& level
 HRESULT LoadSurfaceFromImage(Surface* destination, const RECT* destinationRect, const ImageLevel& level,
                              ImageFormat format, DWORD filter, D3DCOLOR colorKey);
 
-// One line on stderr: "<what>: <name>: <reason>".
+// One line on stderr: "<what>: <name>: <reason>"; the reason is kept for GetLastTextureFileError.
 void LogTextureFileError(const char* what, const char* name, const std::string& reason);
 
 }  // namespace gfx

@@ -1,6 +1,6 @@
 // SaveTextureToFile: level 0 of a texture as a BMP file.
-#include <cstdio>
-#include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/gfx/texture_files.h"
 #include "platform/os/files.h"
@@ -28,9 +28,9 @@ HRESULT SaveTextureToFile(const char* path, ImageFileFormat format, BaseTexture*
         return hr;
     }
     const std::vector<BYTE> bytes = EncodeBmp(level, layout);
-    std::unique_ptr<FILE, int (*)(FILE*)> file(os::OpenFile(path, "wb"), std::fclose);
-    if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file.get()) != bytes.size()) {
-        LogTextureFileError("SaveTextureToFile", path, "cannot write the file");
+    // Written whole or not at all: a failed save keeps the picture that was there.
+    if (!os::ReplaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()))) {
+        LogTextureFileError("SaveTextureToFile", path, std::string("cannot write the file: ") + os::GetLastFileError());
         return D3DERR_INVALIDCALL;
     }
     return D3D_OK;

@@ -22,8 +22,19 @@ bool ImageFormatOf(Format format, ImageFormat* imageFormat) {
 
 Format DeviceFormatOf(ImageFormat imageFormat) { return static_cast<Format>(static_cast<DWORD>(imageFormat)); }
 
+namespace {
+
+thread_local std::string lastTextureFileError;
+
+}  // namespace
+
 void LogTextureFileError(const char* what, const char* name, const std::string& reason) {
     std::fprintf(stderr, "%s: %s: %s\n", what, name ? name : "(null)", reason.c_str());
+    lastTextureFileError = reason;
+}
+
+const char* GetLastTextureFileError() {
+    return lastTextureFileError.c_str();
 }
 
 namespace {

@@ -1,17 +1,34 @@
-// Opening content files named the Windows way.
+// Opening and writing files named the Windows way, kept inside the program's folder.
 #pragma once
 
 #include <cstdio>
+#include <string_view>
 
 namespace os {
 
 // fopen for a path that may use '\' as folder separator and may differ in case from the file on
 // disk (content made on Windows): the exact name is tried first, then a case-insensitive match of
-// each missing component in its folder. An empty name or a folder cannot be opened (null).
-// Modes are fopen's ("t" is accepted and ignored).
+// each missing component in its folder. Modes are fopen's ("t" is accepted and ignored).
+// A path inside the program's folder (GetProgramFolder) opens beneath it: a ".." component, or a
+// link leading out of the folder, is refused (see beneath.h). Only regular files open: a folder,
+// pipe, socket or device is refused before anything is read or emptied, so none can hang a reader.
+// Null on failure, with the reason in GetLastFileError.
 FILE* OpenFile(const char* path, const char* mode);
+// The same for a path relative to folder, kept beneath folder wherever the folder is.
+FILE* OpenFileBeneath(const char* folder, const char* path, const char* mode);
 
-// True for a name a script may give to a file command: relative, non-empty, without ".."
+// Replaces the file at path with contents in one step: the text goes into a new file in the same
+// folder, which is renamed over path once it is fully written and synced, so a failed write
+// leaves the old file as it was and no partial file behind. A new file takes the old one's
+// permissions. Same path rules as OpenFile; false on failure, with the reason in GetLastFileError.
+bool ReplaceFile(const char* path, std::string_view contents);
+bool ReplaceFileBeneath(const char* folder, const char* path, std::string_view contents);
+
+// Why the last OpenFile or ReplaceFile of this thread failed ("No such file or directory",
+// "not a regular file", "leads outside the program folder" ...).
+const char* GetLastFileError();
+
+// True for a name a script or data file may give: relative, non-empty, without ".."
 // components, so the file stays inside the folder it is joined to.
 bool IsSafeRelativeName(const char* name);
 

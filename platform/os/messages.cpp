@@ -1,6 +1,5 @@
 #include <SDL.h>
 
-#include <csignal>
 #include <deque>
 
 #include "platform/os/window_internal.h"
@@ -12,10 +11,6 @@ std::deque<MSG>& Posted() {
     static std::deque<MSG> posted;
     return posted;
 }
-
-volatile std::sig_atomic_t terminationRequested = 0;
-
-void OnTerminationSignal(int) { terminationRequested = 1; }
 
 bool quitPosted = false;
 int quitCode = 0;
@@ -88,8 +83,7 @@ bool NextWindowEvent(MSG* message) {
 BOOL PeekMessage(MSG* message, HWND, UINT, UINT, UINT removeFlags) {
     if (!message) return FALSE;
     auto& posted = Posted();
-    if (terminationRequested) {
-        terminationRequested = 0;
+    if (TakeTerminationRequest()) {
         if (Window* window = MainWindow()) posted.push_back(MSG{window, WM_CLOSE, 0, 0, timeGetTime()});
         else PostQuitMessage(0);
     }
@@ -123,14 +117,6 @@ LRESULT DispatchMessage(const MSG* message) {
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Posted().push_back(MSG{window, message, wParam, lParam, timeGetTime()});
     return TRUE;
-}
-
-void CatchTerminationSignals() {
-    struct sigaction action{};
-    action.sa_handler = OnTerminationSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
 }
 
 void PostQuitMessage(int exitCode) {

@@ -2,6 +2,9 @@
 // initialisation of the engine, on SDL2. Front header: everything the module offers.
 #pragma once
 
+#include <csignal>
+#include <string>
+
 #include "platform/os/types.h"
 
 struct SDL_Window;
@@ -105,7 +108,15 @@ BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
 // From the start of the program, SIGINT and SIGTERM arrive as WM_CLOSE (or WM_QUIT when there is
 // no window) instead of ending the process, so the engine still shuts down and writes its logs.
+// When the message loop has not taken the signal after a second, ScriptInterruptFlag is raised for
+// the script interpreter to stop the script that holds the loop. A second signal, or a program
+// that has not reached its message loop ten seconds after the first, calls the forced-exit
+// handler (on a thread of its own) and ends by the signal.
 void CatchTerminationSignals();
+bool QuitRequestedBySignal();                          // a termination signal has come
+const volatile std::sig_atomic_t* ScriptInterruptFlag();  // never lowered once raised
+// It should save what must not be lost and return soon; it may run while the main thread is busy.
+void SetForcedExitHandler(void (*handler)());
 
 // ---- message boxes --------------------------------------------------------------------------
 constexpr UINT MB_OK = 0x0000;
@@ -126,6 +137,8 @@ int ShowCursor(BOOL show);                      // returns the display counter, 
 // Full path of the running executable (readlink of /proc/self/exe), cut to size - 1 characters;
 // returns the length written, 0 on failure.
 DWORD GetModuleFileName(HINSTANCE module, char* buffer, DWORD size);
+// The folder of the running executable with a trailing '/'; empty when it cannot be read.
+std::string GetProgramFolder();
 
 constexpr DWORD COINIT_MULTITHREADED = 0x0;
 HRESULT CoInitializeEx(void* reserved, DWORD flags);  // no COM here: always S_OK

@@ -2,6 +2,7 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <string>
 
 #include "platform/os/os.h"
 
@@ -19,6 +20,13 @@ DWORD GetModuleFileName(HINSTANCE, char* buffer, DWORD size) {
     std::memcpy(buffer, path, static_cast<size_t>(length));
     buffer[length] = '\0';
     return static_cast<DWORD>(length);
+}
+
+std::string GetProgramFolder() {
+    char path[PATH_MAX];
+    if (GetModuleFileName(nullptr, path, sizeof path) == 0) return {};
+    const char* slash = std::strrchr(path, '/');
+    return slash ? std::string(path, static_cast<size_t>(slash - path) + 1) : std::string();
 }
 
 HRESULT CoInitializeEx(void*, DWORD) { return S_OK; }

@@ -18,5 +18,7 @@ struct Window {
 Window* MainWindow();
 // Starts SDL's video and event subsystems once; false when there is no display to use.
 bool StartVideo();
+// True once for each termination signal that the message loop has not yet taken.
+bool TakeTerminationRequest();
 
 }  // namespace os

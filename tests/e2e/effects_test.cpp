@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -38,7 +39,7 @@ TEST(Effects, AMissingOrBrokenEffectFileEndsStartUp) {
         const std::string path = std::string("shaders/") + c.file;
         if (c.remove) program.Remove(path);
         else program.Write(path, c.text);
-        EXPECT_EQ(program.Run("W4", 20.0), 0);  // ends by itself
+        EXPECT_EQ(program.Run("W4", 20.0), EXIT_FAILURE);  // ends by itself, as a failure
 
         const auto errors = program.Lines("errors.log");
         const long failed = Find(errors, "Could Not Effect:");

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -71,7 +72,7 @@ TEST(GameScript, UnreadableOrMissingGameScriptEndsStartUp) {
         ProgramRun program;
         if (missing) program.Remove("scripts/gamescript.s");
         else program.Write("scripts/gamescript.s", "game { INIT [() { }]");
-        ASSERT_TRUE(RunsToItsOwnEnd(program));
+        ASSERT_TRUE(RunsToItsOwnEnd(program, EXIT_FAILURE));
         const auto errors = program.Lines("errors.log");
         EXPECT_TRUE(Contains(errors, "Could Not Load Script:")) << missing;
         EXPECT_TRUE(Contains(errors, "Could Not Load GAME Script.")) << missing;
@@ -84,7 +85,7 @@ TEST(GameScript, FailedStartUpDoesNotRunTheScript) {
     ProgramRun program;
     program.Remove("scripts/menu.s");
     program.Write("scripts/gamescript.s", "game { INIT [() { x = 1 / 0; }] }");
-    ASSERT_TRUE(RunsToItsOwnEnd(program));
+    ASSERT_TRUE(RunsToItsOwnEnd(program, EXIT_FAILURE));
     const auto errors = program.Lines("errors.log");
     EXPECT_TRUE(Contains(errors, "Could Not Load MENU Script."));
     EXPECT_FALSE(Contains(errors, "Runtime Error - Order:"));

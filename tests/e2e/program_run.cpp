@@ -1,5 +1,6 @@
 #include "program_run.h"
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -10,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <fstream>
+#include <iostream>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -36,8 +38,8 @@ void WaitUntilSignalsAreCaught(pid_t pid) {
 
 }  // namespace
 
-ProgramRun::ProgramRun() {
-    std::string pattern = (fs::temp_directory_path() / "ostrel-e2e-XXXXXX").string();
+ProgramRun::ProgramRun(const fs::path& parent) {
+    std::string pattern = (parent / "ostrel-e2e-XXXXXX").string();
     folder = mkdtemp(pattern.data());
     const fs::path program = OSTREL_PROGRAM_DIR;
     for (const auto& entry : fs::directory_iterator(program)) {
@@ -45,10 +47,15 @@ ProgramRun::ProgramRun() {
         fs::copy(entry.path(), folder / entry.path().filename(), fs::copy_options::recursive);
     }
     fs::copy_file(OSTREL_EXECUTABLE, folder / "ostrel");
+    std::string errorPattern = (fs::temp_directory_path() / "ostrel-e2e-stderr-XXXXXX").string();
+    close(mkstemp(errorPattern.data()));
+    errorOutput = errorPattern;
 }
 
 ProgramRun::~ProgramRun() {
-    if (!std::getenv("OSTREL_KEEP_E2E")) fs::remove_all(folder);
+    if (std::getenv("OSTREL_KEEP_E2E")) return;
+    fs::remove_all(folder);
+    fs::remove(errorOutput);
 }
 
 void ProgramRun::Remove(const std::string& relativePath) const { fs::remove_all(folder / relativePath); }
@@ -56,6 +63,50 @@ void ProgramRun::Remove(const std::string& relativePath) const { fs::remove_all(
 void ProgramRun::Write(const std::string& relativePath, const std::string& text) const {
     fs::create_directories((folder / relativePath).parent_path());
     std::ofstream(folder / relativePath, std::ios::binary) << text;
+}
+
+void ProgramRun::Start(const std::string& word) {
+    pid = fork();
+    if (pid == 0) {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("ALSOFT_DRIVERS", "null", 0);
+        // The graphics drivers' allocations cannot be attributed at exit (see no_leak_check.cpp).
+        setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
+        const int errors = open(errorOutput.c_str(), O_WRONLY | O_TRUNC);
+        if (errors >= 0) dup2(errors, STDERR_FILENO);
+        const std::string executable = (folder / "ostrel").string();
+        execl(executable.c_str(), executable.c_str(), word.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    WaitUntilSignalsAreCaught(pid);
+}
+
+void ProgramRun::Signal(int signal) const { kill(pid, signal); }
+
+int ProgramRun::Wait(double timeoutSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    int status = 0;
+    while (waitpid(pid, &status, WNOHANG) != pid) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    // Shown with the test's output, so that a sanitizer's report is not lost.
+    const std::string errors = ErrorOutput();
+    if (!errors.empty()) std::cerr << "ostrel's standard error:\n" << errors;
+    return status;
+}
+
+bool ProgramRun::WaitForFile(const std::string& relativePath, double timeoutSeconds) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (!fs::exists(folder / relativePath)) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
 }
 
 int ProgramRun::Run(const std::string& word, double runSeconds) {
@@ -69,36 +120,26 @@ int ProgramRun::RunUntilFile(const std::string& word, const std::string& fileNam
 
 template <typename Stop>
 int ProgramRun::RunUntil(const std::string& word, Stop stop) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        setenv("ALSOFT_DRIVERS", "null", 0);
-        // The graphics drivers' allocations cannot be attributed at exit (see no_leak_check.cpp).
-        setenv("ASAN_OPTIONS", "detect_leaks=0", 0);
-        const std::string executable = (folder / "ostrel").string();
-        execl(executable.c_str(), executable.c_str(), word.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    using Clock = std::chrono::steady_clock;
-    WaitUntilSignalsAreCaught(pid);
-    const auto start = Clock::now();
-    const auto elapsed = [&start] { return std::chrono::duration<double>(Clock::now() - start).count(); };
-    int status = 0;
-    double signalledAt = -1.0;
+    Start(word);
+    const auto start = std::chrono::steady_clock::now();
     for (;;) {
-        if (waitpid(pid, &status, WNOHANG) == pid) break;
-        if (signalledAt < 0.0 && stop(elapsed())) {
-            kill(pid, SIGTERM);
-            signalledAt = elapsed();
-        }
-        if (signalledAt >= 0.0 && elapsed() > signalledAt + 30.0) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &status, 0);
-            return -1;
+        siginfo_t info{};
+        const bool ended = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+                           info.si_pid == pid;
+        if (ended) break;
+        if (stop(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count())) {
+            Signal(SIGTERM);
+            break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    const int status = Wait(30.0);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string ProgramRun::ErrorOutput() const {
+    std::ifstream in(errorOutput, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 std::vector<std::string> ProgramRun::Lines(const std::string& logName) const {
@@ -112,11 +153,11 @@ bool Contains(const std::vector<std::string>& lines, const std::string& line) {
     return std::find(lines.begin(), lines.end(), line) != lines.end();
 }
 
-bool RunsToItsOwnEnd(ProgramRun& program) {
+bool RunsToItsOwnEnd(ProgramRun& program, int expectedStatus) {
     const auto start = std::chrono::steady_clock::now();
     const int status = program.Run("W4", 60.0);
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return status == 0 && seconds < 30.0;
+    return status == expectedStatus && seconds < 30.0;
 }
 
 void ExpectCleanShutdown(const std::vector<std::string>& lines) {
@@ -129,5 +170,6 @@ void ExpectNoScriptError(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) {
         EXPECT_EQ(line.find("Error - Order:"), std::string::npos) << line;
         EXPECT_EQ(line.find("not found"), std::string::npos) << line;
+        EXPECT_NE(line, "Script Order Not Found:");
     }
 }

@@ -8,7 +8,8 @@
 
 class ProgramRun {
 public:
-    ProgramRun();  // lays out the folder with the demo content
+    // Lays out the folder with the demo content, in a new folder of parent.
+    explicit ProgramRun(const std::filesystem::path& parent = std::filesystem::temp_directory_path());
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
@@ -23,8 +24,16 @@ public:
     // The same, sending SIGTERM as soon as the file appears in the program's folder (or after
     // limitSeconds).
     int RunUntilFile(const std::string& word, const std::string& fileName, double limitSeconds);
+    // Starts the program and returns at once; Wait gives the raw wait status.
+    void Start(const std::string& word);
+    void Signal(int signal) const;
+    int Wait(double timeoutSeconds);
+    // True once the running program has made the file (a script's sign that it got that far).
+    bool WaitForFile(const std::string& relativePath, double timeoutSeconds) const;
 
     std::vector<std::string> Lines(const std::string& logName) const;
+    // What the last run wrote on standard error (kept outside the program's folder).
+    std::string ErrorOutput() const;
 
 private:
     // Sends SIGTERM once stop(seconds since the program caught signals) is true.
@@ -32,11 +41,14 @@ private:
     int RunUntil(const std::string& word, Stop stop);
 
     std::filesystem::path folder;
+    std::filesystem::path errorOutput;
+    int pid = -1;
 };
 
 bool Contains(const std::vector<std::string>& lines, const std::string& line);
-// Runs with a long deadline and tells whether the program ended by itself well before it.
-bool RunsToItsOwnEnd(ProgramRun& program);
+// Runs with a long deadline and tells whether the program ended by itself well before it, with
+// the exit status expected.
+bool RunsToItsOwnEnd(ProgramRun& program, int expectedStatus = 0);
 // The error log ends with the shutdown lines.
 void ExpectCleanShutdown(const std::vector<std::string>& lines);
 // No line of the error log tells of a script error or a method not found.

@@ -21,11 +21,6 @@ const gfx::VertexElement kTangentLayout[] = {
     {0, 32, gfx::D3DDECLTYPE_FLOAT3, gfx::D3DDECLMETHOD_DEFAULT, gfx::D3DDECLUSAGE_TANGENT, 0},
     gfx::D3DDECL_END()};
 
-// A texture name from a model file is used only when it stays inside textures/ and fits a path.
-bool IsUsableTextureName(const char* name) {
-    return name && std::strlen(name) < static_cast<size_t>(kPathSize) && os::IsSafeRelativeName(name);
-}
-
 }  // namespace
 
 Model::Model() = default;
@@ -88,7 +83,7 @@ void Model::AssignTextures(TextureLoader& textures) {
         lightmapIndices[i] = -1;
         const char* name = list[i].pTextureFilename;
         if (!name) continue;
-        if (!IsUsableTextureName(name)) {
+        if (!IsContentName(name)) {
             if (Services()) Services()->LogError("Could Not Load Texture:", name);
             continue;
         }

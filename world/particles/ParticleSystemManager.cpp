@@ -49,7 +49,7 @@ void ParticleSystemManager::ReleaseTextures() {
 
 bool ParticleSystemManager::LoadData(const char* name) {
     EngineServices* services = Services();
-    const char* path = services ? services->NamedContentPath(folder::kData, name) : nullptr;
+    const char* path = services ? services->ContentPath(folder::kData, name) : nullptr;
     KeywordReader reader;
     if (!path || !reader.Open(path)) return false;
     const int count = reader.Count("BEGIN#");
@@ -66,7 +66,7 @@ int ParticleSystemManager::LoadParticleTexture(const char* name) {
     if (static_cast<int>(textures.size()) >= textureCapacity) return -1;
     EngineServices* services = Services();
     gfx::Device* device = GraphicsDevice::Instance()->GetDevice();
-    const char* path = services ? services->NamedContentPath(folder::kTextures, name) : nullptr;
+    const char* path = services ? services->ContentPath(folder::kTextures, name) : nullptr;
     gfx::Texture* texture = nullptr;
     if (!path || !device || FAILED(gfx::CreateTextureFromFile(device, path, &texture)) || !texture) {
         LogEngineError("Could Not Load Particle Texture.", name);

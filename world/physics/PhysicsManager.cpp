@@ -81,7 +81,7 @@ bool PhysicsManager::CreateSimulator(int objectCount, int boxCount, const gfx::V
 
 bool PhysicsManager::LoadObjects(const char* name, const PhysicsFrame& level) {
     EngineServices* services = Services();
-    const char* path = services ? services->NamedContentPath(folder::kData, name) : nullptr;
+    const char* path = services ? services->ContentPath(folder::kData, name) : nullptr;
     PhysicsFileRecords records;
     if (!path || !ReadPhysicsFile(path, records)) return false;
     if (simulator) Clear();

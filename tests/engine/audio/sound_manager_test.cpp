@@ -7,12 +7,14 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <unistd.h>
 
 #include "app/Engine.h"
 #include "engine/audio/SoundManager.h"
 #include "engine/core/HashManager.h"
+#include "support/log_lines.h"
 #include "tests/platform/audio/wave_bytes.h"
 
 namespace {
@@ -204,6 +206,27 @@ TEST_F(SoundManagerTest, SoundListSkipsWhatCannotLoad) {
     EXPECT_EQ(IndexOf(unique + "/bell"), 1);
     EXPECT_EQ(IndexOf(unique + "/missing"), -1);
     EXPECT_FALSE(engine.LoadSoundList((unique + "/none.osk").c_str()));
+}
+
+// The error log says which sound failed and, on the line after, why.
+TEST_F(SoundManagerTest, AFailedLoadLogsItsReasonAfterTheName) {
+    engine.OpenLogs();
+    std::ofstream(soundFolder / "corrupt.wav", std::ios::binary) << "RIFF\x10\0\0\0WAVEfmt ";
+    const struct {
+        std::string name;
+        const char* reason;
+    } cases[] = {
+        {"../outside", "no name, a name too long, or one that leaves sounds/"},
+        {"..\\sounds\\door", "no name, a name too long, or one that leaves sounds/"},
+        {unique + "/missing", "cannot open the file: No such file or directory"},
+        {unique + "/corrupt", "not an intact WAV file of 8 or 16-bit PCM, mono or stereo"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(Load(c.name)) << c.name;
+        EXPECT_EQ(TakeLogLines(engine.GetErrorLog()),
+                  (std::vector<std::string>{"Could Not Load Sound:", c.name + ".wav", c.reason}));
+    }
+    EXPECT_EQ(engine.soundManager->GetSoundCount(), 0);
 }
 
 TEST_F(SoundManagerTest, UnloadAllEmptiesTheTableAndTheSameFileTwiceIsSafe) {

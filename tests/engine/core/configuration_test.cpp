@@ -139,6 +139,33 @@ TEST_F(ConfigurationTest, IgnoredValuesLogTheirKeyword) {
     }
 }
 
+// A name that could lead out of its folder, or a volume that is not a finite number from 0 to 1,
+// is refused and logged, and the setting keeps its value.
+TEST_F(ConfigurationTest, UnsafeNamesAndImpossibleVolumesAreIgnored) {
+    engine.OpenLogs();
+    const char* const texts[] = {"VOLUME# nan",         "VOLUME# -4",        "VOLUME# 1e39",
+                                 "VOLUME# inf",         "VOLUME# 1.01",      "MENU# ../menu.s",
+                                 "GAME# /tmp/game.s",   "SOUNDS# a\\..\\..\\s.osk", "WEAPONS# ..",
+                                 "PARTICLE# C:\\p.osk"};
+    for (const char* text : texts) {
+        engine.SetDefaults();
+        Read(text);
+        const std::string key = std::string(text).substr(0, std::string(text).find(' '));
+        EXPECT_EQ(LogLines(), (std::vector<std::string>{"Ignored Configuration Value:", key})) << text;
+        EXPECT_FLOAT_EQ(engine.volume, 0.85f) << text;
+        EXPECT_STREQ(engine.menuFile, "menu.s") << text;
+        EXPECT_STREQ(engine.gameFile, "gamescript.s") << text;
+        EXPECT_STREQ(engine.soundsFile, "sounds.osk") << text;
+        EXPECT_STREQ(engine.weaponsFile, "weapons.osk") << text;
+        EXPECT_STREQ(engine.particleFile, "particle.osk") << text;
+    }
+    engine.SetDefaults();
+    Read("VOLUME# 0 MENU# menus\\main.s");
+    EXPECT_EQ(engine.volume, 0.0f);
+    EXPECT_STREQ(engine.menuFile, "menus\\main.s");
+    EXPECT_TRUE(LogLines().empty());
+}
+
 TEST_F(ConfigurationTest, ImpossibleCameraPlanesKeepTheDefaults) {
     for (const char* text : {"FARNEARFOV# 10 10 1", "FARNEARFOV# 10 20 1", "FARNEARFOV# 100 0 1",
                              "FARNEARFOV# 100 -1 1", "FARNEARFOV# 100 1 0", "FARNEARFOV# 100 1 nan"}) {

@@ -2,8 +2,11 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "engine/core/Log.h"
+#include "engine/core/Services.h"
+#include "support/log_lines.h"
 
 namespace {
 
@@ -58,6 +61,32 @@ TEST(Log, WriteCutsLongTextToOneLine) {
     EXPECT_EQ(std::strlen(log.LastLine()), static_cast<size_t>(kLineSize - 1));
     log.Write(nullptr);
     EXPECT_STREQ(log.LastLine(), "");
+}
+
+TEST(Log, PastItsLimitALogCountsWhatItDrops) {
+    Log log(3);
+    for (const char* text : {"a", "b", "c", "d", "e"}) log.Write(text);
+    EXPECT_EQ(log.Count(), 3);
+    EXPECT_EQ(log.Dropped(), 2);
+    log.WritePastLimit("closing");
+    EXPECT_EQ(log.Text(), "a\nb\nc\nclosing\n");
+    log.Clear();
+    EXPECT_EQ(log.Dropped(), 0);
+    log.Write("again");
+    EXPECT_EQ(log.Text(), "again\n");
+}
+
+// One script error a frame must not fill the memory, and the log still ends as a shutdown ends it.
+TEST(Log, AFullErrorLogEndsWithTheDroppedCountAndTheShutdownLines) {
+    EngineServices services;
+    services.OpenLogs();
+    for (int i = 0; i < kMaxLogLines + 6; ++i) services.LogError("Runtime Error - Order:", "MAIN");
+    services.LogShutdown();
+    std::vector<std::string> lines = TakeLogLines(services.GetErrorLog());
+    ASSERT_EQ(lines.size(), static_cast<size_t>(kMaxLogLines) + 4);
+    lines.erase(lines.begin(), lines.end() - 5);
+    EXPECT_EQ(lines, (std::vector<std::string>{"MAIN", "Error Log Full: Lines Dropped:", "100012",
+                                               std::string(21, '-'), "Shutting Down Engine."}));
 }
 
 }  // namespace

@@ -8,12 +8,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "engine/menu/MenuManager.h"
 #include "engine/render/Effect.h"
 #include "engine/render/RenderResources.h"
 #include "engine/script/ScriptObject.h"
 #include "support/engine_display.h"
+#include "support/log_lines.h"
 
 namespace {
 
@@ -149,6 +151,36 @@ TEST_F(MenuManagerTest, ImagesFillSlotsAndRefuseBadNames) {
     EXPECT_EQ(menu->GetImage(-5), nullptr);
     while (menu->GetImageCount() < kMenuImageCapacity) ASSERT_GE(menu->AddImage("menu_cursor.png"), 0);
     EXPECT_EQ(menu->AddImage("menu_cursor.png"), -1) << "every slot is used";
+}
+
+// The error log says which menu script or image failed and, on the line after, why.
+TEST_F(MenuManagerTest, AFailedLoadLogsItsReasonAfterTheName) {
+    engine.OpenLogs();
+    const std::string broken = "broken" + std::to_string(getpid()) + ".s";
+    std::ofstream(scriptFolder / broken) << "menu { INIT [() { }]";
+    MenuManager other(engine);
+    EXPECT_FALSE(other.LoadMenu("no-such-menu.s"));
+    EXPECT_FALSE(other.LoadMenu(broken.c_str()));
+    EXPECT_FALSE(other.LoadMenu("../menu.s"));
+    std::filesystem::remove(scriptFolder / broken);
+    EXPECT_EQ(menu->AddImage("no-such-image.png"), -1);
+    EXPECT_EQ(menu->AddImage("..\\menu_button.png"), -1);
+
+    const std::vector<std::string> lines = TakeLogLines(engine.GetErrorLog());
+    ASSERT_EQ(lines.size(), 15u);
+    const std::vector<std::string> missing(lines.begin(), lines.begin() + 3);
+    EXPECT_EQ(missing, (std::vector<std::string>{"Could Not Menu Script", (scriptFolder / "no-such-menu.s").string(),
+                                                 "cannot open the file: No such file or directory"}));
+    EXPECT_EQ(lines[3], "Could Not Menu Script");
+    EXPECT_EQ(lines[4], (scriptFolder / broken).string());
+    EXPECT_NE(lines[5].find(broken), std::string::npos) << "the reader's message names the file: " << lines[5];
+    const std::vector<std::string> rest(lines.begin() + 6, lines.end());
+    EXPECT_EQ(rest, (std::vector<std::string>{"Could Not Menu Script", "../menu.s",
+                                              "not a file name inside the program folder",
+                                              "Could Not Load Menu Texture.", "no-such-image.png",
+                                              "cannot open the file: No such file or directory",
+                                              "Could Not Load Menu Texture.", "..\\menu_button.png",
+                                              "not a file name inside the program folder"}));
 }
 
 TEST_F(MenuManagerTest, RemovedImagesDrawNothingAndRemoveTwiceSafely) {

@@ -1,6 +1,8 @@
 #include <filesystem>
 
 #include "script_fixture.h"
+#include "support/log_lines.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -39,8 +41,47 @@ TEST_F(ScriptTest, ScriptErrorsEndTheProgramWithoutReachingTheCaller) {
     }
 }
 
-TEST_F(ScriptTest, AnUnknownOrderDoesNothing) {
-    Load("test { }", "GAME", "NOSUCH")->RunOrder();
+// A script is read through a link only while the link stays inside the program's folder.
+TEST_F(ScriptTest, AScriptFileOutsideTheProgramFolderIsNotRead) {
+    const TempFolder outside;
+    const std::string text = "test { INIT [() { }] }";
+    const std::string inside = WriteFile("inside.s", text);
+    std::filesystem::create_symlink(outside.Write("outside.s", text), programFolder / testFolder / "out.s");
+    std::filesystem::create_symlink("inside.s", programFolder / testFolder / "in.s");
+    std::filesystem::create_directory(programFolder / testFolder / "folder.s");
+
+    EXPECT_TRUE(ScriptObject(inside.c_str()).fileOpened());
+    EXPECT_TRUE(ScriptObject((programFolder / testFolder / "in.s").c_str()).fileOpened());
+    const struct {
+        const char* file;
+        const char* reason;
+    } refused[] = {{"out.s", "leads outside the program folder"},
+                   {"folder.s", "Is a directory"},
+                   {"none.s", "No such file or directory"}};
+    for (const auto& c : refused) {
+        const ScriptObject script((programFolder / testFolder / c.file).c_str());
+        EXPECT_FALSE(script.fileOpened()) << c.file;
+        EXPECT_EQ(script.GetReadError(), c.reason) << c.file;
+    }
+}
+
+// An order that names nothing runs nothing, and says so once per script and name.
+TEST_F(ScriptTest, AMissingOrderIsLoggedOncePerScriptAndName) {
+    engine.OpenLogs();
+    ScriptObject* empty = Load("test { }", "MENU", "INIT");
+    ScriptObject* game = Load(R"(test { INIT [() { NewOrder("NoSuchMethod"); }] })", "GAME", "INIT");
+    ScriptObject* pawn = Load("test { }", "PAWN", "INIT");
+    for (int frame = 0; frame < 3; ++frame) {
+        empty->RunOrder();
+        game->RunOrder();
+        pawn->RunOrder();
+    }
+    empty->RunMethod("Touched");
+    empty->RunMethod("Touched");
+    EXPECT_EQ(TakeLogLines(engine.GetErrorLog()),
+              (std::vector<std::string>{"Script Order Not Found:", "INIT", "Script Order Not Found:", "INIT",
+                                        "Script Order Not Found:", "NoSuchMethod", "Script Order Not Found:",
+                                        "Touched"}));
     EXPECT_FALSE(TakeQuit());
 }
 

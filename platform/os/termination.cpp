@@ -1,0 +1,122 @@
+// SIGINT and SIGTERM: a quit request for the message loop, and a watch for a program that cannot
+// take it. The handler only sets flags and posts a semaphore (both safe in a signal handler); a
+// thread of its own waits on the semaphore and does what cannot be done in a handler.
+#include <semaphore.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <ctime>
+#include <mutex>
+#include <thread>
+
+#include "platform/os/window_internal.h"
+
+namespace os {
+namespace {
+
+// A frame takes far less; a script that runs this long after the signal does not return.
+constexpr int kScriptInterruptSeconds = 1;
+// A start-up that has not reached the message loop by then is taken for stuck.
+constexpr int kForcedExitSeconds = 10;
+
+volatile std::sig_atomic_t quitRequested = 0;  // for the message loop, cleared when it is taken
+volatile std::sig_atomic_t scriptInterrupt = 0;
+volatile std::sig_atomic_t lastSignal = 0;
+volatile std::sig_atomic_t signalCount = 0;
+std::atomic<bool> quitTaken{false};
+std::atomic<void (*)()> forcedExitHandler{nullptr};
+sem_t signalled;
+
+void OnTerminationSignal(int signal) {
+    const int savedErrno = errno;
+    lastSignal = signal;
+    quitRequested = 1;
+    signalCount = signalCount + 1;  // both signals are blocked while this runs
+    sem_post(&signalled);
+    errno = savedErrno;
+}
+
+timespec After(const timespec& start, int seconds) {
+    timespec deadline = start;
+    deadline.tv_sec += seconds;
+    return deadline;
+}
+
+// True when a signal came before the deadline (null: no deadline).
+bool WaitForSignal(const timespec* deadline) {
+    for (;;) {
+        const int result = deadline ? sem_clockwait(&signalled, CLOCK_MONOTONIC, deadline) : sem_wait(&signalled);
+        if (result == 0) return true;
+        if (errno != EINTR) return false;
+    }
+}
+
+[[noreturn]] void ExitAtOnce() {
+    if (void (*handler)() = forcedExitHandler.load()) handler();
+    const int signal = lastSignal;
+    struct sigaction action{};
+    action.sa_handler = SIG_DFL;
+    sigemptyset(&action.sa_mask);
+    sigaction(signal, &action, nullptr);
+    raise(signal);
+    _exit(128 + signal);
+}
+
+// The first signal asks the message loop to quit. When the loop has not taken the request after
+// a moment, a script must be holding it, and running scripts are asked to stop. A second signal,
+// or a program that still has not reached its loop a few seconds after the first, ends at once
+// (the handler writes the logs first). Once the loop has taken the request the shutdown is under
+// way, and only a second signal cuts it short.
+void Watch() {
+    WaitForSignal(nullptr);
+    timespec start{};
+    clock_gettime(CLOCK_MONOTONIC, &start);
+    const timespec interruptAt = After(start, kScriptInterruptSeconds);
+    if (WaitForSignal(&interruptAt)) ExitAtOnce();
+    if (!quitTaken) scriptInterrupt = 1;
+    const timespec forcedAt = After(start, kForcedExitSeconds);
+    if (WaitForSignal(&forcedAt) || !quitTaken) ExitAtOnce();
+    WaitForSignal(nullptr);
+    ExitAtOnce();
+}
+
+}  // namespace
+
+void CatchTerminationSignals() {
+    static std::once_flag started;
+    std::call_once(started, [] {
+        sem_init(&signalled, 0, 0);
+        std::thread(Watch).detach();
+        struct sigaction action{};
+        action.sa_handler = OnTerminationSignal;
+        sigemptyset(&action.sa_mask);
+        sigaddset(&action.sa_mask, SIGINT);
+        sigaddset(&action.sa_mask, SIGTERM);
+        sigaction(SIGINT, &action, nullptr);
+        sigaction(SIGTERM, &action, nullptr);
+    });
+}
+
+bool QuitRequestedBySignal() {
+    return signalCount > 0;
+}
+
+const volatile std::sig_atomic_t* ScriptInterruptFlag() {
+    return &scriptInterrupt;
+}
+
+void SetForcedExitHandler(void (*handler)()) {
+    forcedExitHandler = handler;
+}
+
+bool TakeTerminationRequest() {
+    if (!quitRequested) return false;
+    quitRequested = 0;
+    quitTaken = true;
+    return true;
+}
+
+}  // namespace os

@@ -1,0 +1,75 @@
+// A program folder laid out by a hostile content author: a data file that is a link to a device,
+// a folder and a log that are links out of the program's folder, a sound name that climbs out and
+// an order that names nothing. The program starts, stays inside its folder and logs each refusal.
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "program_run.h"
+#include "support/temp_folder.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The lines that follow the first line equal to first, as many as wanted (fewer at the end).
+std::vector<std::string> After(const std::vector<std::string>& lines, const std::string& first, size_t count) {
+    auto at = std::find(lines.begin(), lines.end(), first);
+    if (at == lines.end()) return {};
+    ++at;
+    return std::vector<std::string>(at, at + static_cast<long>(std::min<size_t>(count, static_cast<size_t>(lines.end() - at))));
+}
+
+TEST(HostileContent, LinksOutDevicesAndClimbingNamesAreRefusedAndLogged) {
+    ProgramRun program;
+    const TempFolder outside;
+    outside.Write("secret.txt", "key stolen");
+    outside.Write("victim.log", "keep me");
+    const fs::path folder = program.Folder();
+    fs::remove(folder / "data" / "configure.osk");
+    fs::create_symlink("/dev/zero", folder / "data" / "configure.osk");
+    fs::create_directory_symlink(outside.path, folder / "linkdir");
+    fs::create_symlink(outside.path / "victim.log", folder / "errors.log");
+    std::ofstream(folder / "data" / "sounds.osk", std::ios::app) << "\nSOUND# ../outside\n";
+    program.Write("scripts/gamescript.s", R"(game {
+        INIT [() {
+            FileWrite("linkdir/written.txt", "out", false);
+            FileWrite("read.txt", ReadFromFile("linkdir/secret.txt", "key"), false);
+            StartGame();
+            NewOrder("NoSuchMethod");
+        }]
+    })");
+    program.Start("W4");
+    ASSERT_TRUE(program.WaitForFile("read.txt", 60.0));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a few game frames
+    program.Signal(SIGTERM);
+    const int status = program.Wait(60.0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+
+    EXPECT_FALSE(fs::exists(outside.path / "written.txt"));
+    EXPECT_EQ(outside.Read("victim.log"), "keep me");
+    EXPECT_FALSE(fs::is_symlink(folder / "errors.log"));
+    EXPECT_EQ(program.Lines("read.txt"), std::vector<std::string>{""});
+
+    const auto errors = program.Lines("errors.log");
+    ASSERT_GE(errors.size(), 4u);
+    EXPECT_EQ(errors[3], "Loaded Default Configuration.") << "the device is not read as a configuration";
+    EXPECT_EQ(After(errors, "Script File Not Written:", 2),
+              (std::vector<std::string>{"linkdir/written.txt", "leads outside the program folder"}));
+    EXPECT_EQ(After(errors, "Could Not Load Sound:", 2),
+              (std::vector<std::string>{"../outside.wav", "no name, a name too long, or one that leaves sounds/"}));
+    EXPECT_EQ(std::count(errors.begin(), errors.end(), "Script Order Not Found:"), 1);
+    EXPECT_EQ(After(errors, "Script Order Not Found:", 1), std::vector<std::string>{"NoSuchMethod"});
+    ExpectCleanShutdown(errors);
+}
+
+}  // namespace

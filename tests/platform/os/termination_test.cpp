@@ -1,0 +1,98 @@
+// The watch over termination signals, each case in a child process of its own: its signal
+// handlers, its thread and its end are the process's.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <fstream>
+#include <string>
+#include <thread>
+
+#include "platform/os/os.h"
+#include "support/temp_folder.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string marker;
+
+// What the forced exit leaves behind: whether running scripts had been asked to stop by then.
+void WriteMarker() {
+    std::ofstream(marker) << "interrupt " << *os::ScriptInterruptFlag();
+}
+
+// Runs body in a child that catches the signals; the child's wait status and how long it ran.
+template <typename Body>
+int RunChild(Body body, double* seconds) {
+    const auto start = Clock::now();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        os::CatchTerminationSignals();
+        os::SetForcedExitHandler(WriteMarker);
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    *seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    return status;
+}
+
+class TerminationTest : public ::testing::Test {
+protected:
+    void SetUp() override { marker = (folder.path / "forced").string(); }
+    std::string Marker() const { return folder.Read("forced"); }
+
+    TempFolder folder;
+};
+
+TEST_F(TerminationTest, ASecondSignalEndsAtOnceAfterTheHandler) {
+    double seconds = 0;
+    const int status = RunChild(
+        [] {
+            std::raise(SIGTERM);
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::raise(SIGINT);
+            std::this_thread::sleep_for(std::chrono::seconds(60));
+        },
+        &seconds);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGINT) << "ends by the last signal";
+    EXPECT_LT(seconds, 30.0);
+    EXPECT_EQ(Marker(), "interrupt 0");
+}
+
+// Nothing takes the quit: the scripts are asked to stop, then the program is ended.
+TEST_F(TerminationTest, AQuitNobodyTakesStopsScriptsThenEndsTheProgram) {
+    double seconds = 0;
+    const int status = RunChild([] { std::raise(SIGTERM); std::this_thread::sleep_for(std::chrono::seconds(60)); },
+                                &seconds);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_GE(seconds, 9.0);
+    EXPECT_LT(seconds, 40.0);
+    EXPECT_EQ(Marker(), "interrupt 1");
+}
+
+// The message loop takes the quit at once: no script is stopped and nothing is forced.
+TEST_F(TerminationTest, AQuitTheLoopTakesNeitherStopsScriptsNorForcesAnEnd) {
+    double seconds = 0;
+    const int status = RunChild(
+        [] {
+            std::raise(SIGTERM);
+            os::MSG message{};
+            while (!os::PeekMessage(&message, nullptr, 0, 0, os::PM_REMOVE) || message.message != os::WM_QUIT) {}
+            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+            _exit(*os::ScriptInterruptFlag() == 0 && os::QuitRequestedBySignal() ? 0 : 1);
+        },
+        &seconds);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_EQ(Marker(), "");
+}
+
+}  // namespace
