@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -46,7 +47,7 @@ TEST(Startup, ParticleDataThatCannotBeLoadedEndsStartUp) {
     for (const char* missing : {"data/particle.osk", "textures/spark.bmp"}) {
         ProgramRun program;
         program.Remove(missing);
-        EXPECT_EQ(program.Run("W4", 20.0), 0) << missing;
+        EXPECT_EQ(program.Run("W4", 20.0), EXIT_FAILURE) << missing;  // ends by itself, as a failure
         const auto errors = program.Lines("errors.log");
         EXPECT_TRUE(Contains(errors, "Could Not Load Particle Data.")) << missing;
         EXPECT_FALSE(Contains(errors, "Engine Initiated Successfully.")) << missing;
