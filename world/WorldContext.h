@@ -7,6 +7,7 @@
 #include "platform/gfx/gfx.h"
 
 class ParticleSystemManager;
+class PhysicsManager;
 class Texture;
 
 class WorldContext {
@@ -23,6 +24,9 @@ public:
     Texture* textures = nullptr;
     int textureCapacity = 0;
     int textureCount = 0;
+
+    // ---- the level's physical objects (null between levels and in a level without them) --------
+    PhysicsManager* physicsManager = nullptr;
 
     // ---- engine-wide components (null until start-up makes them) -----------------------------
     ParticleSystemManager* particleSystemManager = nullptr;

@@ -8,6 +8,8 @@
 #include "engine/render/RenderCommands.h"
 #include "engine/script/OrderCommands.h"
 #include "engine/script/ScriptObjectVariables.h"
+#include "world/particles/ParticleCommands.h"
+#include "world/physics/PhysicsCommands.h"
 #include "world/textures/TextureCommands.h"
 
 std::span<const ScriptCommandTable> ScriptCommandTables() {
@@ -18,6 +20,8 @@ std::span<const ScriptCommandTable> ScriptCommandTables() {
         RenderCommands(),
         MenuCommands(),
         TextureCommands(),
+        ParticleCommands(),
+        PhysicsCommands(),
         EngineCommands(),
     };
     return tables;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "tests/world/physics/physics_fixture.h"
+#include "tests/world/script_call.h"
 
 namespace {
 
@@ -138,6 +139,23 @@ TEST_F(PhysicsManagerTest, ExplosionsPushObjectsInReachForOneSecond) {
 
     for (int i = 0; i < kExplosionRecords; ++i) ASSERT_TRUE(manager->AddExplosion(0, 0, 0, 1, 1)) << i;
     EXPECT_FALSE(manager->AddExplosion(0, 0, 0, 1, 1));
+}
+
+// "AddExplosion" as a script calls it: nothing without the level's objects, dropped when full.
+TEST_F(PhysicsManagerTest, TheExplosionCommandFillsTheRecords) {
+    auto manager = Load(Object(1, 0, 0, 0));
+    ScriptCall call(*engine, program / "data" / unique);
+    call("AddExplosion", {1.0f, 2.0f, 3.0f, 4.0f, 5.0f});
+    EXPECT_FALSE(manager->GetExplosion(0).live);
+    engine->physicsManager = manager.get();
+    for (int i = 0; i <= kExplosionRecords; ++i) call("AddExplosion", {1.0f, 2.0f, 3.0f, 4.0f, 5.0f});
+    const ExplosionRecord& first = manager->GetExplosion(0);
+    EXPECT_TRUE(first.live);
+    EXPECT_EQ(first.centre, gfx::Vector3(1, 2, 3));
+    EXPECT_EQ(first.radius, 4.0f);
+    EXPECT_EQ(first.force, 5.0f);
+    EXPECT_TRUE(manager->GetExplosion(kExplosionRecords - 1).live);
+    engine->physicsManager = nullptr;
 }
 
 TEST_F(PhysicsManagerTest, AProjectileHitsOnlyTheFirstObjectHoldingIt) {
