@@ -5,10 +5,10 @@
 #pragma once
 
 #include "platform/gfx/gfx.h"
+#include "world/textures/Texture.h"
 
 class ParticleSystemManager;
 class PhysicsManager;
-class Texture;
 
 class WorldContext {
 public:
@@ -19,6 +19,8 @@ public:
 
     // The image of the level's texture at index; null for an index outside the loaded textures.
     gfx::Texture* GetLevelTexture(int index) const;
+    // Its normal map; null as above or when it has none.
+    gfx::Texture* GetLevelBumpTexture(int index) const;
 
     // ---- the level's texture array (null between levels) -------------------------------------
     Texture* textures = nullptr;
@@ -30,6 +32,9 @@ public:
 
     // ---- engine-wide components (null until start-up makes them) -----------------------------
     ParticleSystemManager* particleSystemManager = nullptr;
+
+private:
+    const Texture::Textures* LevelTextures(int index) const;
 };
 
 // The owner's world; null while no owner exists (a part tested on its own).

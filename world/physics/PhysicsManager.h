@@ -18,9 +18,12 @@
 #include "world/physics/PhysicalObject.h"
 #include "world/physics/PhysicsFrame.h"
 
+class Frustum;
 class ModelLoader;
 class ParticleSystemManager;
+class RenderResources;
 class SoundManager;
+class WorldContext;
 struct PhysicsFileRecords;
 
 constexpr int kExplosionRecords = 100;
@@ -84,6 +87,11 @@ public:
     // False when no box holds the sphere.
     bool HitByProjectile(const gfx::Vector3& p, const gfx::Vector3& v, float r, const gfx::Vector3& listener,
                          float hearingDistance);
+
+    // Draws the objects within the effect pass the caller has begun: pass 0 every object into the
+    // shadow maps with the shadow-map effect; pass 1 those whose box meets the frustum, with the
+    // object-mapping effect and their materials' textures from the level's array.
+    void Render(int pass, const Frustum& frustum, RenderResources& resources, const WorldContext& level);
 
     int GetCount() const { return static_cast<int>(objects.size()); }
     // Null outside 0 .. GetCount() - 1.

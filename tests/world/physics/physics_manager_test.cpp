@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "engine/render/Effect.h"
+#include "engine/render/Frustum.h"
 #include "tests/world/physics/physics_fixture.h"
 #include "tests/world/script_call.h"
 
@@ -139,6 +141,43 @@ TEST_F(PhysicsManagerTest, ExplosionsPushObjectsInReachForOneSecond) {
 
     for (int i = 0; i < kExplosionRecords; ++i) ASSERT_TRUE(manager->AddExplosion(0, 0, 0, 1, 1)) << i;
     EXPECT_FALSE(manager->AddExplosion(0, 0, 0, 1, 1));
+}
+
+// A crate in front of the camera lights up pixels in the scene pass; one behind it is culled.
+TEST_F(PhysicsManagerTest, DrawsTheObjectsInView) {
+    ASSERT_TRUE(engine->CreateEffectArray());
+    engine->objectMappingEffect = engine->LoadEffect("ObjectMapping.fx");
+    Effect* effect = engine->GetEffect(engine->objectMappingEffect);
+    ASSERT_NE(effect, nullptr);
+    effect->BindObjectHandles();
+    level.gravity = gfx::Vector3(0, 0, 0);
+    auto manager = Load(Object(1, 0, 0, 0));
+    RunFrames(*manager, 1);
+
+    gfx::Device* device = display->Device();
+    const gfx::Vector3 eye(0, 0, -10), at(0, 0, 0), up(0, 1, 0);
+    gfx::MatrixLookAtLH(&engine->effectInputs.view, &eye, &at, &up);
+    gfx::MatrixPerspectiveFovLH(&engine->effectInputs.projection, 1.0f, 64.0f / 48.0f, 0.1f, 100.0f);
+    gfx::Matrix viewProjection;
+    gfx::MatrixMultiply(&viewProjection, &engine->effectInputs.view, &engine->effectInputs.projection);
+    Frustum frustum;
+    frustum.Build(viewProjection);
+    auto drawnPixels = [&] {
+        device->Clear(0, nullptr, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0);
+        device->BeginScene();
+        effect->BeginLitObjectPass();
+        effect->GetEffect()->Pass(0);
+        manager->Render(1, frustum, *engine, *engine);
+        effect->GetEffect()->End();
+        device->EndScene();
+        int lit = 0;
+        for (uint32_t texel : display->ReadRenderTarget()) lit += (texel & 0x00FFFFFF) != 0;
+        return lit;
+    };
+    EXPECT_GT(drawnPixels(), 0);
+    manager->PushObject(0, gfx::Vector3(0, 0, -60 / kFrame));  // far behind the camera after a frame
+    RunFrames(*manager, 1);
+    EXPECT_EQ(drawnPixels(), 0);
 }
 
 // "AddExplosion" as a script calls it: nothing without the level's objects, dropped when full.
