@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "app/commands/ScriptTables.h"
 #include "engine/audio/SoundManager.h"
@@ -16,8 +17,10 @@
 #include "engine/render/MaterialsManager.h"
 #include "engine/render/OverlayManager.h"
 #include "engine/script/ScriptObject.h"
-#include "world/particles/ParticleSystemManager.h"
+#include "gameplay/GameContext.h"
+#include "gameplay/player/Player.h"
 #include "world/models/Model.h"
+#include "world/particles/ParticleSystemManager.h"
 #include "world/textures/Texture.h"
 
 Engine* g_engine = nullptr;
@@ -67,10 +70,11 @@ const Engine::StartupStep Engine::kStartupSteps[] = {
     /* 42 */ {&Engine::LogInitiated, nullptr},
 };
 
-// Level objects, deleted in this order by DeleteLevel, each step guarded.
-const Engine::ShutdownStep Engine::kLevelSteps[] = {
+// Level objects, deleted in this order, each step guarded.
+const Engine::LevelStep Engine::kLevelSteps[] = {
     /*  1 */ {&Engine::DeleteModels, "Error Deleting Models."},
     /*  2 */ {&Engine::DeleteTextures, "Error Deleting Textures."},
+    /* 13 */ {&Engine::DeletePlayer, "Error Deleting Player."},
     {nullptr, nullptr},
 };
 
@@ -102,11 +106,13 @@ Engine::Engine() {
     // A faulty row is left out; the command-table test keeps the tables free of them.
     SetScriptCommandHandlers(JoinScriptCommands(ScriptCommandTables()));
     SetScriptVariables(JoinScriptVariables(ScriptVariableTables()));
+    SetGameContext({&player, &camera, &cameraMode});
 }
 
 Engine::~Engine() {
     if (levelLoaded) ResetLevel();
     else DeleteLevel();
+    FreeRetired();
 
     bool anyFailed = false;
     RunGuarded(kShutdownSteps, &anyFailed);
@@ -114,7 +120,10 @@ Engine::~Engine() {
     LogShutdown();
     WriteErrorLog();
     WriteMediaLog();
-    if (g_engine == this) g_engine = nullptr;
+    if (g_engine == this) {
+        g_engine = nullptr;
+        SetGameContext({});
+    }
 }
 
 int Engine::Run(os::HWND applicationWindow, os::HINSTANCE instance, int width, int height,
@@ -130,7 +139,10 @@ int Engine::Run(os::HWND applicationWindow, os::HINSTANCE instance, int width, i
     // services that were never made. A quit asked for during start-up ends the program before
     // the game begins.
     const bool startedUp = Init(applicationWindow, instance, width, height, fullScreen) && CreateLevelManagers();
-    if (startedUp && !os::QuitRequestedBySignal()) GameScriptStep();
+    if (startedUp && !os::QuitRequestedBySignal()) {
+        GameScriptStep();
+        FreeRetired();
+    }
 
     os::MSG message{};
     for (;;) {
@@ -146,40 +158,6 @@ int Engine::Run(os::HWND applicationWindow, os::HINSTANCE instance, int width, i
     graphics->Release();
     os::CoUninitialize();
     return startedUp ? static_cast<int>(message.wParam) : EXIT_FAILURE;
-}
-
-void Engine::RunFrame(DWORD now) {
-    clock.Tick(now);
-    if (quit) os::PostQuitMessage(0);
-    switch (engineMode) {
-    case 0:
-        if (menuManager) menuManager->RunMenuScript();
-        FinishFrame();
-        break;
-    case 1:
-        GameScriptStep();
-        if (menuManager) menuManager->RunMenuScript();
-        FinishFrame();
-        break;
-    default:
-        break;
-    }
-    ScriptObject::FreeRetired();
-}
-
-void Engine::FinishFrame() {
-    UpdateEffectInputs();
-    graphics->Clear();
-    graphics->BeginScene();
-    // One "DrawOverlay" shows its image for one frame.
-    if (overlayFlag) {
-        if (overlayManager) overlayManager->Render(false);
-        overlayFlag = false;
-    }
-    if (menuManager) menuManager->Render();
-    FlushTextQueue();
-    graphics->EndScene();
-    graphics->Present();
 }
 
 bool Engine::Init(os::HWND, os::HINSTANCE programInstance, int width, int height, bool fullScreen) {
@@ -320,19 +298,14 @@ bool Engine::LogInitiated() {
 
 bool Engine::CreateLevelManagers() {
     modelCount = textureCount = pawnCount = terrainCount = forestCount = 0;
-    if (hashManager) hashManager->ClearLevelTables();
-    if (!textures) {
-        const int capacity = maxTextures > 0 ? maxTextures : 0;
-        textures = new (std::nothrow) Texture[static_cast<size_t>(capacity)];
-        if (!textures) return FailLevelManager("Failed To Create Texture Manager.");
-        textureCapacity = capacity;
-    }
-    if (!models) {
-        const int capacity = maxModels > 0 ? maxModels : 0;
-        models = new (std::nothrow) Model[static_cast<size_t>(capacity)];
-        if (!models) return FailLevelManager("Failed To Create Model Manager.");
-        modelCapacity = capacity;
-    }
+    const int textureSlots = maxTextures > 0 ? maxTextures : 0;
+    textures = new (std::nothrow) Texture[static_cast<size_t>(textureSlots)];
+    if (!textures) return FailLevelManager("Failed To Create Texture Manager.");
+    textureCapacity = textureSlots;
+    const int modelSlots = maxModels > 0 ? maxModels : 0;
+    models = new (std::nothrow) Model[static_cast<size_t>(modelSlots)];
+    if (!models) return FailLevelManager("Failed To Create Model Manager.");
+    modelCapacity = modelSlots;
     return true;
 }
 
@@ -343,19 +316,22 @@ bool Engine::FailLevelManager(const char* message) {
 }
 
 // Each model releases its own meshes.
-void Engine::DeleteModels() {
-    delete[] models;
-    models = nullptr;
-    modelCapacity = 0;
+void Engine::DeleteModels(LevelObjects& level) {
+    delete[] level.models;
+    level.models = nullptr;
+    level.modelCapacity = 0;
 }
 
-void Engine::DeleteTextures() {
-    for (int i = 0; textures && i < textureCapacity; ++i) textures[i].Release();
-    delete[] textures;
-    textures = nullptr;
-    textureCapacity = 0;
-    // The names now stand for slots of the level just deleted.
-    if (hashManager) hashManager->ClearLevelTables();
+void Engine::DeleteTextures(LevelObjects& level) {
+    for (int i = 0; level.textures && i < level.textureCapacity; ++i) level.textures[i].Release();
+    delete[] level.textures;
+    level.textures = nullptr;
+    level.textureCapacity = 0;
+}
+
+void Engine::DeletePlayer(LevelObjects& level) {
+    delete level.player;
+    level.player = nullptr;
 }
 
 void Engine::RunGuarded(const ShutdownStep* steps, bool* anyFailed) {
@@ -369,15 +345,51 @@ void Engine::RunGuarded(const ShutdownStep* steps, bool* anyFailed) {
     }
 }
 
+// The level's objects may still be on the call stack (a script of the level loading another), so
+// they are only set aside here; the names they filed are the new level's to use.
+LevelObjects Engine::TakeLevelObjects() {
+    LevelObjects level;
+    level.textures = std::exchange(textures, nullptr);
+    level.textureCapacity = std::exchange(textureCapacity, 0);
+    level.models = std::exchange(models, nullptr);
+    level.modelCapacity = std::exchange(modelCapacity, 0);
+    level.player = std::exchange(player, nullptr);
+    return level;
+}
+
 void Engine::DeleteLevel() {
     if (particleSystemManager) particleSystemManager->Clear();
-    bool anyFailed = false;
-    RunGuarded(kLevelSteps, &anyFailed);
-    if (anyFailed) os::PostQuitMessage(0);
+    retiredLevels.push_back(TakeLevelObjects());
+    try {
+        if (hashManager) hashManager->ClearLevelTables();
+    } catch (...) {
+        LogError("Error Clearing Hash Table.");
+        os::PostQuitMessage(0);
+    }
+    noPlayerLogged = false;
+    effectInputs.playerRadius = 0.0f;
+    effectInputs.flashlightOn = false;
 }
 
 void Engine::ResetLevel() {
     levelLoaded = false;
     DeleteLevel();
     modelCount = textureCount = pawnCount = terrainCount = forestCount = 0;
+}
+
+void Engine::FreeRetired() {
+    bool anyFailed = false;
+    for (LevelObjects& level : retiredLevels) {
+        for (const LevelStep* step = kLevelSteps; step->run; ++step) {
+            try {
+                step->run(level);
+            } catch (...) {
+                LogError(step->failure);
+                anyFailed = true;
+            }
+        }
+    }
+    retiredLevels.clear();
+    if (anyFailed) os::PostQuitMessage(0);
+    ScriptObject::FreeRetired();
 }

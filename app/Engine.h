@@ -8,19 +8,23 @@
 
 #include <vector>
 
+#include "app/LevelObjects.h"
 #include "engine/core/Services.h"
 #include "engine/render/RenderResources.h"
 #include "platform/gfx/math.h"
 #include "platform/os/os.h"
+#include "gameplay/player/GroundHeight.h"
 #include "world/WorldContext.h"
 #include "world/models/ModelLoader.h"
 #include "world/textures/TextureLoader.h"
 
 class Camera;
 class Engine;
+struct LevelSection;
 class LightManager;
 class MaterialsManager;
 class Model;
+class Player;
 class OverlayManager;
 class ParticleSystemManager;
 class ScriptObject;
@@ -30,7 +34,8 @@ class Engine : public EngineServices,
                public RenderResources,
                public WorldContext,
                public TextureLoader,
-               public ModelLoader {
+               public ModelLoader,
+               public GroundHeight {
 public:
     Engine();
     ~Engine() override;
@@ -43,11 +48,30 @@ public:
     // Both return false after logging the failure and posting the quit message.
     bool Init(os::HWND window, os::HINSTANCE instance, int width, int height, bool fullScreen);
     bool CreateLevelManagers();
+    // The live level goes: its objects are retired until FreeRetired, its name tables cleared.
     void DeleteLevel();
+    // DeleteLevel, with levelLoaded cleared and the level's counts back to 0.
     void ResetLevel();
+    // Frees the objects of the levels retired since the last call (each deletion step guarded,
+    // logged, the quit message posted when one failed), then the retired scripts. Runs when a
+    // frame ends, after the first game script step and at shutdown.
+    void FreeRetired();
 
+    // ---- the level (EngineLevel.cpp) -------------------------------------------------------------
+    // Replaces the level with the one in data/name. False when the file cannot be opened (then
+    // levelLoaded stays false), when its name is refused, when the level managers cannot be made,
+    // or when its sky box, player, water, terrain list, pawn list or world file failed.
+    bool LoadLevel(const char* name);
+    bool LoadTerrainList(const char* name);
+    bool LoadPawnList(const char* name);
+    // The ground under the player: the first terrain's height, 0 without a terrain.
+    float GetGroundHeight(float x, float z) const override;
+
+    // ---- the frame (EngineFrame.cpp) -------------------------------------------------------------
     // One frame of the main loop at the time now (milliseconds).
     void RunFrame(DWORD now);
+    void UpdateGame();
+    void PreRender();
     void FinishFrame();
     void GameScriptStep();
 
@@ -114,9 +138,11 @@ public:
     int grassCount = 0;
     bool foliageLoaded = false;
 
-    // ---- the level's arrays (null between levels); the textures are the WorldContext's --------
+    // ---- the level's objects besides the textures, which are the WorldContext's (null between
+    // levels; LevelObjects lists them all) -------------------------------------------------------
     Model* models = nullptr;
     int modelCapacity = 0;
+    Player* player = nullptr;
 
     // ---- level values -----------------------------------------------------------------------
     float terrainScale = 0.0f;
@@ -184,8 +210,35 @@ private:
     void DeleteHashManager();
     void DeleteGameScript();
     bool FailLevelManager(const char* message);  // logs, posts quit, returns false
-    void DeleteModels();
-    void DeleteTextures();
+    // The level's objects in DeleteLevel's order, each step guarded.
+    struct LevelStep {
+        void (*run)(LevelObjects& level);
+        const char* failure;
+    };
+    static const LevelStep kLevelSteps[];
+    static void DeleteModels(LevelObjects& level);
+    static void DeleteTextures(LevelObjects& level);
+    static void DeletePlayer(LevelObjects& level);
+    // The live level's objects, moved out; the engine's members are null after it.
+    LevelObjects TakeLevelObjects();
+    std::vector<LevelObjects> retiredLevels;
+
+    // Level loading (EngineLevel.cpp).
+    void ApplyLevelSection(const LevelSection& section, bool& result);
+    void CreatePlayer(const LevelSection& section, bool& result);
+    // A sub-file whose part of the level comes later: its path is media-logged and the part named
+    // in the error log; false only when the file cannot be opened.
+    bool LoadLevelPartNotBuilt(const char* name);
+    bool noPlayerLogged = false;
+
+    // Game frame steps (EngineFrame.cpp), in UpdateGame's order; each skips what is null.
+    struct GameStep {
+        void (Engine::*run)();
+    };
+    static const GameStep kGameSteps[];
+    void UpdatePlayer();
+    void RunMenuScript();
+    void UpdateCamera();
     // The muzzle flash's flicker and reach: the light of the lit objects and of each pawn.
     void UpdateFlashLights();
 
@@ -199,7 +252,6 @@ private:
         void (Engine::*run)();
         const char* failure;
     };
-    static const ShutdownStep kLevelSteps[];
     static const ShutdownStep kShutdownSteps[];
     void RunGuarded(const ShutdownStep* steps, bool* anyFailed);
 

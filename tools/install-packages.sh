@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs the Debian 12 packages that building, running and testing the engine need, and the
 # de_DE.UTF-8 locale the tests use. With --bench, also the benchmarks' peers and tools: Lua 5.4
-# (program and library), Assimp, stb_image, valgrind and ffmpeg (the media benchmark's peer and
-# the stream generator).
+# (program and library), Assimp, stb_image, valgrind, ffmpeg (the media benchmark's peer and the
+# stream generator) and apitrace (the game-frame benchmark's peer), with xdotool and ImageMagick to
+# play the demo under a virtual screen.
 set -euo pipefail
 
 packages=(
@@ -18,7 +19,7 @@ packages=(
   xvfb xauth
 )
 if [ "${1:-}" = "--bench" ]; then
-  packages+=(lua5.4 liblua5.4-dev libassimp-dev libstb-dev valgrind ffmpeg)
+  packages+=(lua5.4 liblua5.4-dev libassimp-dev libstb-dev valgrind ffmpeg apitrace xdotool imagemagick)
 fi
 
 missing=()

@@ -1,4 +1,5 @@
-// The commands that act on the engine itself: ending the program and starting the game.
+// The commands that act on the engine itself: ending the program, starting the game, loading a
+// level.
 #pragma once
 
 #include "engine/script/ScriptCommands.h"

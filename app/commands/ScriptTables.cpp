@@ -1,6 +1,7 @@
 #include "app/commands/ScriptTables.h"
 
 #include "app/commands/EngineCommands.h"
+#include "app/commands/EngineVariables.h"
 #include "engine/audio/SoundCommands.h"
 #include "engine/input/InputCommands.h"
 #include "engine/input/InputVariables.h"
@@ -8,6 +9,8 @@
 #include "engine/render/RenderCommands.h"
 #include "engine/script/OrderCommands.h"
 #include "engine/script/ScriptObjectVariables.h"
+#include "gameplay/player/PlayerCommands.h"
+#include "gameplay/player/PlayerVariables.h"
 #include "world/particles/ParticleCommands.h"
 #include "world/physics/PhysicsCommands.h"
 #include "world/textures/TextureCommands.h"
@@ -22,6 +25,7 @@ std::span<const ScriptCommandTable> ScriptCommandTables() {
         TextureCommands(),
         ParticleCommands(),
         PhysicsCommands(),
+        PlayerCommands(),
         EngineCommands(),
     };
     return tables;
@@ -31,6 +35,8 @@ std::span<const ScriptVariableTable> ScriptVariableTables() {
     static const ScriptVariableTable tables[] = {
         ScriptObjectVariables(),
         InputVariables(),
+        PlayerVariables(),
+        EngineVariables(),
     };
     return tables;
 }

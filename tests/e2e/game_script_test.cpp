@@ -28,7 +28,8 @@ TEST(GameScript, CountsFramesAndShutsTheProgramDown) {
     const auto errors = program.Lines("errors.log");
     const auto initiated = std::find(errors.begin(), errors.end(), std::string(30, '-'));
     ASSERT_NE(initiated, errors.end());
-    EXPECT_EQ(errors.end() - initiated, 3) << "no line between start-up and shutdown";
+    // A game started before any level runs without a player, which is said once.
+    EXPECT_EQ(std::vector<std::string>(initiated + 1, errors.end() - 2), std::vector<std::string>{"No Player In Level."});
     ExpectCleanShutdown(errors);
     EXPECT_TRUE(Contains(program.Lines("media.log"), (program.Folder() / "scripts" / "gamescript.s").string()));
 }

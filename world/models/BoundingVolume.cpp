@@ -13,3 +13,14 @@ void BoundingVolume::Transform(const gfx::Matrix& world) {
     gfx::Vec3TransformCoord(&worldMax, &localMax, &world);
     for (int i = 0; i < 8; ++i) gfx::Vec3TransformCoord(&worldCorners[i], &localCorners[i], &world);
 }
+
+BoundingVolume* MergeBounds(BoundingVolume* out, const BoundingVolume* volumes, int count) {
+    gfx::Vector3 max(0.0f, 0.0f, 0.0f);
+    for (int i = 0; i < count; ++i) gfx::Vec3Maximize(&max, &max, &volumes[i].worldMax);
+    gfx::Vector3 min = max;
+    for (int i = 0; i < count; ++i) gfx::Vec3Minimize(&min, &min, &volumes[i].worldMin);
+    out->localMin = min;
+    out->localMax = max;
+    out->SetLocalCorners();
+    return out;
+}

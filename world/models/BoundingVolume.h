@@ -25,3 +25,7 @@ public:
     // not be ordered; the radius keeps its local value.
     void Transform(const gfx::Matrix& world);
 };
+
+// One local box around the world boxes of count volumes, its corners built; the other fields of out
+// are left. The maxima start from 0, so they never go below it, and the minima start from them.
+BoundingVolume* MergeBounds(BoundingVolume* out, const BoundingVolume* volumes, int count);

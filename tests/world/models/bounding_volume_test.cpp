@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "world/models/BoundingVolume.h"
 
@@ -66,6 +68,34 @@ TEST(BoundingVolume, TransformCarriesPointsAndKeepsTheRadius) {
     ExpectNear(v.worldMax, gfx::Vector3(8, 10, 12));
     ExpectNear(v.worldCentre, gfx::Vector3(2, 2, 2));
     EXPECT_EQ(v.radius, 7.0f);
+}
+
+TEST(MergeBounds, BoxAroundTheWorldBoxesWithMaximaFromZero) {
+    struct Case {
+        const char* what;
+        std::vector<std::pair<gfx::Vector3, gfx::Vector3>> boxes;  // world min, max
+        gfx::Vector3 min, max;
+    };
+    const Case cases[] = {
+        {"two boxes", {{{1, 2, 3}, {4, 5, 6}}, {{-1, 3, 0}, {2, 8, 1}}}, {-1, 2, 0}, {4, 8, 6}},
+        // Boxes below 0 keep the maxima at 0.
+        {"below zero", {{{-5, -6, -7}, {-1, -2, -3}}}, {-5, -6, -7}, {0, 0, 0}},
+        {"none", {}, {0, 0, 0}, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<BoundingVolume> volumes(c.boxes.size());
+        for (size_t i = 0; i < volumes.size(); ++i) {
+            volumes[i].worldMin = c.boxes[i].first;
+            volumes[i].worldMax = c.boxes[i].second;
+        }
+        BoundingVolume out{};
+        EXPECT_EQ(MergeBounds(&out, volumes.data(), static_cast<int>(volumes.size())), &out);
+        ExpectNear(out.localMin, c.min);
+        ExpectNear(out.localMax, c.max);
+        ExpectNear(out.localCorners[0], c.min);
+        ExpectNear(out.localCorners[7], c.max);
+        ExpectNear(out.localCorners[2], gfx::Vector3(c.max.x, c.min.y, c.min.z));
+    }
 }
 
 }  // namespace

@@ -1,0 +1,132 @@
+// One frame of the main loop: the clock, then by engine mode the menu (mode 0) or the game update,
+// the shadow maps and the drawing (mode 1); at its end the objects of a level replaced during the
+// frame are freed.
+#include "app/Engine.h"
+#include "engine/menu/MenuManager.h"
+#include "engine/render/Camera.h"
+#include "engine/render/Effect.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/OverlayManager.h"
+#include "engine/render/RenderTarget.h"
+#include "gameplay/player/Player.h"
+
+namespace {
+
+GraphicsDevice* const graphics = GraphicsDevice::Instance();
+
+}  // namespace
+
+// The game update in its order. Every step reads the engine's members afresh: a script of an
+// earlier step may have replaced the level, which is then live for the rest of the frame.
+const Engine::GameStep Engine::kGameSteps[] = {
+    /*  2 */ {&Engine::GameScriptStep},
+    /*  4 */ {&Engine::UpdatePlayer},
+    /*  9 */ {&Engine::RunMenuScript},
+    /* 10 */ {&Engine::UpdateCamera},
+};
+
+void Engine::RunFrame(DWORD now) {
+    clock.Tick(now);
+    if (quit) os::PostQuitMessage(0);
+    switch (engineMode) {
+    case 0:
+        RunMenuScript();
+        FinishFrame();
+        break;
+    case 1:
+        UpdateGame();
+        PreRender();
+        FinishFrame();
+        break;
+    default:
+        break;
+    }
+    FreeRetired();
+}
+
+void Engine::UpdateGame() {
+    for (const GameStep& step : kGameSteps) (this->*step.run)();
+}
+
+// A level without a player (no PLAYER#, a failed level, a game started before any level) runs
+// without the player's steps and leaves the camera where it is.
+void Engine::UpdatePlayer() {
+    if (!player) {
+        if (!noPlayerLogged) LogError("No Player In Level.");
+        noPlayerLogged = true;
+        return;
+    }
+    player->Update(static_cast<float>(clock.averageTick), *this);
+    player->FillEffectInputs(effectInputs);
+}
+
+void Engine::RunMenuScript() {
+    if (menuManager) menuManager->RunMenuScript();
+}
+
+void Engine::UpdateCamera() {
+    if (!camera || !player) return;
+    CameraSubject subject;
+    player->FillCameraSubject(subject);
+    camera->Update(cameraMode, subject, clock.averageTick);
+    player->TakeCameraFlags(subject);
+}
+
+// The shadow maps from the sun's offset above the player: the depth pass into shadow target one,
+// the projected pass into shadow target two. Without a player there is no light to place.
+void Engine::PreRender() {
+    if (!(depthShadow || projectedShadow) || !player) return;
+    const gfx::Vector3 at = player->GetPosition();
+    const gfx::Vector3 eye = at + gfx::Vector3(sun[0], sun[1], sun[2]);
+    const gfx::Vector3 up(0.0f, 1.0f, 0.0f);
+    gfx::MatrixLookAtLH(&lightView, &eye, &at, &up);
+    Effect* shadowMap = GetEffect(shadowMapEffect);
+    gfx::Effect* effect = shadowMap ? shadowMap->GetEffect() : nullptr;
+    if (!effect) return;
+
+    renderMode = true;
+    effect->SetTechnique(shadowMap->GetTechnique());
+    effect->Begin(nullptr, 0);
+
+    gfx::Device* device = graphics->GetDevice();
+    const DWORD clearAll = gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER | gfx::D3DCLEAR_STENCIL;
+    struct ShadowPass {
+        bool on;
+        RenderTarget* target;
+        gfx::D3DCOLOR clear;
+    };
+    const ShadowPass passes[] = {
+        {depthShadow, shadowTargetOne, 0x00000000},
+        {projectedShadow, shadowTargetTwo, 0xFFFFFFFF},
+    };
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!passes[pass].on || !passes[pass].target) continue;
+        shadowPass = pass;
+        UpdateEffectInputs();
+        effect->Pass(static_cast<UINT>(pass));
+        passes[pass].target->Begin();
+        if (device) device->Clear(0, nullptr, clearAll, passes[pass].clear, 1.0f, 0);
+    }
+    effect->End();
+    RestorePrimarySurfaces();
+    renderMode = false;
+}
+
+void Engine::FinishFrame() {
+    UpdateEffectInputs();
+    graphics->Clear();
+    graphics->BeginScene();
+    if (engineMode == 1) {
+        if (useGlow && overlayManager) overlayManager->Render(true);
+        if (toonDepth && overlayManager) overlayManager->Render(true);
+    }
+    // One "DrawOverlay" shows its image for one frame.
+    if (overlayFlag) {
+        if (overlayManager) overlayManager->Render(false);
+        overlayFlag = false;
+    }
+    if (menuManager) menuManager->Render();
+    FlushTextQueue();
+    graphics->EndScene();
+    graphics->Present();
+}

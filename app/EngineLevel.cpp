@@ -1,0 +1,152 @@
+// Loading a level: the level file's sections acted on in file order, then its sub-files in a fixed
+// order. Parts of the level that come later name their file and leave it unread.
+#include <cmath>
+#include <cstring>
+#include <new>
+
+#include "app/Engine.h"
+#include "app/LevelFiles.h"
+#include "engine/core/Paths.h"
+#include "engine/core/HashManager.h"
+#include "engine/core/KeywordReader.h"
+#include "gameplay/player/Player.h"
+
+namespace {
+
+constexpr float kDegreesToRadians = 0.017453293f;
+
+// The sub-files a level names, empty while its section is missing (which cannot be opened).
+struct SubFiles {
+    DataName terrain{}, pawns{}, points{}, world{}, triggers{}, physics{}, foliage{};
+
+    DataName* For(LevelKeyword keyword) {
+        switch (keyword) {
+        case LevelKeyword::Terrain: return &terrain;
+        case LevelKeyword::Pawns: return &pawns;
+        case LevelKeyword::Points: return &points;
+        case LevelKeyword::World: return &world;
+        case LevelKeyword::Trigger: return &triggers;
+        case LevelKeyword::Physics: return &physics;
+        case LevelKeyword::Foliage: return &foliage;
+        default: return nullptr;
+        }
+    }
+};
+
+}  // namespace
+
+bool Engine::LoadLevel(const char* name) {
+    ResetLevel();
+    const bool managers = CreateLevelManagers();
+    LogError("Loading Level:", name ? name : "");
+    terrainScale = terrainSpacing = 0.0f;
+    if (!managers) return false;
+
+    const bool usable = name && std::strlen(name) < kFileNameSize && IsContentName(name);
+    if (name && !usable) LogError("Data Name Refused:", name);
+    std::vector<LevelSection> sections;
+    if (!usable || !ReadLevelFile(ContentPath(folder::kData, name), sections)) return false;
+
+    bool result = true;
+    SubFiles files;
+    for (const LevelSection& section : sections) {
+        if (const char* found = FoundLine(section.keyword)) LogError(found);
+        if (DataName* file = files.For(section.keyword)) *file = section.names[0];
+        else ApplyLevelSection(section, result);
+    }
+
+    if (!LoadTerrainList(files.terrain.data())) {
+        LogError("Could Not Load Terrain");
+        result = false;
+    }
+    if (!LoadPawnList(files.pawns.data())) {
+        LogError("Could Not Load Pawns");
+        result = false;
+    }
+    if (!LoadLevelPartNotBuilt(files.points.data())) LogError("Could Not Load Points");
+    if (!LoadLevelPartNotBuilt(files.world.data())) {
+        LogError("Could Not Load World");
+        result = false;
+    }
+    if (!LoadLevelPartNotBuilt(files.triggers.data())) LogError("Could Not Load Triggers");
+    if (!LoadLevelPartNotBuilt(files.physics.data())) LogError("Could Not Load Physical Objects");
+    // Nothing of the foliage is drawn until it is built.
+    if (!LoadLevelPartNotBuilt(files.foliage.data())) LogError("No Foliage Loaded.");
+    foliageLoaded = false;
+
+    levelLoaded = true;
+    return result;
+}
+
+void Engine::ApplyLevelSection(const LevelSection& section, bool& result) {
+    const auto& n = section.numbers;
+    switch (section.keyword) {
+    case LevelKeyword::Fog:
+        fogStart = n[0];
+        fogEnd = n[1];
+        fogColour[0] = n[2];
+        fogColour[1] = n[3];
+        fogColour[2] = n[4];
+        fogColour[3] = 1.0f;
+        break;
+    case LevelKeyword::Sun:
+        for (int i = 0; i < 4; ++i) sun[i] = n[static_cast<size_t>(i)];
+        break;
+    case LevelKeyword::Gravity:
+        SetGravity(n[0], n[1], n[2]);
+        break;
+    case LevelKeyword::Player:
+        CreatePlayer(section, result);
+        break;
+    default:
+        break;
+    }
+}
+
+// A second PLAYER# replaces the first player.
+void Engine::CreatePlayer(const LevelSection& section, bool& result) {
+    delete player;
+    player = new (std::nothrow) Player();
+    if (!player) {
+        LogError("Could Not Create Player");
+        result = false;
+        return;
+    }
+    const auto& n = section.numbers;
+    const float size = n[4];
+    player->SetPositionVector(gfx::Vector3(n[0], n[1], n[2]));
+    player->SetRotation(0.0f, n[3] * kDegreesToRadians, 0.0f);
+    player->bounds.radius = size;
+    player->SetBoxSize(size / 2.0f, size, size / 2.0f);
+    player->SetEyeHeight(n[5]);
+    player->SetBobSpeed(n[6]);
+    player->SetBobAmplitude(n[7]);
+}
+
+bool Engine::LoadTerrainList(const char* name) {
+    TerrainList list;
+    if (!ReadTerrainList(ContentPath(folder::kData, name), name, maxTerrains, list)) return false;
+    terrainScale = list.scale;
+    terrainSpacing = list.spacing;
+    return true;
+}
+
+// Pawns come later: each record is named and left.
+bool Engine::LoadPawnList(const char* name) {
+    PawnList list;
+    if (!ReadPawnList(ContentPath(folder::kData, name), list)) return false;
+    for (const PawnRecord& pawn : list.pawns) LogError("Level Part Not Built:", pawn.name.data());
+    return true;
+}
+
+bool Engine::LoadLevelPartNotBuilt(const char* name) {
+    const char* path = ContentPath(folder::kData, name);
+    KeywordReader reader;
+    if (!path || !reader.Open(path)) return false;
+    LogError("Level Part Not Built:", name);
+    return true;
+}
+
+float Engine::GetGroundHeight(float, float) const {
+    return 0.0f;
+}

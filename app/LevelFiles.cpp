@@ -1,0 +1,170 @@
+#include "app/LevelFiles.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/KeywordReader.h"
+#include "engine/core/Services.h"
+
+namespace {
+
+void Report(const char* message, const char* name) {
+    if (EngineServices* services = Services()) services->LogError(message, name);
+}
+
+// What a name stands for: a file in a content folder must stay inside it; a key into a name table
+// only has to fit.
+enum class NameKind { File, Key };
+
+// The next token as a name; a refused name is left empty. False at the end of the file.
+bool ReadName(KeywordReader& reader, DataName& name, NameKind kind) {
+    name.fill('\0');
+    const char* token = reader.Next();
+    if (!token) return false;
+    const bool fits = !reader.TokenWasCut() && std::strlen(token) < name.size();
+    if (!fits || (kind == NameKind::File && !IsContentName(token))) {
+        Report("Data Name Refused:", token);
+        return true;
+    }
+    std::memcpy(name.data(), token, std::strlen(token) + 1);
+    return true;
+}
+
+// The next token as a number; one that is not finite is refused and reads as 0.
+float ReadNumber(KeywordReader& reader) {
+    const char* token = reader.Next();
+    if (!token) return 0.0f;
+    const float value = static_cast<float>(ParseDouble(token));
+    if (std::isfinite(value)) return value;
+    Report("Data Number Refused:", token);
+    return 0.0f;
+}
+
+// Each section's values in their order: n a file name, k a table key, f a number, s a token
+// skipped.
+struct SectionFormat {
+    const char* keyword;
+    LevelKeyword kind;
+    const char* values;
+    const char* found;
+};
+
+constexpr SectionFormat kSections[] = {
+    {"SKYBOX#", LevelKeyword::SkyBox, "nnnnnn", "Found SkyBox."},
+    {"FOG#", LevelKeyword::Fog, "fffff", "Found Fog."},
+    {"SUN#", LevelKeyword::Sun, "sssffff", "Found Sun Data."},
+    {"WORLD#", LevelKeyword::World, "n", "Found World Data."},
+    {"TERRAIN#", LevelKeyword::Terrain, "n", "Found Terrain Data."},
+    {"TRIGGER#", LevelKeyword::Trigger, "n", "Found Trigger Data."},
+    {"PAWNS#", LevelKeyword::Pawns, "n", "Found Pawn Data."},
+    {"POINTS#", LevelKeyword::Points, "n", "Found Points Data."},
+    {"FOLIAGE#", LevelKeyword::Foliage, "n", "Found Foliage Data."},
+    {"PHYSICS#", LevelKeyword::Physics, "n", "Found Physics Data."},
+    {"PLAYER#", LevelKeyword::Player, "ffffffff", nullptr},
+    {"WATER#", LevelKeyword::Water, "nnnfkk", "Found Water Data"},
+    {"GRAVITY#", LevelKeyword::Gravity, "fff", "Found Gravity."},
+};
+
+const SectionFormat* FindSection(const char* token) {
+    for (const SectionFormat& format : kSections)
+        if (std::strcmp(format.keyword, token) == 0) return &format;
+    return nullptr;
+}
+
+void ReadSection(KeywordReader& reader, const SectionFormat& format, LevelSection& section) {
+    section.keyword = format.kind;
+    size_t name = 0, number = 0;
+    for (const char* value = format.values; *value; ++value) {
+        switch (*value) {
+        case 'n': ReadName(reader, section.names[name++], NameKind::File); break;
+        case 'k': ReadName(reader, section.names[name++], NameKind::Key); break;
+        case 'f': section.numbers[number++] = ReadNumber(reader); break;
+        default: reader.Next(); break;
+        }
+    }
+}
+
+}  // namespace
+
+const char* FoundLine(LevelKeyword keyword) {
+    for (const SectionFormat& format : kSections)
+        if (format.kind == keyword) return format.found;
+    return nullptr;
+}
+
+bool ReadLevelFile(const char* path, std::vector<LevelSection>& sections) {
+    sections.clear();
+    KeywordReader reader;
+    if (!path || !reader.Open(path)) return false;
+    while (const char* token = reader.Next()) {
+        const SectionFormat* format = FindSection(token);
+        if (!format) continue;
+        ReadSection(reader, *format, sections.emplace_back());
+    }
+    return true;
+}
+
+bool ReadTerrainList(const char* path, const char* name, int maxTerrains, TerrainList& list) {
+    list = TerrainList{};
+    KeywordReader reader;
+    if (!path || !reader.Open(path)) return false;
+
+    while (const char* token = reader.Next()) {
+        if (std::strcmp(token, "END#") == 0) break;
+        if (std::strcmp(token, "SCALE#") == 0) list.scale = ReadNumber(reader);
+        else if (std::strcmp(token, "SPACING#") == 0) list.spacing = ReadNumber(reader);
+    }
+    // Heights are looked up by dividing by the spacing.
+    if (!(list.spacing > 0.0f)) {
+        Report("Terrain Spacing Not Above 0:", name ? name : "");
+        return false;
+    }
+
+    reader.Rewind();
+    while (static_cast<int>(list.terrains.size()) < maxTerrains) {
+        const char* token = reader.Next();
+        if (!token || std::strcmp(token, "END#") == 0) break;
+        if (std::strcmp(token, "TERRAIN#") != 0) continue;
+        TerrainRecord& terrain = list.terrains.emplace_back();
+        ReadName(reader, terrain.heightMap, NameKind::File);
+        ReadName(reader, terrain.layerD, NameKind::File);
+        ReadName(reader, terrain.layerA, NameKind::File);
+        ReadName(reader, terrain.layerB, NameKind::File);
+        ReadName(reader, terrain.layerC, NameKind::File);
+        ReadName(reader, terrain.hitParticle, NameKind::Key);
+        ReadName(reader, terrain.hitSound, NameKind::Key);
+    }
+    return true;
+}
+
+// A record's next token: "NULL#" ends it, "ANIM#" brings its animation files, anything else is a
+// stray word.
+bool ReadPawnList(const char* path, PawnList& list) {
+    list = PawnList{};
+    KeywordReader reader;
+    if (!path || !reader.Open(path)) return false;
+    for (float& value : list.origin) value = ReadNumber(reader);
+
+    while (const char* token = reader.Next()) {
+        if (std::strcmp(token, "PAWN#") != 0) continue;
+        PawnRecord& pawn = list.pawns.emplace_back();
+        ReadName(reader, pawn.model, NameKind::File);
+        ReadName(reader, pawn.script, NameKind::File);
+        ReadName(reader, pawn.name, NameKind::Key);
+        ReadName(reader, pawn.order, NameKind::Key);
+        pawn.x = ReadNumber(reader);
+        pawn.y = ReadNumber(reader);
+        pawn.z = ReadNumber(reader);
+        pawn.yaw = ReadNumber(reader);
+        const char* next = reader.Next();
+        if (!next || std::strcmp(next, "ANIM#") != 0) continue;
+        // The count comes from the file: the names end it as early as the file does.
+        const int count = reader.NextInt();
+        for (int i = 0; i < count; ++i) {
+            DataName animation{};
+            if (!ReadName(reader, animation, NameKind::File)) break;
+            pawn.animations.push_back(animation);
+        }
+    }
+    return true;
+}

@@ -1,0 +1,17 @@
+// The objects a level owns, as taken out of the engine when the level goes. A level replaced while
+// a frame runs (a script loaded another one) keeps them, retired, until the frame ends, because the
+// script or loop that replaced it may still be running on them. Every level-owned member of the
+// engine has its field here and its line in Engine::TakeLevelObjects.
+#pragma once
+
+class Model;
+class Player;
+class Texture;
+
+struct LevelObjects {
+    Texture* textures = nullptr;
+    int textureCapacity = 0;
+    Model* models = nullptr;
+    int modelCapacity = 0;
+    Player* player = nullptr;
+};

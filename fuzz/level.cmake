@@ -1,0 +1,10 @@
+# The level's keyword files: the level file, the terrain list and the pawn list, read into records.
+if(TARGET app)
+  foreach(target level_file level_terrain_list level_pawn_list)
+    ostrel_fuzzer(${target} level_files_fuzz.cpp)
+    target_link_libraries(${target} PRIVATE app engine simscript platform_os)
+  endforeach()
+  target_compile_definitions(level_file PRIVATE FUZZ_LEVEL_FILE)
+  target_compile_definitions(level_terrain_list PRIVATE FUZZ_TERRAIN_LIST)
+  target_compile_definitions(level_pawn_list PRIVATE FUZZ_PAWN_LIST)
+endif()

@@ -1,0 +1,15 @@
+#include "gameplay/GameContext.h"
+
+namespace {
+
+GameContext context;
+
+}  // namespace
+
+GameContext& Game() {
+    return context;
+}
+
+void SetGameContext(const GameContext& value) {
+    context = value;
+}

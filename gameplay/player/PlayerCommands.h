@@ -1,0 +1,6 @@
+// The player, camera and flashlight commands.
+#pragma once
+
+#include "engine/script/ScriptCommands.h"
+
+ScriptCommandTable PlayerCommands();

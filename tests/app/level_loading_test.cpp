@@ -1,0 +1,148 @@
+// Loading levels into a real engine: each section's effect, the sub-files in their order with
+// their log lines and media paths, the failures that fail the level and the ones that only log,
+// and the old level's objects living until the frame ends.
+#include <algorithm>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "engine/core/HashManager.h"
+#include "gameplay/player/Player.h"
+#include "tests/world/device_fixture.h"
+
+namespace {
+
+class LevelLoadingTest : public DeviceFixture {
+protected:
+    void SetUp() override {
+        DeviceFixture::SetUp();
+        engine->OpenLogs();
+        engine->hashManager = new HashManager();
+        engine->SetDefaults();
+        engine->screenWidth = 64;
+        engine->screenHeight = 48;
+        std::filesystem::create_directories(program / "data" / unique);
+    }
+    void TearDown() override {
+        std::filesystem::remove_all(program / "data" / unique);
+        DeviceFixture::TearDown();
+    }
+    // A data file of this test; its name as a level names it.
+    std::string Data(const std::string& file, const std::string& text) {
+        WriteFile("data", file, text);
+        return unique + "/" + file;
+    }
+    static std::vector<std::string> Lines(Log* log) {
+        std::vector<std::string> lines;
+        log->Next(true);
+        while (log->Next(false)) lines.emplace_back(log->Current());
+        log->Clear();
+        return lines;
+    }
+    std::vector<std::string> Errors() { return Lines(engine->GetErrorLog()); }
+    std::vector<std::string> Media() { return Lines(engine->GetMediaLog()); }
+    std::string DataPath(const std::string& name) { return (program / "data").string() + "/" + name; }
+    // A terrain list whose terrain part needs no files of its own.
+    std::string TerrainList() { return Data("t.txt", "SCALE# 1 SPACING# 32 END#"); }
+};
+
+TEST_F(LevelLoadingTest, SectionsActInFileOrderAndSubFilesLoadInTheirOwn) {
+    const std::string terrain = TerrainList();
+    const std::string pawns = Data("p.txt", "0 0 0");
+    const std::string points = Data("pt.txt", "");
+    const std::string foliage = Data("f.txt", "");
+    const std::string level = Data("level.txt", "FOLIAGE# " + foliage + " POINTS# " + points + " PAWNS# " + pawns +
+                                                    " FOG# 10 300 0.25 0.5 0.75 SUN# a b c 30 200 40 1 TERRAIN# " +
+                                                    terrain + " GRAVITY# 0 -20 0 PLAYER# 10 0 20 90 8 3 12 0.5");
+    Errors();
+    Media();
+    engine->LoadLevel(level.c_str());
+
+    EXPECT_EQ(Errors(), (std::vector<std::string>{
+                            "Loading Level:", level, "Found Foliage Data.", "Found Points Data.", "Found Pawn Data.",
+                            "Found Fog.", "Found Sun Data.", "Found Terrain Data.", "Found Gravity.",
+                            // Points, trigger, physics and foliage only log.
+                            "Level Part Not Built:", points, "Could Not Load World", "Could Not Load Triggers",
+                            "Could Not Load Physical Objects", "Level Part Not Built:", foliage}));
+    // The absent world, trigger and physics files have no name: nothing is opened for them.
+    EXPECT_EQ(Media(), (std::vector<std::string>{DataPath(level), DataPath(terrain), DataPath(pawns), DataPath(points),
+                                                 DataPath(foliage)}));
+    EXPECT_TRUE(engine->levelLoaded);
+    EXPECT_EQ(engine->fogStart, 10.0f);
+    EXPECT_EQ(engine->fogEnd, 300.0f);
+    EXPECT_EQ(engine->fogColour[2], 0.75f);
+    EXPECT_EQ(engine->fogColour[3], 1.0f);
+    EXPECT_EQ(engine->sun[0], 30.0f);
+    EXPECT_EQ(engine->sun[3], 1.0f);
+    EXPECT_EQ(engine->GetGravity()[1], -20.0f);
+    EXPECT_EQ(engine->terrainSpacing, 32.0f);
+
+    ASSERT_NE(engine->player, nullptr);
+    const Player& player = *engine->player;
+    EXPECT_EQ(player.GetPosition(), gfx::Vector3(10, 0, 20));
+    EXPECT_FLOAT_EQ(player.GetRotation().y, 1.5707964f);
+    EXPECT_EQ(player.bounds.radius, 8.0f);
+    EXPECT_EQ(player.GetBoxSize(), gfx::Vector3(4, 8, 4));
+    EXPECT_EQ(player.GetEyeHeight(), 3.0f);
+    EXPECT_EQ(player.GetBobSpeed(), 12.0f);
+    EXPECT_EQ(player.GetBobAmplitude(), 0.5f);
+}
+
+TEST_F(LevelLoadingTest, MissingPartsFailTheLevelOrOnlyLog) {
+    struct Case {
+        const char* what;
+        std::string level;
+        std::vector<std::string> lines;  // each among the error log's lines
+    };
+    const std::string terrain = TerrainList();
+    const std::string pawns = Data("p.txt", "0 0 0");
+    const Case cases[] = {
+        {"no TERRAIN#", "PAWNS# " + pawns, {"Could Not Load Terrain"}},
+        {"missing terrain list", "TERRAIN# " + unique + "/none.txt PAWNS# " + pawns, {"Could Not Load Terrain"}},
+        {"no PAWNS#", "TERRAIN# " + terrain, {"Could Not Load Pawns"}},
+        {"no FOLIAGE#", "TERRAIN# " + terrain + " PAWNS# " + pawns, {"No Foliage Loaded.", "Could Not Load Points"}},
+        {"bad spacing", "TERRAIN# " + Data("s.txt", "SPACING# 0") + " PAWNS# " + pawns,
+         {"Terrain Spacing Not Above 0:", "Could Not Load Terrain"}},
+    };
+    for (const Case& c : cases) {
+        engine->LoadLevel(Data("level.txt", c.level).c_str());
+        const auto lines = Errors();
+        for (const std::string& line : c.lines) EXPECT_TRUE(std::ranges::count(lines, line) == 1) << c.what << ": " << line;
+        EXPECT_TRUE(engine->levelLoaded) << c.what;
+    }
+}
+
+TEST_F(LevelLoadingTest, LevelFileThatCannotBeReadLeavesAnEmptyLevel) {
+    for (const std::string& name : {unique + "/missing.txt", std::string("../data/x.txt"), std::string(40, 'l'),
+                                   std::string()}) {
+        TerrainList();
+        engine->LoadLevel(Data("level.txt", "PLAYER# 0 0 0 0 8 2 10 0").c_str());
+        ASSERT_NE(engine->player, nullptr);
+        EXPECT_FALSE(engine->LoadLevel(name.c_str())) << name;
+        EXPECT_FALSE(engine->levelLoaded) << name;
+        EXPECT_EQ(engine->player, nullptr) << name;
+        EXPECT_NE(engine->textures, nullptr) << name;  // empty managers stand
+    }
+}
+
+TEST_F(LevelLoadingTest, RepeatedPlayerReplacesTheFirst) {
+    engine->LoadLevel(Data("level.txt", "PLAYER# 1 0 0 0 8 2 10 0 PLAYER# 2 0 0 0 6 2 10 0").c_str());
+    ASSERT_NE(engine->player, nullptr);
+    EXPECT_EQ(engine->player->GetPosition().x, 2.0f);
+    EXPECT_EQ(engine->player->bounds.radius, 6.0f);
+}
+
+TEST_F(LevelLoadingTest, ReplacedLevelLivesUntilTheFrameEnds) {
+    const std::string level = Data("level.txt", "PLAYER# 1 0 0 0 8 2 10 0");
+    engine->LoadLevel(level.c_str());
+    Player* first = engine->player;
+    engine->LoadLevel(level.c_str());
+    ASSERT_NE(engine->player, first);
+    // Still usable: what a script of the old level would still be running on.
+    first->SetPosition(5, 5, 5);
+    EXPECT_EQ(first->GetPosition().x, 5.0f);
+    engine->FreeRetired();
+    EXPECT_NE(engine->player, nullptr);
+}
+
+}  // namespace
