@@ -74,6 +74,7 @@ const Engine::StartupStep Engine::kStartupSteps[] = {
 const Engine::LevelStep Engine::kLevelSteps[] = {
     /*  1 */ {&Engine::DeleteModels, "Error Deleting Models."},
     /*  2 */ {&Engine::DeleteTextures, "Error Deleting Textures."},
+    /* 10 */ {&Engine::DeletePhysicsManager, "Error Deleting Physics Manager."},
     /* 13 */ {&Engine::DeletePlayer, "Error Deleting Player."},
     {nullptr, nullptr},
 };
@@ -306,6 +307,7 @@ bool Engine::CreateLevelManagers() {
     models = new (std::nothrow) Model[static_cast<size_t>(modelSlots)];
     if (!models) return FailLevelManager("Failed To Create Model Manager.");
     modelCapacity = modelSlots;
+    if (!CreatePhysicsManager()) return FailLevelManager("Failed To Create Physics Manager.");
     return true;
 }
 
@@ -353,6 +355,7 @@ LevelObjects Engine::TakeLevelObjects() {
     level.textureCapacity = std::exchange(textureCapacity, 0);
     level.models = std::exchange(models, nullptr);
     level.modelCapacity = std::exchange(modelCapacity, 0);
+    level.physicsManager = std::exchange(physicsManager, nullptr);
     level.player = std::exchange(player, nullptr);
     return level;
 }

@@ -16,6 +16,7 @@
 #include "gameplay/player/GroundHeight.h"
 #include "world/WorldContext.h"
 #include "world/models/ModelLoader.h"
+#include "world/physics/PhysicsManager.h"
 #include "world/textures/TextureLoader.h"
 
 class Camera;
@@ -219,6 +220,7 @@ private:
     static void DeleteModels(LevelObjects& level);
     static void DeleteTextures(LevelObjects& level);
     static void DeletePlayer(LevelObjects& level);
+    static void DeletePhysicsManager(LevelObjects& level);
     // The live level's objects, moved out; the engine's members are null after it.
     LevelObjects TakeLevelObjects();
     std::vector<LevelObjects> retiredLevels;
@@ -229,6 +231,16 @@ private:
     // A sub-file whose part of the level comes later: its path is media-logged and the part named
     // in the error log; false only when the file cannot be opened.
     bool LoadLevelPartNotBuilt(const char* name);
+
+    // The level's physical objects (EnginePhysics.cpp).
+    bool CreatePhysicsManager();
+    bool LoadPhysicalObjects(const char* name);
+    // The level's gravity and the player's place and size, as the physical objects read them.
+    PhysicsFrame GetPhysicsFrame() const;
+    void UpdateParticles();
+    void UpdatePhysics();
+    // The last physics step's length, kept across levels.
+    PhysicsStepClock physicsClock;
     bool noPlayerLogged = false;
 
     // Game frame steps (EngineFrame.cpp), in UpdateGame's order; each skips what is null.

@@ -21,6 +21,8 @@ GraphicsDevice* const graphics = GraphicsDevice::Instance();
 const Engine::GameStep Engine::kGameSteps[] = {
     /*  2 */ {&Engine::GameScriptStep},
     /*  4 */ {&Engine::UpdatePlayer},
+    /*  7 */ {&Engine::UpdateParticles},
+    /*  8 */ {&Engine::UpdatePhysics},
     /*  9 */ {&Engine::RunMenuScript},
     /* 10 */ {&Engine::UpdateCamera},
 };

@@ -5,6 +5,7 @@
 #pragma once
 
 class Model;
+class PhysicsManager;
 class Player;
 class Texture;
 
@@ -13,5 +14,6 @@ struct LevelObjects {
     int textureCapacity = 0;
     Model* models = nullptr;
     int modelCapacity = 0;
+    PhysicsManager* physicsManager = nullptr;
     Player* player = nullptr;
 };

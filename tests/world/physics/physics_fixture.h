@@ -10,6 +10,7 @@
 
 #include "engine/core/HashManager.h"
 #include "tests/world/device_fixture.h"
+#include "tests/world/physics/box_model.h"
 #include "world/physics/PhysicsManager.h"
 
 class PhysicsFixture : public DeviceFixture {
@@ -31,15 +32,6 @@ protected:
     void TearDown() override {
         std::filesystem::remove_all(program / "data" / unique);
         DeviceFixture::TearDown();
-    }
-
-    // A cube from -half to half, its six faces one subset.
-    static std::string BoxModel(float half) {
-        const std::string h = std::to_string(half), n = std::to_string(-half);
-        return "xof 0303txt 0032\nMesh {\n 8; " + n + ";" + n + ";" + n + ";, " + n + ";" + h + ";" + n + ";, " + h +
-               ";" + h + ";" + n + ";, " + h + ";" + n + ";" + n + ";, " + n + ";" + n + ";" + h + ";, " + n + ";" +
-               h + ";" + h + ";, " + h + ";" + h + ";" + h + ";, " + h + ";" + n + ";" + h +
-               ";;\n 6; 4;1,2,3,0;, 4;6,5,4,7;, 4;5,1,0,4;, 4;2,6,7,3;, 4;5,6,2,1;, 4;0,3,7,4;;\n}\n";
     }
 
     // A manager that has loaded the physics file text (its own step clock).
