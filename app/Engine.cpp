@@ -23,6 +23,7 @@
 #include "gameplay/player/Player.h"
 #include "world/models/Model.h"
 #include "world/terrain/Terrain.h"
+#include "world/particles/ParticleSystemManager.h"
 #include "world/textures/Texture.h"
 
 Engine* g_engine = nullptr;
@@ -48,6 +49,7 @@ const Engine::StartupStep Engine::kStartupSteps[] = {
     /* 10 */ {&Engine::CreateMaterialsManager, "Failed To Create Materials Manager."},
     /* 11 */ {&Engine::CreateOverlayManager, "Failed To Create Overlay Manager."},
     /* 12 */ {&Engine::CreateEffectArray, "Failed To Create Effects Manager."},
+    /* 13 */ {&Engine::CreateParticleSystemManager, "Failed To Create Particle System Manager."},
     /* 14 */ {&Engine::CreateLightManager, "Failed To Create Light Manager."},
     /* 15 */ {&Engine::CreateMenuManager, "Failed To Create Menu Manager."},
     /* 17 */ {&Engine::CreatePointManager, "Failed To Create Point Manager."},
@@ -63,6 +65,8 @@ const Engine::StartupStep Engine::kStartupSteps[] = {
     /* 29 */ {&Engine::InitCamera, "Could Not Init Camera."},
     /* 30 */ {&Engine::LoadScriptCommands, "Could Not Load Script Commands."},
     /* 31 */ {&Engine::LoadRenderStates, "Could Not Load Render States."},
+    /* 32 */ {&Engine::LoadParticleData, "Could Not Load Particle Data."},
+    /* 33 */ {&Engine::InitParticleSystem, "Could Not Init Particle System."},
     /* 34 */ {&Engine::InitOverlay, "Could Not Init Overlay."},
     /* 35 */ {&Engine::LoadGameScriptStep, "Could Not Load GAME Script."},
     /* 36 */ {&Engine::LoadMenuStep, "Could Not Load MENU Script."},
@@ -80,6 +84,7 @@ const Engine::LevelStep Engine::kLevelSteps[] = {
     /*  4 */ {&Engine::DeleteTerrains, "Error Deleting Terrain."},
     /*  8 */ {&Engine::DeleteSkyBoxManager, "Error Deleting Sky."},
     /*  9 */ {&Engine::DeleteWaterManager, "Error Deleting Water."},
+    /* 10 */ {&Engine::DeletePhysicsManager, "Error Deleting Physics Manager."},
     /* 13 */ {&Engine::DeletePlayer, "Error Deleting Player."},
     /* 15 */ {&Engine::DeletePawns, "Error Deleting Pawns."},
     {nullptr, nullptr},
@@ -99,6 +104,7 @@ const Engine::ShutdownStep Engine::kShutdownSteps[] = {
     /* 11 */ {&Engine::DeleteMaterialsManager, "Error Deleting Materials Manager."},
     /* 12 */ {&Engine::DeletePointManager, "Error Deleting Point Manager."},
     /* 13 */ {&Engine::DeleteOverlayManager, "Error Deleting Overlay."},
+    /* 14 */ {&Engine::DeleteParticleSystemManager, "Error Deleting Particle System."},
     /* 15 */ {&Engine::DeleteGameScript, "Error Deleting Game Script."},
     /* 16 */ {&Engine::DeleteLightManager, "Error Deleting Light Manager."},
     /* 20 */ {&Engine::DeleteSoundtrack, "Error Deleting Soundtrack."},
@@ -331,6 +337,7 @@ bool Engine::CreateLevelManagers() {
     if (!CreateTerrains()) return FailLevelManager("Failed To Create Terrain Manager.");
     if (!CreateSkyBoxManager()) return FailLevelManager("Failed To Create SkyBox Manager.");
     if (!CreateWaterManager()) return FailLevelManager("Failed To Create Water Manager.");
+    if (!CreatePhysicsManager()) return FailLevelManager("Failed To Create Physics Manager.");
     return true;
 }
 
@@ -382,6 +389,7 @@ LevelObjects Engine::TakeLevelObjects() {
     level.terrains = std::exchange(terrains, {});
     level.skyBoxManager = std::exchange(skyBoxManager, nullptr);
     level.waterManager = std::exchange(waterManager, nullptr);
+    level.physicsManager = std::exchange(physicsManager, nullptr);
     level.player = std::exchange(player, nullptr);
     level.pawns = std::exchange(pawns, nullptr);
     level.pawnCapacity = std::exchange(pawnCapacity, 0);
@@ -389,6 +397,7 @@ LevelObjects Engine::TakeLevelObjects() {
 }
 
 void Engine::DeleteLevel() {
+    if (particleSystemManager) particleSystemManager->Clear();
     retiredLevels.push_back(TakeLevelObjects());
     ForgetLevelVisibility();
     try {

@@ -20,6 +20,7 @@
 #include "world/objects/VisibleObjects.h"
 #include "world/terrain/GroundHeight.h"
 #include "world/terrain/TerrainLevel.h"
+#include "world/physics/PhysicsManager.h"
 #include "world/textures/TextureLoader.h"
 
 class Camera;
@@ -32,6 +33,7 @@ class Pawn;
 class Player;
 class PointManager;
 class OverlayManager;
+class ParticleSystemManager;
 class ScriptObject;
 class SkyBoxManager;
 class Terrain;
@@ -218,6 +220,7 @@ public:
     VisibleObjectList nearObjects;
     std::vector<int> visibleTerrains;  // ended by -1
 
+
 private:
     // Start-up steps in their fixed order; each returns false on failure (the table holds the
     // message). Later subsystems add their steps to kStartupSteps in Engine.cpp.
@@ -243,6 +246,11 @@ private:
     bool LoadScriptCommands();
     bool LoadRenderStates();
     bool LoadGameScriptStep();
+    // Particle systems (EngineParticles.cpp).
+    bool CreateParticleSystemManager();
+    bool LoadParticleData();
+    bool InitParticleSystem();
+    void DeleteParticleSystemManager();
 
     void DeleteCamera();
     void DeleteMenuManager();
@@ -275,6 +283,7 @@ private:
     bool CreatePawnArray();
     bool CreatePointManager();
     void DeletePointManager();
+    static void DeletePhysicsManager(LevelObjects& level);
     // The live level's objects, moved out; the engine's members are null after it.
     LevelObjects TakeLevelObjects();
     std::vector<LevelObjects> retiredLevels;
@@ -285,6 +294,16 @@ private:
     // A sub-file whose part of the level comes later: its path is media-logged and the part named
     // in the error log; false only when the file cannot be opened.
     bool LoadLevelPartNotBuilt(const char* name);
+
+    // The level's physical objects (EnginePhysics.cpp).
+    bool CreatePhysicsManager();
+    bool LoadPhysicalObjects(const char* name);
+    // The level's gravity and the player's place and size, as the physical objects read them.
+    PhysicsFrame GetPhysicsFrame() const;
+    void UpdateParticles();
+    void UpdatePhysics();
+    // The last physics step's length, kept across levels.
+    PhysicsStepClock physicsClock;
     bool noPlayerLogged = false;
     // Name-table indices of a level's names; -1 for a name not in the table.
     int ParticleIndex(const char* name) const;

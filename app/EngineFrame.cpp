@@ -22,6 +22,8 @@ const Engine::GameStep Engine::kGameSteps[] = {
     /*  2 */ {&Engine::GameScriptStep},
     /*  4 */ {&Engine::UpdatePlayer},
     /*  5 */ {&Engine::UpdatePawns},
+    /*  7 */ {&Engine::UpdateParticles},
+    /*  8 */ {&Engine::UpdatePhysics},
     /*  9 */ {&Engine::RunMenuScript},
     /* 10 */ {&Engine::UpdateCamera},
     /* 11 */ {&Engine::UpdateVisibilityStep},

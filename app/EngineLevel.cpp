@@ -75,7 +75,7 @@ bool Engine::LoadLevel(const char* name) {
         result = false;
     }
     if (!LoadLevelPartNotBuilt(files.triggers.data())) LogError("Could Not Load Triggers");
-    if (!LoadLevelPartNotBuilt(files.physics.data())) LogError("Could Not Load Physical Objects");
+    if (!LoadPhysicalObjects(files.physics.data())) LogError("Could Not Load Physical Objects");
     // Nothing of the foliage is drawn until it is built.
     if (!LoadLevelPartNotBuilt(files.foliage.data())) LogError("No Foliage Loaded.");
     foliageLoaded = false;

@@ -9,6 +9,7 @@
 
 class Model;
 class Pawn;
+class PhysicsManager;
 class Player;
 class SkyBoxManager;
 class Terrain;
@@ -25,6 +26,7 @@ struct LevelObjects {
     std::vector<std::unique_ptr<Terrain>> terrains;
     SkyBoxManager* skyBoxManager = nullptr;
     WaterManager* waterManager = nullptr;
+    PhysicsManager* physicsManager = nullptr;
     Player* player = nullptr;
     Pawn* pawns = nullptr;
     int pawnCapacity = 0;

@@ -20,8 +20,17 @@ WorldContext::~WorldContext() {
     if (registered == this) registered = nullptr;
 }
 
-gfx::Texture* WorldContext::GetLevelTexture(int index) const {
+const Texture::Textures* WorldContext::LevelTextures(int index) const {
     if (!textures || index < 0 || index >= textureCount) return nullptr;
-    const Texture& entry = textures[index];
-    return entry.textures ? entry.textures->texture : nullptr;
+    return textures[index].textures;
+}
+
+gfx::Texture* WorldContext::GetLevelTexture(int index) const {
+    const Texture::Textures* entry = LevelTextures(index);
+    return entry ? entry->texture : nullptr;
+}
+
+gfx::Texture* WorldContext::GetLevelBumpTexture(int index) const {
+    const Texture::Textures* entry = LevelTextures(index);
+    return entry ? entry->bumpTexture : nullptr;
 }

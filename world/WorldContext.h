@@ -5,9 +5,12 @@
 #pragma once
 
 #include "platform/gfx/gfx.h"
+#include "world/textures/Texture.h"
 
 class Texture;
 class WaterManager;
+class ParticleSystemManager;
+class PhysicsManager;
 
 class WorldContext {
 public:
@@ -18,6 +21,8 @@ public:
 
     // The image of the level's texture at index; null for an index outside the loaded textures.
     gfx::Texture* GetLevelTexture(int index) const;
+    // Its normal map; null as above or when it has none.
+    gfx::Texture* GetLevelBumpTexture(int index) const;
 
     // The level's ground and water, for the terrain and water commands: the first terrain's height
     // (0 without one), the terrain list's spacing, and the water manager (null between levels).
@@ -29,6 +34,15 @@ public:
     Texture* textures = nullptr;
     int textureCapacity = 0;
     int textureCount = 0;
+
+    // ---- the level's physical objects (null between levels and in a level without them) --------
+    PhysicsManager* physicsManager = nullptr;
+
+    // ---- engine-wide components (null until start-up makes them) -----------------------------
+    ParticleSystemManager* particleSystemManager = nullptr;
+
+private:
+    const Texture::Textures* LevelTextures(int index) const;
 };
 
 // The owner's world; null while no owner exists (a part tested on its own).

@@ -16,6 +16,8 @@
 #include "gameplay/player/PlayerVariables.h"
 #include "world/terrain/TerrainCommands.h"
 #include "gameplay/weapons/WeaponVariables.h"
+#include "world/particles/ParticleCommands.h"
+#include "world/physics/PhysicsCommands.h"
 #include "world/textures/TextureCommands.h"
 #include "world/water/WaterCommands.h"
 
@@ -30,6 +32,8 @@ std::span<const ScriptCommandTable> ScriptCommandTables() {
         TextureCommands(),
         TerrainCommands(),
         WaterCommands(),
+        ParticleCommands(),
+        PhysicsCommands(),
         PlayerCommands(),
         PawnCommands(),
         EngineCommands(),

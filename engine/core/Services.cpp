@@ -180,3 +180,11 @@ void EngineServices::WriteLogsOnForcedExit() {
         WriteLogFile(log, services->mediaLogPath, "media.log");
     }
 }
+
+void LogEngineError(const char* message) {
+    if (EngineServices* services = Services()) services->LogError(message);
+}
+
+void LogEngineError(const char* message, const char* name) {
+    if (EngineServices* services = Services()) services->LogError(message, name);
+}

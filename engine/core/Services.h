@@ -94,6 +94,9 @@ private:
 
 // The owner's services; null while no owner exists (a part tested on its own).
 EngineServices* Services();
+// Error-log lines for code that may run without an owner (a part tested alone): nothing then.
+void LogEngineError(const char* message);
+void LogEngineError(const char* message, const char* name);
 
 // True once a log file could not be written in this process; the program then ends with a
 // failure status.

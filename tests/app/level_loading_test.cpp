@@ -10,6 +10,8 @@
 #include "gameplay/player/Player.h"
 #include "gameplay/points/PointManager.h"
 #include "tests/world/device_fixture.h"
+#include "tests/world/physics/box_model.h"
+#include "world/physics/PhysicsManager.h"
 
 namespace {
 
@@ -145,6 +147,31 @@ TEST_F(LevelLoadingTest, ReplacedLevelLivesUntilTheFrameEnds) {
     EXPECT_EQ(first->GetPosition().x, 5.0f);
     engine->FreeRetired();
     EXPECT_NE(engine->player, nullptr);
+}
+
+// The level's physics file: its crate falls onto its slab with the game frames and stands beside
+// the player's box; a level replaced keeps its objects until the frame ends.
+TEST_F(LevelLoadingTest, PhysicalObjectsLoadWithTheLevelAndFallWithItsFrames) {
+    WriteFile("models", "box.x", BoxModel(1.0f));
+    const std::string physics = Data("physics.txt", "BODY# 0 0 0 100 2 100\nOBJECT# " + unique +
+                                                        "/box.x 1 0 20 0 0 NULL NULL\n");
+    const std::string level = Data("level.txt", "GRAVITY# 0 -10 0 PLAYER# 30 2 0 0 4 2 10 0 PHYSICS# " + physics);
+    engine->LoadLevel(level.c_str());
+    const PhysicsManager* objects = engine->physicsManager;
+    ASSERT_NE(objects, nullptr);
+    ASSERT_EQ(objects->GetCount(), 1);
+    EXPECT_FALSE(std::ranges::count(Errors(), "Could Not Load Physical Objects"));
+    EXPECT_EQ(objects->GetSizeInfo().animatedBodiesCount, 2);  // the slab and the player's box
+
+    engine->clock.realTick = engine->clock.averageTick = 1.0 / 60.0;
+    for (int frame = 0; frame < 240; ++frame) engine->UpdateGame();
+    const float restingHeight = objects->GetObject(0)->world._42;
+    EXPECT_NEAR(restingHeight, 2.0f, 0.1f);  // on the slab's top at 1
+
+    engine->LoadLevel(level.c_str());
+    EXPECT_NE(engine->physicsManager, objects);
+    EXPECT_EQ(objects->GetObject(0)->world._42, restingHeight);  // retired, still there
+    engine->FreeRetired();
 }
 
 }  // namespace

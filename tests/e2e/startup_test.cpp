@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -36,6 +37,22 @@ TEST(Startup, DemoStartsRunsFramesAndShutsDownOnSigterm) {
 
     const auto media = program.Lines("media.log");
     EXPECT_TRUE(Contains(media, (program.Folder() / "data" / "configure.osk").string()));
+    EXPECT_TRUE(Contains(media, (program.Folder() / "data" / "particle.osk").string()));
+    EXPECT_TRUE(Contains(media, (program.Folder() / "textures" / "explosion7.bmp").string()));
+}
+
+// Without its particle data, or with a particle texture missing, start-up ends before the first
+// frame and the program shuts down cleanly.
+TEST(Startup, ParticleDataThatCannotBeLoadedEndsStartUp) {
+    for (const char* missing : {"data/particle.osk", "textures/spark.bmp"}) {
+        ProgramRun program;
+        program.Remove(missing);
+        EXPECT_EQ(program.Run("W4", 20.0), EXIT_FAILURE) << missing;  // ends by itself, as a failure
+        const auto errors = program.Lines("errors.log");
+        EXPECT_TRUE(Contains(errors, "Could Not Load Particle Data.")) << missing;
+        EXPECT_FALSE(Contains(errors, "Engine Initiated Successfully.")) << missing;
+        ExpectCleanShutdown(errors);
+    }
 }
 
 TEST(Startup, MissingConfigurationStartsWithDefaults) {

@@ -1,0 +1,70 @@
+// The physics file's records, and the records the simulation could not take.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "tests/world/physics/physics_fixture.h"
+#include "world/physics/PhysicsFile.h"
+
+namespace {
+
+using PhysicsFileTest = PhysicsFixture;
+
+TEST_F(PhysicsFileTest, ReadsObjectsAndBoxesInAnyOrder) {
+    const std::string path = WriteFile("data", "records.osk",
+                                       "junk BODY# 0 -1 0 10 2 12\nOBJECT# crate.x 2.5 1 2 3 90 spark thud\n"
+                                       "BODY# 5 5 5 1 1 1");
+    PhysicsFileRecords records;
+    ASSERT_TRUE(ReadPhysicsFile(path.c_str(), records));
+    ASSERT_EQ(records.objects.size(), 1u);
+    ASSERT_EQ(records.boxes.size(), 2u);
+    const PhysicsObjectRecord& crate = records.objects[0];
+    EXPECT_STREQ(crate.model, "crate.x");
+    EXPECT_FLOAT_EQ(crate.mass, 2.5f);
+    EXPECT_EQ(crate.position, gfx::Vector3(1, 2, 3));
+    EXPECT_FLOAT_EQ(crate.yaw, 1.5707964f);
+    EXPECT_STREQ(crate.hitParticle, "spark");
+    EXPECT_STREQ(crate.hitSound, "thud");
+    EXPECT_EQ(records.boxes[0].position, gfx::Vector3(0, -1, 0));
+    EXPECT_EQ(records.boxes[0].size, gfx::Vector3(10, 2, 12));
+    EXPECT_FALSE(ReadPhysicsFile((path + ".absent").c_str(), records));
+}
+
+TEST_F(PhysicsFileTest, RecordsTheSimulationCannotTakeAreMendedOrSkippedAndLogged) {
+    const struct {
+        const char* text;
+        size_t objects, boxes;
+        const char* logged;
+    } cases[] = {
+        {"OBJECT# a.x 1e39 0 0 0 0 NULL NULL", 0, 0, "Physical Object Not Finite, Skipped:"},
+        {"OBJECT# a.x 1 0 -1e39 0 0 NULL NULL", 0, 0, "Physical Object Not Finite, Skipped:"},
+        {"BODY# 0 0 0 1 1e39 1", 0, 0, "Physics Box Not Finite, Skipped:"},
+        {"OBJECT# a.x 0 0 0 0 0 NULL NULL", 1, 0, "Physical Object Without Mass Is Fixed:"},
+        {"OBJECT# a.x -3 0 0 0 0 NULL NULL", 1, 0, "Physical Object Without Mass Is Fixed:"},
+        {"BODY# 0 0 0 0 -2 0.01", 0, 1, "Physics Box Size Raised:"},
+    };
+    for (const auto& c : cases) {
+        PhysicsFileRecords records;
+        ASSERT_TRUE(ReadPhysicsFile(WriteFile("data", "case.osk", c.text).c_str(), records));
+        EXPECT_EQ(records.objects.size(), c.objects) << c.text;
+        EXPECT_EQ(records.boxes.size(), c.boxes) << c.text;
+        const std::vector<std::string> log = LogLines();
+        EXPECT_NE(std::find(log.begin(), log.end(), c.logged), log.end()) << c.text;
+        for (const PhysicsBoxRecord& box : records.boxes)
+            EXPECT_EQ(box.size, gfx::Vector3(kMinPhysicsBoxSide, kMinPhysicsBoxSide, kMinPhysicsBoxSide));
+    }
+
+    std::string many;
+    for (int i = 0; i < kMaxPhysicalObjects + 1; ++i) many += "OBJECT# a.x 1 0 0 0 0 NULL NULL\n";
+    for (int i = 0; i < kMaxPhysicsBoxes + 2; ++i) many += "BODY# 0 0 0 1 1 1\n";
+    PhysicsFileRecords records;
+    ASSERT_TRUE(ReadPhysicsFile(WriteFile("data", "many.osk", many).c_str(), records));
+    EXPECT_EQ(records.objects.size(), size_t{kMaxPhysicalObjects});
+    EXPECT_EQ(records.boxes.size(), size_t{kMaxPhysicsBoxes});
+    const std::vector<std::string> log = LogLines();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Too Many Physical Objects, Skipped:"), 1);
+    EXPECT_EQ(std::count(log.begin(), log.end(), "Too Many Physics Boxes, Skipped:"), 2);
+}
+
+}  // namespace

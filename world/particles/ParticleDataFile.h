@@ -1,0 +1,24 @@
+// The particle data file (data/, "PARTICLE#" of the configuration): records from "BEGIN#" to
+// "END#", one definition each, in file order; keywords between them fill the record. Every
+// definition's effect name is filed in the particle name table under its index.
+#pragma once
+
+#include <vector>
+
+#include "world/particles/ParticleType.h"
+
+class KeywordReader;
+
+// Where the definitions' textures go: the particle texture table.
+class ParticleTextureLoader {
+public:
+    virtual ~ParticleTextureLoader() = default;
+    // The table index of textures/ + name, or -1 (logged) when it cannot be loaded.
+    virtual int LoadParticleTexture(const char* name) = 0;
+};
+
+// Reads the records of an open file from its start into definitions, which holds one empty
+// definition per "BEGIN#" of the file. A keyword outside a record and a stray "END#" are skipped
+// and logged. False, logged with the name, when a texture cannot be loaded: reading stops there.
+bool ReadParticleDefinitions(KeywordReader& reader, std::vector<ParticleType>& definitions,
+                             ParticleTextureLoader& textures);

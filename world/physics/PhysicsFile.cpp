@@ -1,0 +1,78 @@
+#include "world/physics/PhysicsFile.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "engine/core/KeywordReader.h"
+#include "engine/core/Services.h"
+
+namespace {
+
+constexpr float kDegreesToRadians = 0.017453293005625408f;
+
+bool AllFinite(std::initializer_list<float> values) {
+    for (float value : values)
+        if (!std::isfinite(value)) return false;
+    return true;
+}
+
+void ReadObject(KeywordReader& reader, PhysicsFileRecords& records) {
+    PhysicsObjectRecord object{};
+    reader.NextName(object.model, sizeof object.model);
+    object.mass = reader.NextFloat();
+    object.position.x = reader.NextFloat();
+    object.position.y = reader.NextFloat();
+    object.position.z = reader.NextFloat();
+    object.yaw = reader.NextFloat() * kDegreesToRadians;
+    reader.NextName(object.hitParticle, sizeof object.hitParticle);
+    reader.NextName(object.hitSound, sizeof object.hitSound);
+    if (!AllFinite({object.mass, object.position.x, object.position.y, object.position.z, object.yaw})) {
+        LogEngineError("Physical Object Not Finite, Skipped:", object.model);
+        return;
+    }
+    if (static_cast<int>(records.objects.size()) >= kMaxPhysicalObjects) {
+        LogEngineError("Too Many Physical Objects, Skipped:", object.model);
+        return;
+    }
+    if (object.mass <= 0.0f) LogEngineError("Physical Object Without Mass Is Fixed:", object.model);
+    records.objects.push_back(object);
+}
+
+void ReadBox(KeywordReader& reader, PhysicsFileRecords& records) {
+    PhysicsBoxRecord box{};
+    box.position.x = reader.NextFloat();
+    box.position.y = reader.NextFloat();
+    box.position.z = reader.NextFloat();
+    box.size.x = reader.NextFloat();
+    box.size.y = reader.NextFloat();
+    box.size.z = reader.NextFloat();
+    if (!AllFinite({box.position.x, box.position.y, box.position.z, box.size.x, box.size.y, box.size.z})) {
+        LogEngineError("Physics Box Not Finite, Skipped:", "BODY#");
+        return;
+    }
+    if (static_cast<int>(records.boxes.size()) >= kMaxPhysicsBoxes) {
+        LogEngineError("Too Many Physics Boxes, Skipped:", "BODY#");
+        return;
+    }
+    const gfx::Vector3 usable(UsableBoxSide(box.size.x), UsableBoxSide(box.size.y), UsableBoxSide(box.size.z));
+    if (usable != box.size) LogEngineError("Physics Box Size Raised:", "BODY#");
+    box.size = usable;
+    records.boxes.push_back(box);
+}
+
+}  // namespace
+
+float UsableBoxSide(float side) {
+    return side >= kMinPhysicsBoxSide ? side : kMinPhysicsBoxSide;  // NaN too
+}
+
+bool ReadPhysicsFile(const char* path, PhysicsFileRecords& records) {
+    records = {};
+    KeywordReader reader;
+    if (!path || !reader.Open(path)) return false;
+    while (const char* token = reader.Next()) {
+        if (!std::strcmp(token, "OBJECT#")) ReadObject(reader, records);
+        else if (!std::strcmp(token, "BODY#")) ReadBox(reader, records);
+    }
+    return true;
+}
