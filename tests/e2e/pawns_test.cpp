@@ -47,7 +47,7 @@ void WriteLevel(ProgramRun& program, const std::string& pawns) {
     program.Write("data/e2e_level.osk", "TERRAIN# e2e_terrain.osk WORLD# e2e_world.osk PAWNS# e2e_pawns.osk "
                                         "POINTS# e2e_points.osk PLAYER# 64 0 -400 0 8 3 12 0.5");
     program.Write("data/e2e_terrain.osk", "SCALE# 1 SPACING# 32 END#");
-    program.Write("data/e2e_world.osk", "");
+    program.Write("data/e2e_world.osk", "ground_grass.bmp 0");  // a world texture and no groups
     program.Write("data/e2e_points.osk", kPoints);
     program.Write("data/e2e_pawns.osk", pawns);
     program.Write("scripts/e2e_walker.s", kWalker);
