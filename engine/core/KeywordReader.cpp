@@ -1,5 +1,6 @@
 #include "engine/core/KeywordReader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
@@ -55,6 +56,18 @@ int KeywordReader::NextInt() {
 float KeywordReader::NextFloat() {
     const char* text = Next();
     return text ? static_cast<float>(ParseDouble(text)) : 0.0f;
+}
+
+bool KeywordReader::NextFiniteFloats(float* values, int count) {
+    float read[kMaxValues];
+    if (count < 0 || count > kMaxValues) return false;
+    bool finite = true;
+    for (int i = 0; i < count; ++i) {
+        read[i] = NextFloat();
+        finite = finite && std::isfinite(read[i]);
+    }
+    if (finite) std::copy(read, read + count, values);
+    return finite;
 }
 
 bool KeywordReader::NextBool() {

@@ -29,6 +29,10 @@ public:
     int NextInt();      // atoi: leading decimal digits, clamped to the int range
     float NextFloat();  // atof
     bool NextBool();    // exactly "TRUE"
+    // Reads count (up to kMaxValues) floats into values; false, leaving values as they were, when
+    // one is not finite (nan, inf, out of the float range), so a bad number keeps the field's value.
+    static constexpr int kMaxValues = 8;
+    bool NextFiniteFloats(float* values, int count);
     // Copies the next token into name (size bytes with the terminating zero). A token that does
     // not fit, or the end of the file, leaves name empty and returns false, so the load that uses
     // it fails as a missing file does instead of opening a cut name.
