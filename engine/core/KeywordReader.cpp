@@ -6,6 +6,9 @@
 #include <cmath>
 #include <cstring>
 
+#include <string>
+
+#include "engine/core/Services.h"
 #include "platform/os/files.h"
 
 namespace {
@@ -90,6 +93,24 @@ int KeywordReader::Count(const char* keyword) {
         if (std::strcmp(text, keyword) == 0) ++count;
     Rewind();
     return count;
+}
+
+bool ReadBlockKeywords(KeywordReader& reader, size_t count, const char* strayMessage,
+                       const std::function<bool(const char* keyword, size_t block)>& apply) {
+    size_t block = 0;
+    bool strayLogged = false;
+    while (const char* token = reader.Next()) {
+        const std::string keyword = token;  // the reader reuses its token for the values
+        if (keyword == "END#") {
+            ++block;
+        } else if (block < count) {
+            if (!apply(keyword.c_str(), block)) return false;
+        } else if (!strayLogged) {
+            if (Services()) Services()->LogError(strayMessage, keyword.c_str());
+            strayLogged = true;
+        }
+    }
+    return true;
 }
 
 int ParseInt(const char* text) {

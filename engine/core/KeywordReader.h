@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 
 class KeywordReader {
 public:
@@ -46,6 +47,13 @@ private:
     char token[kTokenSize] = {};
     bool cut = false;
 };
+
+// Files of BEGIN# ... END# blocks, counted first: calls apply with each token other than END#
+// and the index of its block (END# moves to the next) while the index is below count. Tokens after
+// the last block are ignored and the first of them logged once after strayMessage. False as soon
+// as apply returns false.
+bool ReadBlockKeywords(KeywordReader& reader, size_t count, const char* strayMessage,
+                       const std::function<bool(const char* keyword, size_t block)>& apply);
 
 // Text-to-number conversions of the data files and scripts, independent of the locale.
 int ParseInt(const char* text);       // atoi with clamping instead of overflow

@@ -46,7 +46,6 @@ public:
     int GetLiveCount() const { return liveCount; }
     const Projectile& GetSlot(int slot) const { return slots[static_cast<size_t>(slot)]; }
     int GetTypeCount() const { return static_cast<int>(types.size()); }
-    const Projectile& GetType(int type) const { return types[static_cast<size_t>(type)]; }
 
 private:
     static bool StartHitEffects(const HitEffects& surface, const Projectile& shot, ShotEffects& effects);

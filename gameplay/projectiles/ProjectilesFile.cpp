@@ -1,7 +1,6 @@
 #include "gameplay/projectiles/ProjectilesFile.h"
 
 #include <cstring>
-#include <string>
 
 #include "engine/core/HashManager.h"
 #include "engine/core/KeywordReader.h"
@@ -72,18 +71,9 @@ bool ReadProjectilesFile(KeywordReader& reader, const HashManager* names, std::v
     const int count = reader.Count("BEGIN#");
     types.assign(static_cast<size_t>(count), Projectile());
     if (count == 0) return false;
-    size_t index = 0;
-    bool strayLogged = false;
-    while (const char* token = reader.Next()) {
-        const std::string keyword = token;  // the reader reuses its token for the values
-        if (keyword == "END#") {
-            ++index;
-        } else if (index < types.size()) {
-            ApplyKeyword(keyword.c_str(), reader, names, types[index]);
-        } else if (!strayLogged) {
-            LogError("Projectiles File: Keywords After The Last Projectile Ignored:", keyword.c_str());
-            strayLogged = true;
-        }
-    }
-    return true;
+    return ReadBlockKeywords(reader, types.size(), "Projectiles File: Keywords After The Last Projectile Ignored:",
+                             [&](const char* keyword, size_t block) {
+                                 ApplyKeyword(keyword, reader, names, types[block]);
+                                 return true;
+                             });
 }

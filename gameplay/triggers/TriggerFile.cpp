@@ -44,20 +44,20 @@ Placement ReadPlacement(KeywordReader& reader, int worldScale) {
     return placement;
 }
 
+constexpr struct {
+    const char* keyword;
+    TriggerType type;
+} kKeywords[] = {{"INDOOR", TriggerType::Indoor}, {"OUTDOOR", TriggerType::Outdoor}, {"SCRIPT", TriggerType::Script}};
+
 const char* KeywordOf(TriggerType type) {
-    switch (type) {
-        case TriggerType::Indoor: return "INDOOR";
-        case TriggerType::Outdoor: return "OUTDOOR";
-        case TriggerType::Script: return "SCRIPT";
-        case TriggerType::Inert: break;
-    }
+    for (const auto& row : kKeywords)
+        if (row.type == type) return row.keyword;
     return "";
 }
 
 TriggerType TypeOf(const char* keyword) {
-    if (std::strcmp(keyword, "INDOOR") == 0) return TriggerType::Indoor;
-    if (std::strcmp(keyword, "OUTDOOR") == 0) return TriggerType::Outdoor;
-    if (std::strcmp(keyword, "SCRIPT") == 0) return TriggerType::Script;
+    for (const auto& row : kKeywords)
+        if (std::strcmp(row.keyword, keyword) == 0) return row.type;
     return TriggerType::Inert;
 }
 

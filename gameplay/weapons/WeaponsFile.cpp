@@ -86,21 +86,11 @@ bool ReadWeaponsFile(KeywordReader& reader, const HashManager* names, WeaponMode
     const int count = reader.Count("BEGIN#");
     weapons = std::vector<Weapon>(static_cast<size_t>(count));
     if (count == 0) return false;
-    size_t index = 0;
-    bool strayLogged = false;
-    while (const char* token = reader.Next()) {
-        const std::string keyword = token;  // the reader reuses its token for the values
-        if (keyword == "END#") {
-            ++index;
-            continue;
-        }
-        if (index >= weapons.size()) {
-            if (!strayLogged) LogError("Weapons File: Keywords After The Last Weapon Ignored:", keyword.c_str());
-            strayLogged = true;
-            continue;
-        }
-        if (!ApplyKeyword(keyword.c_str(), reader, names, models, weapons[index])) return false;
-    }
+    const bool read = ReadBlockKeywords(reader, weapons.size(), "Weapons File: Keywords After The Last Weapon Ignored:",
+                                        [&](const char* keyword, size_t block) {
+                                            return ApplyKeyword(keyword, reader, names, models, weapons[block]);
+                                        });
+    if (!read) return false;
     for (size_t i = 0; i < weapons.size(); ++i)
         if (!weapons[i].hasModel) LogError("Weapon Without MODEL#:", std::to_string(i).c_str());
     return true;

@@ -41,18 +41,17 @@ public:
     int GetCurrentWeapon() const { return currentWeapon; }
     // The weapon in hand; null without weapons.
     Weapon* GetWeapon() { return weapons.empty() ? nullptr : &weapons[static_cast<size_t>(currentWeapon)]; }
-    const Weapon& GetWeapon(int index) const { return weapons[static_cast<size_t>(index)]; }
     bool IsFlashOn() const { return flashOn; }
     bool CanFire() const { return canFire; }
     bool IsSwitching() const { return switching || returning; }
     const gfx::Vector3& GetCurrentOffset() const { return currentOffset; }
     const gfx::Matrix& GetFlashMatrix() const { return flashMatrix; }
     gfx::Vector3 GetFlashPosition() const { return {flashMatrix._41, flashMatrix._42, flashMatrix._43}; }
+
+private:
     // The muzzle in world space for the camera's inverse view: rotation x scale x offset x flash
     // offset x inverse view (the flash matrix leaves the scale out).
     gfx::Matrix MuzzleMatrix(const gfx::Matrix& inverseView, bool scaled) const;
-
-private:
     bool HasWeapon(int index) const { return index >= 0 && index < GetCount(); }
     void Offset(const Weapon& weapon, const gfx::Vector3& vector, float amount);
 
