@@ -32,5 +32,4 @@ void WeaponModel::Release() {
 Weapon::Weapon() {
     gfx::MatrixIdentity(&scale);
     gfx::MatrixIdentity(&rotation);
-    gfx::MatrixIdentity(&transform);
 }

@@ -33,7 +33,6 @@ struct Weapon {
     gfx::Vector3 flashOffset{0.0f, 0.0f, 0.0f};  // FLASHOFFSET#, from the offset
     gfx::Matrix scale{};                         // SCALE#
     gfx::Matrix rotation{};                      // ROTATION#; "RotateWeapon"
-    gfx::Matrix transform{};                     // world-view-projection of the last draw
     float fireRate = 0.0f;                       // FIRERATE#: seconds between shots
     float flashTime = 0.0f;                      // FLASHTIME#: seconds the flash lasts
     gfx::Vector3 switchVector{0.0f, 0.0f, 0.0f};  // SWITCH#: units per second while switching

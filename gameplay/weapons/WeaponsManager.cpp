@@ -9,10 +9,11 @@ bool WeaponsManager::Load(const char* path, const HashManager* names, WeaponMode
     if (!path || !reader.Open(path)) return false;
     const bool loaded = ReadWeaponsFile(reader, names, models, weapons);
     currentWeapon = 0;
+    switching = returning = false;
     return loaded;
 }
 
-void WeaponsManager::Offset(const Weapon& weapon, const gfx::Vector3& vector, float amount) {
+void WeaponsManager::SetOffset(const Weapon& weapon, const gfx::Vector3& vector, float amount) {
     currentOffset = {weapon.offset.x + vector.x * amount, weapon.offset.y + vector.y * amount,
                      weapon.offset.z + vector.z * amount};
 }
@@ -29,18 +30,18 @@ void WeaponsManager::Update(float dt) {
             currentWeapon = switchTarget;
         }
         // The old weapon still moves out in the frame the switch turns.
-        Offset(weapon, weapon.switchVector, switchTimer);
+        SetOffset(weapon, weapon.switchVector, switchTimer);
     } else if (returning) {
         switchTimer -= dt;
         if (switchTimer <= 0.0f) returning = false;
-        Offset(weapon, weapon.switchVector, switchTimer);
+        SetOffset(weapon, weapon.switchVector, switchTimer);
     } else {
         currentOffset = weapon.offset;
         if (!canFire) {
             fireTimer += dt;
             if (fireTimer > weapon.fireRate) canFire = true;
             // Pushed back along the recoil, also in the frame that allows firing again.
-            Offset(weapon, weapon.recoilVector, fireTimer);
+            SetOffset(weapon, weapon.recoilVector, fireTimer);
         }
     }
 }

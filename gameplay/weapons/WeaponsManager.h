@@ -53,7 +53,8 @@ private:
     // offset x inverse view (the flash matrix leaves the scale out).
     gfx::Matrix MuzzleMatrix(const gfx::Matrix& inverseView, bool scaled) const;
     bool HasWeapon(int index) const { return index >= 0 && index < GetCount(); }
-    void Offset(const Weapon& weapon, const gfx::Vector3& vector, float amount);
+    // current offset := the weapon's offset + vector x amount
+    void SetOffset(const Weapon& weapon, const gfx::Vector3& vector, float amount);
 
     std::vector<Weapon> weapons;
     gfx::Vector3 currentOffset{0.0f, 0.0f, 0.0f};
