@@ -7,16 +7,9 @@
 #include "engine/render/GraphicsDevice.h"
 #include "platform/gfx/d3dx.h"
 #include "platform/gfx/normal_map.h"
+#include "world/models/TangentMesh.h"
 
 namespace {
-
-// The 44-byte layout of bump-mapped meshes: position, normal, texture coordinate, tangent.
-const gfx::VertexElement kTangentLayout[] = {
-    {0, 0, gfx::D3DDECLTYPE_FLOAT3, gfx::D3DDECLMETHOD_DEFAULT, gfx::D3DDECLUSAGE_POSITION, 0},
-    {0, 12, gfx::D3DDECLTYPE_FLOAT3, gfx::D3DDECLMETHOD_DEFAULT, gfx::D3DDECLUSAGE_NORMAL, 0},
-    {0, 24, gfx::D3DDECLTYPE_FLOAT2, gfx::D3DDECLMETHOD_DEFAULT, gfx::D3DDECLUSAGE_TEXCOORD, 0},
-    {0, 32, gfx::D3DDECLTYPE_FLOAT3, gfx::D3DDECLMETHOD_DEFAULT, gfx::D3DDECLUSAGE_TANGENT, 0},
-    gfx::D3DDECL_END()};
 
 bool Fail(const char* message, const char* name = nullptr) {
     if (Services()) {
@@ -49,22 +42,6 @@ bool LoadTextures(gfx::Device* device, const char* name, WeaponModel& model) {
     return true;
 }
 
-bool CloneToTangentMesh(WeaponModel& model) {
-    gfx::Device* device = nullptr;
-    model.mesh->GetDevice(&device);
-    gfx::Mesh* clone = nullptr;
-    const HRESULT hr = model.mesh->CloneMesh(gfx::D3DXMESH_MANAGED, kTangentLayout, device, &clone);
-    device->Release();
-    if (FAILED(hr) || FAILED(gfx::ComputeNormals(clone, nullptr)) ||
-        FAILED(gfx::ComputeTangent(clone, 0, 0, 0, 1, nullptr))) {
-        gfx::SafeRelease(clone);
-        return Fail("Could Not Create Weapons Bump Mesh.");
-    }
-    model.mesh->Release();
-    model.mesh = clone;
-    return true;
-}
-
 }  // namespace
 
 int FindScopeMaterial(const char* const* textureNames, size_t count) {
@@ -90,7 +67,7 @@ bool WeaponMeshLoader::Load(const char* file, WeaponModel& model) {
     if (loaded) {
         model.scopeMaterial = FindScopeMaterial(names.data(), names.size());
         if (model.HasScope()) Services()->ContentPath(folder::kTextures, names[static_cast<size_t>(model.scopeMaterial)]);
-        loaded = CloneToTangentMesh(model);
+        loaded = CloneToTangentMesh(model.mesh) || Fail("Could Not Create Weapons Bump Mesh.");
     }
     materials->Release();
     if (!loaded) model.Release();

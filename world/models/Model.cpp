@@ -9,19 +9,8 @@
 #include "engine/render/GraphicsDevice.h"
 #include "platform/os/files.h"
 #include "world/models/CollisionFile.h"
+#include "world/models/TangentMesh.h"
 #include "world/textures/TextureLoader.h"
-
-namespace {
-
-// The 44-byte layout of bump-mapped meshes: position, normal, texture coordinate, tangent.
-const gfx::VertexElement kTangentLayout[] = {
-    {0, 0, gfx::D3DDECLTYPE_FLOAT3, gfx::D3DDECLMETHOD_DEFAULT, gfx::D3DDECLUSAGE_POSITION, 0},
-    {0, 12, gfx::D3DDECLTYPE_FLOAT3, gfx::D3DDECLMETHOD_DEFAULT, gfx::D3DDECLUSAGE_NORMAL, 0},
-    {0, 24, gfx::D3DDECLTYPE_FLOAT2, gfx::D3DDECLMETHOD_DEFAULT, gfx::D3DDECLUSAGE_TEXCOORD, 0},
-    {0, 32, gfx::D3DDECLTYPE_FLOAT3, gfx::D3DDECLMETHOD_DEFAULT, gfx::D3DDECLUSAGE_TANGENT, 0},
-    gfx::D3DDECL_END()};
-
-}  // namespace
 
 Model::Model() = default;
 
@@ -157,19 +146,7 @@ bool Model::ComputeBounds() {
 }
 
 bool Model::AddTangents() {
-    gfx::Device* device = nullptr;
-    mesh->GetDevice(&device);
-    gfx::Mesh* clone = nullptr;
-    const HRESULT hr = mesh->CloneMesh(gfx::D3DXMESH_MANAGED, kTangentLayout, device, &clone);
-    device->Release();
-    if (FAILED(hr)) return false;
-    if (FAILED(gfx::ComputeNormals(clone, nullptr)) || FAILED(gfx::ComputeTangent(clone, 0, 0, 0, 1, nullptr))) {
-        clone->Release();
-        return false;
-    }
-    mesh->Release();
-    mesh = clone;
-    return true;
+    return CloneToTangentMesh(mesh);
 }
 
 int Model::FindLightmap(const char* name, TextureLoader& textures) {
