@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the demo's textures into content/textures/: crate, rock, bark, leaves and water.
+"""Writes the demo's textures into content/textures/: crate, rock, bark, leaves, water and
+the weapons' gunmetal.
 
 64x64 32-bit BMPs; the alpha channel holds a height field, from which the engine computes each
 texture's normal map. The files are committed; run this only to change them:
@@ -79,6 +80,13 @@ def water(x, y):
     return 30 + 40 * wave, 70 + 60 * wave, 120 + 80 * wave, 255 * wave
 
 
+def gunmetal(x, y):
+    v = value_noise(8, 16)(x, y)
+    seam = 0.2 if y % 16 == 0 else 0.0
+    grey = 50 + 40 * v - 30 * seam
+    return grey, grey * 1.02, grey * 1.08, 200 + 40 * v - 120 * seam
+
+
 def bmp(pixel, width=SIZE, height=SIZE):
     """A bottom-up 32-bit BMP with a BITMAPV4 header carrying the alpha mask."""
     rows = []
@@ -99,7 +107,8 @@ def bmp(pixel, width=SIZE, height=SIZE):
 
 def main():
     os.makedirs(OUT, exist_ok=True)
-    for name, pixel in (("crate", crate), ("rock", rock), ("bark", bark), ("leaves", leaves), ("water", water)):
+    for name, pixel in (("crate", crate), ("rock", rock), ("bark", bark), ("leaves", leaves), ("water", water),
+                        ("gunmetal", gunmetal)):
         with open(os.path.join(OUT, name + ".bmp"), "wb") as f:
             f.write(bmp(pixel))
 

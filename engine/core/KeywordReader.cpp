@@ -1,10 +1,14 @@
 #include "engine/core/KeywordReader.h"
 
+#include <algorithm>
 #include <charconv>
 #include <climits>
 #include <cmath>
 #include <cstring>
 
+#include <string>
+
+#include "engine/core/Services.h"
 #include "platform/os/files.h"
 
 namespace {
@@ -57,6 +61,18 @@ float KeywordReader::NextFloat() {
     return text ? static_cast<float>(ParseDouble(text)) : 0.0f;
 }
 
+bool KeywordReader::NextFiniteFloats(float* values, int count) {
+    float read[kMaxValues];
+    if (count < 0 || count > kMaxValues) return false;
+    bool finite = true;
+    for (int i = 0; i < count; ++i) {
+        read[i] = NextFloat();
+        finite = finite && std::isfinite(read[i]);
+    }
+    if (finite) std::copy(read, read + count, values);
+    return finite;
+}
+
 bool KeywordReader::NextBool() {
     const char* text = Next();
     return text && std::strcmp(text, "TRUE") == 0;
@@ -77,6 +93,24 @@ int KeywordReader::Count(const char* keyword) {
         if (std::strcmp(text, keyword) == 0) ++count;
     Rewind();
     return count;
+}
+
+bool ReadBlockKeywords(KeywordReader& reader, size_t count, const char* strayMessage,
+                       const std::function<bool(const char* keyword, size_t block)>& apply) {
+    size_t block = 0;
+    bool strayLogged = false;
+    while (const char* token = reader.Next()) {
+        const std::string keyword = token;  // the reader reuses its token for the values
+        if (keyword == "END#") {
+            ++block;
+        } else if (block < count) {
+            if (!apply(keyword.c_str(), block)) return false;
+        } else if (!strayLogged) {
+            if (Services()) Services()->LogError(strayMessage, keyword.c_str());
+            strayLogged = true;
+        }
+    }
+    return true;
 }
 
 int ParseInt(const char* text) {

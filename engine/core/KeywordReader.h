@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <functional>
 
 class KeywordReader {
 public:
@@ -29,6 +30,10 @@ public:
     int NextInt();      // atoi: leading decimal digits, clamped to the int range
     float NextFloat();  // atof
     bool NextBool();    // exactly "TRUE"
+    // Reads count (up to kMaxValues) floats into values; false, leaving values as they were, when
+    // one is not finite (nan, inf, out of the float range), so a bad number keeps the field's value.
+    static constexpr int kMaxValues = 8;
+    bool NextFiniteFloats(float* values, int count);
     // Copies the next token into name (size bytes with the terminating zero). A token that does
     // not fit, or the end of the file, leaves name empty and returns false, so the load that uses
     // it fails as a missing file does instead of opening a cut name.
@@ -42,6 +47,13 @@ private:
     char token[kTokenSize] = {};
     bool cut = false;
 };
+
+// Files of BEGIN# ... END# blocks, counted first: calls apply with each token other than END#
+// and the index of its block (END# moves to the next) while the index is below count. Tokens after
+// the last block are ignored and the first of them logged once after strayMessage. False as soon
+// as apply returns false.
+bool ReadBlockKeywords(KeywordReader& reader, size_t count, const char* strayMessage,
+                       const std::function<bool(const char* keyword, size_t block)>& apply);
 
 // Text-to-number conversions of the data files and scripts, independent of the locale.
 int ParseInt(const char* text);       // atoi with clamping instead of overflow

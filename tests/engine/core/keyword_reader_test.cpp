@@ -66,6 +66,23 @@ TEST(KeywordReader, CountsRecordsAndRewinds) {
     EXPECT_STREQ(reader.Next(), "BEGIN#");
 }
 
+TEST(KeywordReader, FiniteFloatsAreTakenWholeOrNotAtAll) {
+    TempFolder folder;
+    KeywordReader reader;
+    ASSERT_TRUE(reader.Open(folder.Write("a.osk", "1 2 3  4 nan 6  inf  1e39  -2.5 next").c_str()));
+    float values[3] = {-1.0f, -1.0f, -1.0f};
+    EXPECT_TRUE(reader.NextFiniteFloats(values, 3));
+    EXPECT_EQ(values[2], 3.0f);
+    EXPECT_FALSE(reader.NextFiniteFloats(values, 3));  // every value is read, none is kept
+    EXPECT_EQ(values[0], 1.0f);
+    EXPECT_FALSE(reader.NextFiniteFloats(values, 1));
+    EXPECT_FALSE(reader.NextFiniteFloats(values, 1));  // beyond the float range
+    EXPECT_TRUE(reader.NextFiniteFloats(values, 1));
+    EXPECT_EQ(values[0], -2.5f);
+    EXPECT_FALSE(reader.NextFiniteFloats(values, KeywordReader::kMaxValues + 1));
+    EXPECT_STREQ(reader.Next(), "next");
+}
+
 TEST(NumberConversions, BehaveAsTheCRuntimeWithoutOverflow) {
     struct IntCase { const char* text; int value; };
     for (const IntCase& c : {IntCase{"42", 42}, {"-7", -7}, {"+3", 3}, {"12.9", 12}, {"abc", 0},

@@ -1,0 +1,97 @@
+#include "gameplay/weapons/WeaponsFile.h"
+
+#include <cstring>
+#include <string>
+
+#include "engine/core/HashManager.h"
+#include "engine/core/KeywordReader.h"
+#include "engine/core/Services.h"
+
+namespace {
+
+void LogError(const char* message, const char* name) {
+    if (Services()) Services()->LogError(message, name);
+}
+
+// Reads count floats after keyword; a value that is not finite keeps the old ones.
+bool ReadFloats(KeywordReader& reader, const char* keyword, float* values, int count) {
+    if (reader.NextFiniteFloats(values, count)) return true;
+    LogError("Number Not Finite Ignored:", keyword);
+    return false;
+}
+
+void ReadVector(KeywordReader& reader, const char* keyword, gfx::Vector3& vector) {
+    float values[3] = {vector.x, vector.y, vector.z};
+    if (ReadFloats(reader, keyword, values, 3)) vector = {values[0], values[1], values[2]};
+}
+
+void ReadMuzzleFlash(KeywordReader& reader, const HashManager* names, Weapon& weapon) {
+    char name[kFileNameSize];
+    if (!reader.NextName(name, sizeof name)) {
+        LogError("Name Too Long Ignored:", "MUZZLEFLASH#");
+        return;
+    }
+    if (names && names->GetParticleIndex(name) != -1) std::memcpy(weapon.muzzleFlash, name, sizeof name);
+}
+
+// False when the model named cannot be loaded; a second MODEL# replaces the first.
+bool ReadModel(KeywordReader& reader, WeaponModelLoader& models, Weapon& weapon) {
+    char file[kPathSize];
+    if (!reader.NextName(file, sizeof file)) {
+        LogError("Could Not Load Weapon Model:", "MODEL#");
+        return false;
+    }
+    WeaponModel model;
+    if (!models.Load(file, model)) return false;
+    weapon.model = std::move(model);
+    weapon.hasModel = true;
+    return true;
+}
+
+// Applies one keyword to weapon; false when the load must end.
+bool ApplyKeyword(const char* keyword, KeywordReader& reader, const HashManager* names, WeaponModelLoader& models,
+                  Weapon& weapon) {
+    float values[3] = {};
+    if (std::strcmp(keyword, "BEGIN#") == 0) {
+        weapon = Weapon();
+    } else if (std::strcmp(keyword, "MODEL#") == 0) {
+        return ReadModel(reader, models, weapon);
+    } else if (std::strcmp(keyword, "MUZZLEFLASH#") == 0) {
+        ReadMuzzleFlash(reader, names, weapon);
+    } else if (std::strcmp(keyword, "SCALE#") == 0) {
+        if (ReadFloats(reader, keyword, values, 1)) gfx::MatrixScaling(&weapon.scale, values[0], values[0], values[0]);
+    } else if (std::strcmp(keyword, "FLASHTIME#") == 0) {
+        ReadFloats(reader, keyword, &weapon.flashTime, 1);
+    } else if (std::strcmp(keyword, "ROTATION#") == 0) {
+        if (ReadFloats(reader, keyword, values, 3))
+            gfx::MatrixRotationYawPitchRoll(&weapon.rotation, values[0], values[1], values[2]);
+    } else if (std::strcmp(keyword, "FIRERATE#") == 0) {
+        ReadFloats(reader, keyword, &weapon.fireRate, 1);
+    } else if (std::strcmp(keyword, "OFFSET#") == 0) {
+        ReadVector(reader, keyword, weapon.offset);
+    } else if (std::strcmp(keyword, "FLASHOFFSET#") == 0) {
+        ReadVector(reader, keyword, weapon.flashOffset);
+    } else if (std::strcmp(keyword, "RECOIL#") == 0) {
+        ReadVector(reader, keyword, weapon.recoilVector);
+    } else if (std::strcmp(keyword, "SWITCH#") == 0) {
+        ReadVector(reader, keyword, weapon.switchVector);
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadWeaponsFile(KeywordReader& reader, const HashManager* names, WeaponModelLoader& models,
+                     std::vector<Weapon>& weapons) {
+    const int count = reader.Count("BEGIN#");
+    weapons = std::vector<Weapon>(static_cast<size_t>(count));
+    if (count == 0) return false;
+    const bool read = ReadBlockKeywords(reader, weapons.size(), "Weapons File: Keywords After The Last Weapon Ignored:",
+                                        [&](const char* keyword, size_t block) {
+                                            return ApplyKeyword(keyword, reader, names, models, weapons[block]);
+                                        });
+    if (!read) return false;
+    for (size_t i = 0; i < weapons.size(); ++i)
+        if (!weapons[i].hasModel) LogError("Weapon Without MODEL#:", std::to_string(i).c_str());
+    return true;
+}

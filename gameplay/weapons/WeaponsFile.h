@@ -1,0 +1,25 @@
+// The weapons file (data/, WEAPONS#): one BEGIN# ... END# block per weapon, its keywords in any
+// order. MODEL# goes through a loader, so the file reads the same with or without a device.
+#pragma once
+
+#include <vector>
+
+#include "gameplay/weapons/Weapon.h"
+
+class HashManager;
+class KeywordReader;
+
+class WeaponModelLoader {
+public:
+    virtual ~WeaponModelLoader() = default;
+    // Loads models/<file> into model; false after logging the failed step.
+    virtual bool Load(const char* file, WeaponModel& model) = 0;
+};
+
+// Fills weapons with one entry per BEGIN#. False when there is none, or when a MODEL# fails (the
+// weapons read so far stay). Keywords after the END# of the last weapon are ignored and logged
+// once; a weapon without MODEL# is logged and draws nothing; a value that is not a finite number
+// or a name that does not fit is logged and leaves the field as it was. names gives the particle
+// effects MUZZLEFLASH# may name (null: none).
+bool ReadWeaponsFile(KeywordReader& reader, const HashManager* names, WeaponModelLoader& models,
+                     std::vector<Weapon>& weapons);
