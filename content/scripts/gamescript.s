@@ -20,7 +20,7 @@ gamescript
 		CycleView();
 		Walk();
 		Look();
-		Jump = JUMPKeyDown() or (GetJoyButton() = 0);
+		if (JUMPKeyDown() or (GetJoyButton() = 0)) { Jump = true; }
 		setCrouch = CROUCHKeyDown() or (GetJoyButton() = 1);
 		if (FireKeyDown() or (WhichMouseButton() = 0))
 		{
