@@ -122,7 +122,7 @@ TEST_F(LevelFilesTest, TerrainListRecordsUpToTheLimitAndEnd) {
 }
 
 TEST_F(LevelFilesTest, TerrainListWithoutAUsableSpacingFails) {
-    for (const std::string& spacing : {"", "SPACING# 0", "SPACING# -4", "SPACING# nan", "END# SPACING# 8"}) {
+    for (const std::string spacing : {"", "SPACING# 0", "SPACING# -4", "SPACING# nan", "END# SPACING# 8"}) {
         services.GetErrorLog()->Clear();
         const std::string path = folder.Write("terrain.txt", spacing + " SCALE# 1 TERRAIN# h d a b c p s");
         TerrainList list;
