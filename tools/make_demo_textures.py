@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
-"""Writes the demo's textures into content/textures/: crate, rock, bark, leaves, water and
-the weapons' gunmetal.
+"""Writes the demo's textures into content/textures/: crate, rock, bark, leaves and water, the
+weapons' gunmetal, and the lightmaps of the world objects' materials (crate, rock, bark, leaves).
 
 64x64 32-bit BMPs; the alpha channel holds a height field, from which the engine computes each
-texture's normal map. The files are committed; run this only to change them:
+texture's normal map. A lightmap multiplies the light by 1.5 times its colour: grey 170 leaves it as
+it is, darker texels shade it. The files are committed; run this only to change them:
 python3 tools/make_demo_textures.py
 """
 import math
@@ -87,6 +88,24 @@ def gunmetal(x, y):
     return grey, grey * 1.02, grey * 1.08, 200 + 40 * v - 120 * seam
 
 
+NEUTRAL_LIGHT = 170  # x 1.5 gives the light unchanged
+
+
+def crate_lightmap(x, y):
+    """Each face a little darker towards its rim, where a crate's corners gather less light."""
+    rim = min(x, y, SIZE - 1 - x, SIZE - 1 - y) / (SIZE / 2)
+    v = NEUTRAL_LIGHT * (0.8 + 0.2 * math.sqrt(rim))
+    return v, v, v, 255
+
+
+def mottled_lightmap(seed):
+    """Soft patches of shade, for surfaces lit unevenly by their surroundings."""
+    def pixel(x, y):
+        v = NEUTRAL_LIGHT * (0.85 + 0.15 * value_noise(seed, 4)(x, y))
+        return v, v, v, 255
+    return pixel
+
+
 def bmp(pixel, width=SIZE, height=SIZE):
     """A bottom-up 32-bit BMP with a BITMAPV4 header carrying the alpha mask."""
     rows = []
@@ -110,6 +129,11 @@ def main():
     for name, pixel in (("crate", crate), ("rock", rock), ("bark", bark), ("leaves", leaves), ("water", water),
                         ("gunmetal", gunmetal)):
         with open(os.path.join(OUT, name + ".bmp"), "wb") as f:
+            f.write(bmp(pixel))
+    lightmaps = (("crate", crate_lightmap), ("rock", mottled_lightmap(8)), ("bark", mottled_lightmap(9)),
+                 ("leaves", mottled_lightmap(10)))
+    for name, pixel in lightmaps:
+        with open(os.path.join(OUT, name + "_lightmap.bmp"), "wb") as f:
             f.write(bmp(pixel))
 
 

@@ -1,9 +1,13 @@
 gamescript
 {
 	frames [0]
+	view [0]
+	viewKeyHeld [false]
 	INIT [()
 	{
-		StartGame();
+		LoadWorldFile("demo_level.txt");
+		WaterHeight(20);
+		setMouseSens = 150;
 		LoopSound(GetSoundNum("wind"));
 		NewOrder("MAIN");
 	}]
@@ -12,18 +16,43 @@ gamescript
 		frames = frames + 1;
 		FillDIKeyBuffer();
 		GetMouseData();
+		GetJoyStickData();
+		CycleView();
+		Walk();
+		Look();
+		if (JUMPKeyDown() or (GetJoyButton() = 0)) { Jump = true; }
+		setCrouch = CROUCHKeyDown() or (GetJoyButton() = 1);
 		if (FireKeyDown() or (WhichMouseButton() = 0))
 		{
 			if (not SoundPlaying("shot")) { PlaySound("shot"); }
 		}
-		if (MStraightKeyDown() or MBackKeyDown() or MLeftKeyDown() or MRightKeyDown())
-		{
-			if (not SoundPlaying("step")) { PlaySound("step"); }
-		}
 		if (ACTIONKeyDown() and (not SoundPlaying("pickup"))) { PlaySound("pickup"); }
-		if (JUMPKeyDown() and (not SoundPlaying("impact"))) { Play3DSound(GetSoundNum("impact"), 64); }
 		if (ZoomInKeyDown()) { SetVolume(GetVolume() + 0.01); }
 		if (ZoomOutKeyDown()) { SetVolume(GetVolume() - 0.01); }
-		if (ESCAPEKeyDown()) { ShutDown(); }
+	}]
+	Walk [()
+	{
+		if (MLeftKeyDown()) { PlayerStrafe(-60); }
+		if (MRightKeyDown()) { PlayerStrafe(60); }
+		if (MBackKeyDown()) { PlayerWalk(-60); }
+		if (MStraightKeyDown()) { PlayerWalk(90); }
+		LeftJoyStickMove(60, 90, 60);
+		if (Stepping and (not SoundPlaying("step"))) { PlaySound("step"); }
+	}]
+	Look [()
+	{
+		if (view = 1) { CamLookAtPlayer(20, 0, 40, -90); }
+		PlayerMouseView();
+		RightJoyStickView(1.5, 0);
+	}]
+	CycleView [()
+	{
+		down = CheckDIKey(128);
+		if (down and not viewKeyHeld)
+		{
+			view = 1 - view;
+			SetView(view);
+		}
+		viewKeyHeld = down;
 	}]
 }

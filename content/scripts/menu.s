@@ -62,8 +62,8 @@ menu
 	}]
 	GAME [()
 	{
-		DrawText(textFont, "Game running. Escape ends the program.", 20, 20, 255, 255, 255, 255);
-		if (ESCAPEKeyDown()) { ShutDown(); }
+		DrawText(textFont, "WASD walk, mouse turns, R jump, T crouch, V view, Esc menu", 12, 12, 255, 255, 255, 255);
+		if (ESCAPEKeyDown()) { gotoMenu = 0; NewOrder("MAIN"); }
 	}]
 	DrawMenu [()
 	{

@@ -1,12 +1,54 @@
-// Levels in the real program: a level the test writes, played by command, and a level that fails.
+// Levels in the real program: the demo level as it ships, walked by keyboard and game controller,
+// and a level that fails.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "program_run.h"
 
 namespace {
+
+void ExpectNoFailure(const std::vector<std::string>& errors) {
+    for (const std::string& line : errors) {
+        EXPECT_EQ(line.find("Could Not"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Failed"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Refused"), std::string::npos) << line;
+    }
+}
+
+TEST(Level, DemoLevelLoadsAndIsWalkedByKeyboardAndGameController) {
+    ProgramRun program;
+    const std::string script = DemoScriptStartingAtOnce(program);
+    ASSERT_FALSE(script.empty()) << "the demo's game script loads the demo level";
+    program.Write("scripts/gamescript.s", script);
+    std::filesystem::copy_file(LEVEL_INPUT_DRIVER, program.Folder() / "ostrel",
+                               std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(program.Run("W4", 120.0), 0);
+
+    std::map<std::string, double> walked;
+    for (const std::string& line : program.Lines("drive.txt")) {
+        std::istringstream fields(line);
+        std::string hand;
+        double distance = 0.0;
+        if (fields >> hand >> distance) walked[hand] = distance;
+    }
+    EXPECT_GT(walked["keyboard"], 1.0) << "the forward key walks the player";
+    EXPECT_GT(walked["joystick"], 1.0) << "the left stick walks the player";
+
+    const auto errors = program.Lines("errors.log");
+    EXPECT_TRUE(Contains(errors, "demo_level.txt"));
+    for (const char* found : {"Found SkyBox.", "Found Fog.", "Found Sun Data.", "Found Water Data",
+                              "Found World Data.", "Found Terrain Data.", "Found Pawn Data."})
+        EXPECT_TRUE(Contains(errors, found)) << found;
+    EXPECT_FALSE(Contains(errors, "No Player In Level."));
+    ExpectNoFailure(errors);
+    ExpectNoScriptError(errors);
+    ExpectCleanShutdown(errors);
+}
 
 TEST(Level, FailedLevelEndsTheProgramCleanly) {
     ProgramRun program;

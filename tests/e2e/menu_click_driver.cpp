@@ -2,9 +2,9 @@
 // 640 x 480 window at the screen's corner. A timer wakes the window procedure after the delay and
 // then every quarter second. A wake-up that follows a new frame saves the back buffer as
 // "menu.ppm"; the first one that shows something (the first frames of a busy machine may still be
-// black) moves the mouse to a point and presses the left button there. A program still running
-// eight frames after the click (a busy machine may take seconds for a frame) is closed through its
-// window. "click.txt" in the program's folder holds the point and the delay in
+// black) moves the mouse to a point and presses the left button there. After the click each new
+// frame is saved as "clicked.ppm". A program still running eight frames after the click (a busy
+// machine may take seconds for a frame) is closed through its window. "click.txt" in the program's folder holds the point and the delay in
 // milliseconds. Exit code: 0 when the click ended the program, kStillRunning when the driver
 // closed it, kNeverClicked when the menu never showed.
 #include <SDL.h>
@@ -82,6 +82,7 @@ LRESULT WindowProc(os::HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         if (!g_engine || !g_engine->clock.started || g_engine->clock.previous == lastFrameSeen) return 0;
         lastFrameSeen = g_engine->clock.previous;
         if (clicked) {
+            SaveBackBuffer("clicked.ppm");
             if (++framesSinceClick == kFramesBeforeClosing) os::PostMessage(window, os::WM_CLOSE, 0, 0);
             return 0;
         }

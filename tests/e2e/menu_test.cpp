@@ -1,5 +1,5 @@
-// The demo menu in the program: drawn headless with its film, saved, and left through its quit
-// button.
+// The demo menu in the program: drawn headless with its film, saved, left through its quit
+// button, and its start button leading into the demo level.
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -77,6 +77,22 @@ TEST(DemoMenu, DrawsItsTitleAndButtonsAndTheQuitButtonEndsTheProgram) {
     EXPECT_GT(picture.Lit(80, 215, 140, 275), 0.9) << "round button";
     EXPECT_GT(picture.Lit(130, 420, 500, 445), 0.02) << "help text";
     EXPECT_LT(picture.Lit(0, 330, 60, 480), 0.01) << "the background stays black";
+}
+
+// "Start" leads into the demo level: the last frame before the driver closes the program shows the
+// level's sky over its ground, lit where the menu leaves black.
+TEST(DemoMenu, StartButtonLeadsIntoTheDemoLevel) {
+    ProgramRun program;
+    ASSERT_EQ(RunDriver(program, 320, 200, 1500), kStillRunningAfterTheClick);
+    const auto errors = program.Lines("errors.log");
+    ExpectCleanRun(errors);
+    for (const std::string& line : errors) EXPECT_EQ(line.find("Failed"), std::string::npos) << line;
+    EXPECT_FALSE(Contains(errors, "No Player In Level."));
+
+    Picture picture;
+    ASSERT_TRUE(picture.Read(program.Folder() / "clicked.ppm"));
+    EXPECT_GT(picture.Lit(0, 40, 640, 200), 0.99) << "the sky";
+    EXPECT_GT(picture.Lit(0, 330, 60, 480), 0.99) << "the ground where the menu is black";
 }
 
 TEST(DemoMenu, ClickBesideTheButtonsDoesNotQuit) {

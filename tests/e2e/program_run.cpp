@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <iterator>
 #include <thread>
 
 namespace fs = std::filesystem;
@@ -172,4 +173,13 @@ void ExpectNoScriptError(const std::vector<std::string>& lines) {
         EXPECT_EQ(line.find("not found"), std::string::npos) << line;
         EXPECT_NE(line, "Script Order Not Found:");
     }
+}
+
+std::string DemoScriptStartingAtOnce(const ProgramRun& program) {
+    std::ifstream in(program.Folder() / "scripts" / "gamescript.s", std::ios::binary);
+    std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string load = "LoadWorldFile(\"demo_level.txt\");";
+    const size_t at = script.find(load);
+    if (at == std::string::npos) return {};
+    return script.insert(at + load.size(), " StartGame();");
 }

@@ -53,3 +53,6 @@ bool RunsToItsOwnEnd(ProgramRun& program, int expectedStatus = 0);
 void ExpectCleanShutdown(const std::vector<std::string>& lines);
 // No line of the error log tells of a script error or a method not found.
 void ExpectNoScriptError(const std::vector<std::string>& lines);
+// The shipped demo's game script, as a string, with the game started as soon as its INIT has
+// loaded the demo level (as "Start" in the menu would); empty when the script does not load it.
+std::string DemoScriptStartingAtOnce(const ProgramRun& program);

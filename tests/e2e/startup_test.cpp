@@ -1,8 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
@@ -10,12 +7,12 @@
 
 namespace {
 
-// The demo as it ships, its game script only noting its tenth frame: it starts, runs its frames
-// without a script error, and shuts down cleanly on SIGTERM.
+// The demo as it ships, its game started at once and its script noting its tenth frame: it starts,
+// runs its frames without a script error, and shuts down cleanly on SIGTERM.
 TEST(Startup, DemoStartsRunsFramesAndShutsDownOnSigterm) {
     ProgramRun program;
-    std::ifstream in(program.Folder() / "scripts" / "gamescript.s", std::ios::binary);
-    std::string script((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string script = DemoScriptStartingAtOnce(program);
+    ASSERT_FALSE(script.empty()) << "the demo's game script loads the demo level";
     const std::string count = "frames = frames + 1;";
     const size_t at = script.find(count);
     ASSERT_NE(at, std::string::npos) << "the demo's game script counts its frames";
