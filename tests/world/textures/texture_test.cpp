@@ -55,7 +55,8 @@ TEST_F(TextureTest, BumpMapNeedsAnImage) {
 const std::filesystem::path kContent =
     std::filesystem::path(__FILE__).parent_path() / ".." / ".." / ".." / "content";
 
-// Every texture a demo model names is in content/textures and loads with its normal map.
+// Every texture a demo model names is in content/textures and loads with its normal map, and each
+// world object's texture finds its lightmap.
 TEST_F(TextureTest, DemoModelsFindTheirTextures) {
     // The models name their textures bare, so they go straight into the program's textures/.
     std::vector<std::filesystem::path> copied;
@@ -64,7 +65,7 @@ TEST_F(TextureTest, DemoModelsFindTheirTextures) {
         std::filesystem::copy_file(entry.path(), copied.back(), std::filesystem::copy_options::overwrite_existing);
     }
     engine->hashManager = new HashManager();
-    engine->maxTextures = 8;
+    engine->maxTextures = 16;
     ASSERT_TRUE(engine->CreateLevelManagers());
     for (const char* name : {"crate.x", "rock.x", "tree.x", "water.x"}) {
         Model model;
@@ -72,7 +73,7 @@ TEST_F(TextureTest, DemoModelsFindTheirTextures) {
         for (DWORD i = 0; i < model.materialCount; ++i) EXPECT_NE(model.textureIndices[i], -1) << name;
     }
     for (const auto& path : copied) std::filesystem::remove(path);
-    ASSERT_EQ(engine->textureCount, 5);
+    ASSERT_EQ(engine->textureCount, 9);  // crate, rock, bark, leaves and water; the first four's lightmaps
     for (int i = 0; i < engine->textureCount; ++i) EXPECT_NE(engine->textures[i].textures->bumpTexture, nullptr) << i;
 }
 
