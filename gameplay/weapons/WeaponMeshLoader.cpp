@@ -67,12 +67,7 @@ bool WeaponMeshLoader::Load(const char* file, WeaponModel& model) {
     if (loaded) {
         model.scopeMaterial = FindScopeMaterial(names.data(), names.size());
         if (model.HasScope()) Services()->ContentPath(folder::kTextures, names[static_cast<size_t>(model.scopeMaterial)]);
-        gfx::Mesh* bump = CloneWithTangents(model.mesh);
-        if (bump) {
-            model.mesh->Release();
-            model.mesh = bump;
-        }
-        loaded = bump || Fail("Could Not Create Weapons Bump Mesh.");
+        loaded = ReplaceWithTangentMesh(model.mesh) || Fail("Could Not Create Weapons Bump Mesh.");
     }
     materials->Release();
     if (!loaded) model.Release();

@@ -103,11 +103,7 @@ bool MeshHierarchyAllocator::GenerateSkinnedMesh(MeshContainer* container) {
 }
 
 bool MeshHierarchyAllocator::GenerateBumpMesh(MeshContainer* container) {
-    gfx::Mesh* clone = CloneWithTangents(container->MeshData.pMesh);
-    if (!clone) return false;
-    container->MeshData.pMesh->Release();
-    container->MeshData.pMesh = clone;
-    return true;
+    return ReplaceWithTangentMesh(container->MeshData.pMesh);
 }
 
 HRESULT MeshHierarchyAllocator::DestroyFrame(gfx::Frame* frameToFree) {

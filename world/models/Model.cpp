@@ -151,11 +151,7 @@ bool Model::ComputeBounds() {
 }
 
 bool Model::AddTangents() {
-    gfx::Mesh* clone = CloneWithTangents(mesh);
-    if (!clone) return false;
-    mesh->Release();
-    mesh = clone;
-    return true;
+    return ReplaceWithTangentMesh(mesh);
 }
 
 int Model::FindLightmap(const char* name, TextureLoader& textures) {

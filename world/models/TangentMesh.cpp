@@ -11,16 +11,18 @@ const gfx::VertexElement kTangentLayout[] = {
 
 }  // namespace
 
-gfx::Mesh* CloneWithTangents(gfx::Mesh* mesh) {
+bool ReplaceWithTangentMesh(gfx::Mesh*& mesh) {
     gfx::Device* device = nullptr;
-    if (!mesh || FAILED(mesh->GetDevice(&device))) return nullptr;
+    if (!mesh || FAILED(mesh->GetDevice(&device))) return false;
     gfx::Mesh* clone = nullptr;
     const HRESULT hr = mesh->CloneMesh(gfx::D3DXMESH_MANAGED, kTangentLayout, device, &clone);
     device->Release();
-    if (FAILED(hr)) return nullptr;
+    if (FAILED(hr)) return false;
     if (FAILED(gfx::ComputeNormals(clone, nullptr)) || FAILED(gfx::ComputeTangent(clone, 0, 0, 0, 1, nullptr))) {
         clone->Release();
-        return nullptr;
+        return false;
     }
-    return clone;
+    mesh->Release();
+    mesh = clone;
+    return true;
 }
