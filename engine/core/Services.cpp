@@ -6,6 +6,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "engine/core/HashManager.h"
 #include "platform/os/files.h"
 #include "platform/os/os.h"
 
@@ -187,4 +188,14 @@ void LogEngineError(const char* message) {
 
 void LogEngineError(const char* message, const char* name) {
     if (EngineServices* services = Services()) services->LogError(message, name);
+}
+
+int ParticleIndexOf(const char* name) {
+    const EngineServices* services = Services();
+    return services && services->hashManager ? services->hashManager->GetParticleIndex(name) : -1;
+}
+
+int SoundIndexOf(const char* name) {
+    const EngineServices* services = Services();
+    return services && services->hashManager ? services->hashManager->GetSoundIndex(name) : -1;
 }

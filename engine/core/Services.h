@@ -97,6 +97,9 @@ EngineServices* Services();
 // Error-log lines for code that may run without an owner (a part tested alone): nothing then.
 void LogEngineError(const char* message);
 void LogEngineError(const char* message, const char* name);
+// A name's index in the particle or sound name table; -1 when it has none or there are no tables.
+int ParticleIndexOf(const char* name);
+int SoundIndexOf(const char* name);
 
 // True once a log file could not be written in this process; the program then ends with a
 // failure status.

@@ -5,7 +5,6 @@
 #include <string>
 #include <string_view>
 
-#include "engine/core/HashManager.h"
 #include "engine/core/Services.h"
 #include "engine/render/Effect.h"
 #include "engine/render/RenderResources.h"
@@ -28,11 +27,6 @@ void EncloseWorldCorners(BoundingVolume* volume) {
         gfx::Vec3Minimize(&volume->worldMin, &volume->worldMin, &corner);
         gfx::Vec3Maximize(&volume->worldMax, &volume->worldMax, &corner);
     }
-}
-
-int NameIndex(const char* name, int (HashManager::*lookUp)(const char*) const) {
-    EngineServices* services = Services();
-    return services && services->hashManager ? (services->hashManager->*lookUp)(name) : -1;
 }
 
 }  // namespace
@@ -105,8 +99,8 @@ void WorldManager::Group(const WorldGroupRecord& record) {
         object.world._42 = in.onGround ? groundHeight.FirstTerrainHeight(object.world._41, object.world._43)
                                        : in.y * worldScale + record.y;
         object.boxCollision = in.boxCollision;
-        object.hitParticle = NameIndex(in.hitParticle, &HashManager::GetParticleIndex);
-        object.hitSound = NameIndex(in.hitSound, &HashManager::GetSoundIndex);
+        object.hitParticle = ParticleIndexOf(in.hitParticle);
+        object.hitSound = SoundIndexOf(in.hitSound);
         object.farDistance = in.farDistance;
         object.farDetail = in.farDetail;
         object.middleDistance = in.middleDistance;

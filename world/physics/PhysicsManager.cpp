@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "engine/audio/SoundManager.h"
-#include "engine/core/HashManager.h"
 #include "engine/core/Services.h"
 #include "platform/os/os.h"
 #include "world/models/SphereTests.h"
@@ -27,17 +26,6 @@ gfx::Matrix WorldMatrix(const physics::T3& transform) {
     const physics::V3* rows = transform.rot.M;
     return gfx::Matrix(rows[0].x, rows[0].y, rows[0].z, 0.0f, rows[1].x, rows[1].y, rows[1].z, 0.0f, rows[2].x,
                        rows[2].y, rows[2].z, 0.0f, transform.pos.x, transform.pos.y, transform.pos.z, 1.0f);
-}
-
-// Index of a name in one of the name tables, -1 without them.
-int ParticleIndex(const char* name) {
-    EngineServices* services = Services();
-    return services && services->hashManager ? services->hashManager->GetParticleIndex(name) : -1;
-}
-
-int SoundIndex(const char* name) {
-    EngineServices* services = Services();
-    return services && services->hashManager ? services->hashManager->GetSoundIndex(name) : -1;
 }
 
 float FiniteOrZero(float seconds) {
@@ -98,8 +86,8 @@ bool PhysicsManager::BuildObjects(const PhysicsFileRecords& records) {
     objects.reserve(records.objects.size());
     for (const PhysicsObjectRecord& record : records.objects) {
         PhysicalObject object;
-        object.hitParticle = ParticleIndex(record.hitParticle);
-        object.hitSound = SoundIndex(record.hitSound);
+        object.hitParticle = ParticleIndexOf(record.hitParticle);
+        object.hitSound = SoundIndexOf(record.hitSound);
         if (!object.LoadModel(record.model, models)) {
             LogEngineError("Failed to Load Physical Object.", record.model);
             os::PostQuitMessage(0);
