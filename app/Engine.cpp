@@ -21,6 +21,7 @@
 #include "gameplay/GameContext.h"
 #include "gameplay/points/PointManager.h"
 #include "gameplay/player/Player.h"
+#include "world/foliage/Forest.h"
 #include "world/models/Model.h"
 #include "world/terrain/Terrain.h"
 #include "world/particles/ParticleSystemManager.h"
@@ -82,9 +83,12 @@ const Engine::LevelStep Engine::kLevelSteps[] = {
     /*  2 */ {&Engine::DeleteTextures, "Error Deleting Textures."},
     /*  3 */ {&Engine::DeleteWorldManager, "Error Deleting World."},
     /*  4 */ {&Engine::DeleteTerrains, "Error Deleting Terrain."},
+    /*  5 */ {&Engine::DeleteForests, "Error Deleting Trees."},
+    /*  6 */ {&Engine::DeleteFloorGrassManager, "Error Deleting Floor Grass."},
     /*  8 */ {&Engine::DeleteSkyBoxManager, "Error Deleting Sky."},
     /*  9 */ {&Engine::DeleteWaterManager, "Error Deleting Water."},
     /* 10 */ {&Engine::DeletePhysicsManager, "Error Deleting Physics Manager."},
+    /* 12 */ {&Engine::DeleteGrassManager, "Error Deleting Grass Manager."},
     /* 13 */ {&Engine::DeletePlayer, "Error Deleting Player."},
     /* 15 */ {&Engine::DeletePawns, "Error Deleting Pawns."},
     {nullptr, nullptr},
@@ -393,6 +397,9 @@ LevelObjects Engine::TakeLevelObjects() {
     level.player = std::exchange(player, nullptr);
     level.pawns = std::exchange(pawns, nullptr);
     level.pawnCapacity = std::exchange(pawnCapacity, 0);
+    level.forests = std::exchange(forests, {});
+    level.grassManager = std::exchange(grassManager, nullptr);
+    level.floorGrassManager = std::exchange(floorGrassManager, nullptr);
     return level;
 }
 
@@ -400,6 +407,7 @@ void Engine::DeleteLevel() {
     if (particleSystemManager) particleSystemManager->Clear();
     retiredLevels.push_back(TakeLevelObjects());
     ForgetLevelVisibility();
+    ForgetLevelFoliage();
     try {
         if (hashManager) hashManager->ClearLevelTables();
     } catch (...) {

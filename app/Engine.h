@@ -20,11 +20,15 @@
 #include "world/objects/VisibleObjects.h"
 #include "world/terrain/GroundHeight.h"
 #include "world/terrain/TerrainLevel.h"
+#include "world/foliage/FoliageLevel.h"
 #include "world/physics/PhysicsManager.h"
 #include "world/textures/TextureLoader.h"
 
 class Camera;
 class Engine;
+class FloorGrassManager;
+class Forest;
+class GrassManager;
 struct LevelSection;
 class LightManager;
 class MaterialsManager;
@@ -47,7 +51,8 @@ class Engine : public EngineServices,
                public TextureLoader,
                public ModelLoader,
                public GroundHeight,
-               public TerrainLevel {
+               public TerrainLevel,
+               public FoliageGround {
 public:
     Engine();
     ~Engine() override;
@@ -347,4 +352,29 @@ private:
     os::HWND window = nullptr;
     os::HINSTANCE instance = nullptr;
     bool fullScreenMode = false;
+
+    // foliage (EngineFoliage.cpp), and the physical objects' draw (EnginePhysics.cpp)
+public:
+    // The level's foliage file: forests, grass and floor grass; true when the whole file was read.
+    bool LoadFoliage(const char* name);
+    // The forests whose box meets the frustum: in the scene with the tree effect, in the shadow
+    // passes (renderMode) within the shadow-map pass already begun.
+    void RenderForests();
+    // The scene's foliage: forests, grass, floor grass.
+    void RenderFoliage();
+    // The physical objects in the scene, with the object-mapping effect.
+    void RenderPhysicsObjects(bool scene);
+    int GetLoadedTerrainCount() const override { return terrainCount; }
+    float GetTerrainHeight(int terrain, float x, float z) override;
+    std::vector<std::unique_ptr<Forest>> forests;  // forestCount entries
+    GrassManager* grassManager = nullptr;
+    FloorGrassManager* floorGrassManager = nullptr;
+
+private:
+    bool CreateForests(int count);
+    // The foliage inputs of a level taken out: nothing of its foliage is drawn any more.
+    void ForgetLevelFoliage();
+    static void DeleteForests(LevelObjects& level);
+    static void DeleteFloorGrassManager(LevelObjects& level);
+    static void DeleteGrassManager(LevelObjects& level);
 };

@@ -117,7 +117,9 @@ void Engine::PreRender() {
         effect->Pass(static_cast<UINT>(pass));
         passes[pass].target->Begin();
         if (device) device->Clear(0, nullptr, clearAll, passes[pass].clear, 1.0f, 0);
+        if (foliageLoaded && !Indoors) RenderForests();
         if (worldShadows) RenderWorldObjects();
+        if (physicsManager) physicsManager->Render(0, frustum, *this, *this);
     }
     effect->End();
     RestorePrimarySurfaces();

@@ -76,9 +76,8 @@ bool Engine::LoadLevel(const char* name) {
     }
     if (!LoadLevelPartNotBuilt(files.triggers.data())) LogError("Could Not Load Triggers");
     if (!LoadPhysicalObjects(files.physics.data())) LogError("Could Not Load Physical Objects");
-    // Nothing of the foliage is drawn until it is built.
-    if (!LoadLevelPartNotBuilt(files.foliage.data())) LogError("No Foliage Loaded.");
-    foliageLoaded = false;
+    foliageLoaded = LoadFoliage(files.foliage.data());
+    if (!foliageLoaded) LogError("No Foliage Loaded.");
 
     levelLoaded = true;
     return result;

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "app/Engine.h"
+#include "engine/render/Effect.h"
 #include "gameplay/player/Player.h"
 #include "world/particles/ParticleSystemManager.h"
 #include "world/physics/PhysicsManager.h"
@@ -42,4 +43,16 @@ void Engine::UpdatePhysics() {
     physicsManager->UpdatePlayerBody(GetPhysicsFrame());
     physicsManager->ApplyExplosions(averageTick);
     physicsManager->Step(static_cast<float>(clock.realTick), averageTick);
+}
+
+// The scene's physical objects within one object-mapping pass; the shadow passes draw them with
+// PhysicsManager::Render (0) inside their own pass.
+void Engine::RenderPhysicsObjects(bool scene) {
+    Effect* objects = GetEffect(objectMappingEffect);
+    if (!physicsManager || !objects || !objects->GetEffect()) return;
+    objects->SetWorldConstants();
+    objects->BeginLitObjectPass();
+    objects->GetEffect()->Pass(0);
+    if (scene) physicsManager->Render(1, frustum, *this, *this);
+    objects->GetEffect()->End();
 }

@@ -3,6 +3,7 @@
 #include "engine/menu/MenuManager.h"
 #include "engine/render/Effect.h"
 #include "world/models/Model.h"
+#include "world/particles/ParticleSystemManager.h"
 #include "world/objects/WorldManager.h"
 #include "world/sky/SkyBoxManager.h"
 #include "world/terrain/Terrain.h"
@@ -27,7 +28,8 @@ const WorldObject* ObjectOf(const WorldManager* world, const VisibleObject& entr
 }  // namespace
 
 // The sky first, then the water, which writes depth so the ground beneath it stays hidden, then
-// the first terrain's culled nodes, then the world objects.
+// the first terrain's culled nodes, the world objects, the physical objects, the foliage and last
+// the particles, which blend over everything.
 void Engine::RenderScene() {
     if (skyBoxManager) skyBoxManager->Render(cameraMode);
     if (waterManager && !Indoors) waterManager->Render();
@@ -42,6 +44,9 @@ void Engine::RenderScene() {
         first.EndRender();
     }
     RenderWorldObjects();
+    RenderPhysicsObjects(true);
+    RenderFoliage();
+    if (particleSystemManager) particleSystemManager->Render(frustum);
 }
 
 void Engine::RenderWorldObjects() {

@@ -7,6 +7,9 @@
 #include <memory>
 #include <vector>
 
+class FloorGrassManager;
+class Forest;
+class GrassManager;
 class Model;
 class Pawn;
 class PhysicsManager;
@@ -30,4 +33,8 @@ struct LevelObjects {
     Player* player = nullptr;
     Pawn* pawns = nullptr;
     int pawnCapacity = 0;
+    // foliage
+    std::vector<std::unique_ptr<Forest>> forests;
+    GrassManager* grassManager = nullptr;
+    FloorGrassManager* floorGrassManager = nullptr;
 };

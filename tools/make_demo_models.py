@@ -132,6 +132,37 @@ def tree():
                               [material("bark.bmp"), material("leaves.bmp", (0.8, 1.0, 0.8, 1.0))]))
 
 
+def tree_far():
+    """The tree seen from afar: the same trunk and crown in four sides, their materials in the same
+    order (bark, then leaves), a fifth of the triangles."""
+    sides = 4
+    pos, nrm, uv, faces, mats = [], [], [], [], []
+    for k in range(sides + 1):
+        a = 2 * math.pi * k / sides + math.pi / 4
+        n = (math.cos(a), 0.0, math.sin(a))
+        for y, v in ((0.0, 1.0), (30.0, 0.0)):
+            pos.append((n[0] * 2.5, y, n[2] * 2.5))
+            nrm.append(n)
+            uv.append((k / sides, v))
+    for k in range(sides):
+        b, t = 2 * k, 2 * k + 1
+        faces.append([b, t, t + 2, b + 2])
+        mats.append(0)
+    tip = len(pos)
+    pos.append((0.0, 70.0, 0.0)); nrm.append((0.0, 1.0, 0.0)); uv.append((0.5, 0.0))
+    ring = len(pos)
+    for k in range(sides + 1):
+        a = 2 * math.pi * k / sides + math.pi / 4
+        pos.append((math.cos(a) * 18, 20.0, math.sin(a) * 18))
+        nrm.append((math.cos(a) * 0.94, 0.34, math.sin(a) * 0.94))
+        uv.append((k / sides, 1.0))
+    for k in range(sides):
+        faces.append([tip, ring + k + 1, ring + k])
+        mats.append(1)
+    return frame("TreeFar", mesh("TreeFar", pos, faces, nrm, uv, mats,
+                                 [material("bark.bmp"), material("leaves.bmp", (0.8, 1.0, 0.8, 1.0))]))
+
+
 def water():
     n, size = 8, 128.0  # one tile of the water grid at "WATER#" tile scale 2
     pos, nrm, uv, faces = [], [], [], []
@@ -152,7 +183,8 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "content", "models")
     os.makedirs(out, exist_ok=True)
     crate_x, crate_col = crate()
-    files = {"crate.x": crate_x, "crate.col": crate_col, "rock.x": rock(), "tree.x": tree(), "water.x": water()}
+    files = {"crate.x": crate_x, "crate.col": crate_col, "rock.x": rock(), "tree.x": tree(),
+             "tree_far.x": tree_far(), "water.x": water()}
     for name, text in files.items():
         with open(os.path.join(out, name), "w", newline="\n") as f:
             f.write(text)

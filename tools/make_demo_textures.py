@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the demo's textures into content/textures/: crate, rock, bark, leaves and water, the
-weapons' gunmetal, and the lightmaps of the world objects' materials (crate, rock, bark, leaves).
+weapons' gunmetal, the grass blades and floor grass of the foliage, and the lightmaps of the world objects' materials (crate, rock, bark, leaves).
 
 64x64 32-bit BMPs; the alpha channel holds a height field, from which the engine computes each
 texture's normal map. A lightmap multiplies the light by 1.5 times its colour: grey 170 leaves it as
@@ -88,6 +88,25 @@ def gunmetal(x, y):
     return grey, grey * 1.02, grey * 1.08, 200 + 40 * v - 120 * seam
 
 
+def grass_blade(x, y):
+    """Five tapering blades rooted along the bottom edge (v = 1 is the root); alpha cuts them out."""
+    for root, lean, width in ((10, 6, 5), (22, -4, 6), (33, 3, 7), (44, -7, 5), (54, 2, 6)):
+        rise = (SIZE - 1 - y) / (SIZE - 1)
+        top = 0.75 + 0.25 * ((root * 7) % 5) / 4
+        centre = root + lean * rise * rise
+        half = width * (1 - rise / top) / 2
+        if rise <= top and abs(x - centre) <= half:
+            v = value_noise(11, 8)(x, y)
+            return 50 + 40 * v, 120 + 70 * rise + 30 * v, 30 + 20 * v, 255
+    return 60, 110, 40, 0
+
+
+def floor_grass(x, y):
+    """Tileable ground cover; the alpha marks the tufts that the upper layers keep."""
+    v = 0.6 * value_noise(12, 16)(x, y) + 0.4 * value_noise(13, 32)(x, y)
+    return 45 + 45 * v, 95 + 80 * v, 30 + 30 * v, 255 if v > 0.45 else 0
+
+
 NEUTRAL_LIGHT = 170  # x 1.5 gives the light unchanged
 
 
@@ -127,7 +146,7 @@ def bmp(pixel, width=SIZE, height=SIZE):
 def main():
     os.makedirs(OUT, exist_ok=True)
     for name, pixel in (("crate", crate), ("rock", rock), ("bark", bark), ("leaves", leaves), ("water", water),
-                        ("gunmetal", gunmetal)):
+                        ("gunmetal", gunmetal), ("grass_blade", grass_blade), ("floor_grass", floor_grass)):
         with open(os.path.join(OUT, name + ".bmp"), "wb") as f:
             f.write(bmp(pixel))
     lightmaps = (("crate", crate_lightmap), ("rock", mottled_lightmap(8)), ("bark", mottled_lightmap(9)),

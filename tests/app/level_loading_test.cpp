@@ -65,9 +65,9 @@ TEST_F(LevelLoadingTest, SectionsActInFileOrderAndSubFilesLoadInTheirOwn) {
     EXPECT_EQ(Errors(), (std::vector<std::string>{
                             "Loading Level:", level, "Found Foliage Data.", "Found Points Data.", "Found Pawn Data.",
                             "Found Fog.", "Found Sun Data.", "Found Terrain Data.", "Found Gravity.",
-                            // Trigger, physics and foliage only log.
+                            // Triggers and physics only log; the empty foliage file is read.
                             "Could Not Load World", "Could Not Load Triggers",
-                            "Could Not Load Physical Objects", "Level Part Not Built:", foliage}));
+                            "Could Not Load Physical Objects"}));
     // The absent world, trigger and physics files have no name: nothing is opened for them.
     EXPECT_EQ(Media(), (std::vector<std::string>{DataPath(level), DataPath(terrain), DataPath(pawns), DataPath(points),
                                                  DataPath(foliage)}));

@@ -42,9 +42,16 @@ TEST(Level, DemoLevelLoadsAndIsWalkedByKeyboardAndGameController) {
     const auto errors = program.Lines("errors.log");
     EXPECT_TRUE(Contains(errors, "demo_level.txt"));
     for (const char* found : {"Found SkyBox.", "Found Fog.", "Found Sun Data.", "Found Water Data",
-                              "Found World Data.", "Found Terrain Data.", "Found Pawn Data."})
+                              "Found World Data.", "Found Terrain Data.", "Found Pawn Data.", "Found Foliage Data."})
         EXPECT_TRUE(Contains(errors, found)) << found;
     EXPECT_FALSE(Contains(errors, "No Player In Level."));
+    EXPECT_FALSE(Contains(errors, "No Foliage Loaded."));
+    // The foliage file, the forest's two models and the grass textures are read.
+    const auto media = program.Lines("media.log");
+    for (const std::filesystem::path& file :
+         {std::filesystem::path("data") / "demo_foliage.txt", std::filesystem::path("models") / "tree_far.x",
+          std::filesystem::path("textures") / "grass_blade.bmp", std::filesystem::path("textures") / "floor_grass.bmp"})
+        EXPECT_TRUE(Contains(media, (program.Folder() / file).string())) << file;
     ExpectNoFailure(errors);
     ExpectNoScriptError(errors);
     ExpectCleanShutdown(errors);

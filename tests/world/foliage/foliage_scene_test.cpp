@@ -1,0 +1,181 @@
+// The level's foliage file on the demo terrain, as the level loader reads it, and drawn in the game
+// frame with the physical objects and the particles.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "support/world_scene.h"
+#include "world/foliage/FloorGrassManager.h"
+#include "world/foliage/Forest.h"
+#include "world/foliage/GrassManager.h"
+#include "world/particles/ParticleSystemManager.h"
+#include "world/physics/PhysicsManager.h"
+
+namespace {
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+// The demo player's start, its eye 17 above the ground, looking along +z.
+const gfx::Vector3 kStart(2880, 0, 3900);
+
+class FoliageSceneTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        scene = std::make_unique<WorldScene>(kWidth, kHeight);
+        ASSERT_TRUE(scene->Ok()) << scene->Error();
+        ASSERT_TRUE(scene->LoadDemo());
+        data = std::filesystem::path(engine().GetExePath()) / "data";
+    }
+    void TearDown() override {
+        for (const std::string& file : written) std::filesystem::remove(data / file);
+        scene.reset();
+    }
+    Engine& engine() { return scene->GetEngine(); }
+    std::string Write(const std::string& text) {
+        const std::string file = "foliage_test_" + std::to_string(written.size()) + ".txt";
+        std::ofstream(data / file) << text;
+        written.push_back(file);
+        return file;
+    }
+    std::vector<std::string> LogLines() {
+        std::vector<std::string> lines;
+        Log* log = engine().GetErrorLog();
+        for (log->Next(true); log->Next(false);) lines.emplace_back(log->Current());
+        log->Clear();
+        return lines;
+    }
+    void LookFromTheStart() {
+        const float ground = engine().FirstTerrainHeight(kStart.x, kStart.z);
+        const gfx::Vector3 eye(kStart.x, ground + 17, kStart.z);
+        scene->Look(eye, eye + gfx::Vector3(0, -4, 100));
+    }
+    static int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
+        int count = 0;
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) count += a[i] != b[i];
+        return count;
+    }
+
+    std::unique_ptr<WorldScene> scene;
+    std::filesystem::path data;
+    std::vector<std::string> written;
+};
+
+TEST_F(FoliageSceneTest, TheDemoFoliageStandsOnTheDemoTerrain) {
+    Engine& e = engine();
+    ASSERT_TRUE(e.LoadFoliage("demo_foliage.txt"));
+    EXPECT_EQ(e.GetForestCount(), 1);
+    EXPECT_EQ(e.grassCount, 3);
+    EXPECT_EQ(e.floorGrassCount, 2);
+    ASSERT_EQ(e.forests.size(), 1u);
+    const Forest& forest = *e.forests[0];
+    EXPECT_TRUE(forest.collide);
+    EXPECT_EQ(forest.GetTreeCount(), 12);
+    for (int i = 0; i < forest.GetTreeCount(); ++i) {
+        const gfx::Matrix& m = *forest.GetTreeMatrix(i);
+        EXPECT_FLOAT_EQ(m._42, e.FirstTerrainHeight(m._41, m._43)) << i;
+    }
+    ASSERT_EQ(e.grassManager->GetPatchCount(), 3);
+    EXPECT_EQ(e.grassManager->GetPatch(0)->centre, gfx::Vector3(356 * 8, 100, 496 * 8));
+    EXPECT_EQ(e.floorGrassManager->GetPatchCount(), 2);
+    EXPECT_EQ(e.effectInputs.grassPatchCount, 3);
+    EXPECT_EQ(e.effectInputs.floorGrassPatchCount, 2);
+}
+
+// Positions are whole samples times the spacing, truncated towards zero.
+TEST_F(FoliageSceneTest, PatchPlacesAreTruncatedTimesTheSpacing) {
+    engine().terrainSpacing = 16.5f;
+    ASSERT_TRUE(engine().LoadFoliage(Write("PATCH# grass_blade.bmp 10 5 3 -3\nFLOOR# floor_grass.bmp 50 3 -3\n").c_str()));
+    EXPECT_EQ(engine().grassManager->GetPatch(0)->centre, gfx::Vector3(49, 100, -49));
+    const gfx::Matrix& world = engine().floorGrassManager->GetPatch(0)->world;
+    EXPECT_EQ(world._41, 49 - 64.0f);
+    EXPECT_EQ(world._43, -49 - 64.0f);
+}
+
+// A grass patch or forest that cannot be added ends the file, logged, and what was read before
+// stays; a floor-grass patch that cannot be added is left out and the file goes on.
+TEST_F(FoliageSceneTest, ARefusedRecordEndsTheFile) {
+    struct Case {
+        const char* text;
+        bool result;
+        const char* logged;
+        int floorPatches;
+    };
+    const Case cases[] = {
+        {"FLOOR# floor_grass.bmp 50 1 1 PATCH# grass_blade.bmp 10 241 1 1 FLOOR# floor_grass.bmp 50 1 1", false,
+         "Failed To Add Patch.", 1},
+        {"FOREST# TRUE NULL NULL 10 missing.x tree_far.x 1 1 1 FLOOR# floor_grass.bmp 50 1 1", false,
+         "Failed To Add Forest.", 0},
+        {"FLOOR# missing.bmp 50 1 1 FLOOR# floor_grass.bmp 50 1 1", true, nullptr, 1},
+    };
+    for (const Case& c : cases) {
+        const std::string file = Write(c.text);
+        LogLines();
+        EXPECT_EQ(engine().LoadFoliage(file.c_str()), c.result) << c.text;
+        ASSERT_NE(engine().floorGrassManager, nullptr);
+        EXPECT_EQ(engine().floorGrassManager->GetPatchCount(), c.floorPatches) << c.text;
+        const std::vector<std::string> lines = LogLines();
+        if (c.logged) EXPECT_NE(std::find(lines.begin(), lines.end(), c.logged), lines.end()) << c.text;
+        engine().ResetLevel();
+        ASSERT_TRUE(engine().CreateLevelManagers());
+        const char* const* layers = DemoWorld::kLayers;
+        ASSERT_TRUE(scene->LoadTerrain(DemoWorld::kHeightMap, layers[0], layers[1], layers[2], layers[3]));
+    }
+}
+
+TEST_F(FoliageSceneTest, AMissingFileMakesNoFoliage) {
+    EXPECT_FALSE(engine().LoadFoliage("no_such_foliage.txt"));
+    EXPECT_FALSE(engine().LoadFoliage(""));
+    EXPECT_TRUE(engine().forests.empty());
+    EXPECT_EQ(engine().grassManager, nullptr);
+    EXPECT_EQ(engine().floorGrassManager, nullptr);
+}
+
+// From the demo's start the forest, the grass and the floor grass are in view; the foliage is drawn
+// only once the level's file was read completely.
+TEST_F(FoliageSceneTest, TheFoliageShowsFromTheStart) {
+    Engine& e = engine();
+    e.foliageLoaded = e.LoadFoliage("demo_foliage.txt");
+    ASSERT_TRUE(e.foliageLoaded);
+    LookFromTheStart();
+    scene->DrawFrame();
+    const std::vector<uint32_t> withFoliage = scene->ReadFrame();
+    if (const char* path = std::getenv("OSTREL_FOLIAGE_FRAME")) scene->WritePng(path);
+    e.foliageLoaded = false;
+    scene->DrawFrame();
+    const std::vector<uint32_t> without = scene->ReadFrame();
+    EXPECT_GT(Differing(withFoliage, without), kWidth * kHeight / 20);
+}
+
+// A game frame draws the physical objects and the live particle systems: a crate in front of the
+// camera, then smoke before it, each changes the frame.
+TEST_F(FoliageSceneTest, AGameFrameDrawsTheCratesAndTheParticles) {
+    Engine& e = engine();
+    e.particleSystemManager = new ParticleSystemManager(e);
+    ASSERT_TRUE(e.particleSystemManager->LoadData("particle.osk"));
+    ASSERT_TRUE(e.particleSystemManager->Init());
+    LookFromTheStart();
+    scene->DrawFrame();
+    const std::vector<uint32_t> empty = scene->ReadFrame();
+
+    const float ground = e.FirstTerrainHeight(kStart.x, kStart.z + 60);
+    const std::string physics = Write("OBJECT# crate.x 1 " + std::to_string(kStart.x) + " " + std::to_string(ground + 12) +
+                                      " " + std::to_string(kStart.z + 60) + " 0 NULL NULL\n");
+    ASSERT_TRUE(e.physicsManager->LoadObjects(physics.c_str(), PhysicsFrame{}));
+    scene->DrawFrame();
+    const std::vector<uint32_t> crate = scene->ReadFrame();
+    EXPECT_GT(Differing(empty, crate), 0);
+
+    ASSERT_GE(e.particleSystemManager->SpawnByName(kStart.x, ground + 14, kStart.z + 40, "smoke"), 0);
+    for (int i = 0; i < 20; ++i) e.particleSystemManager->Update(0.05f);
+    scene->DrawFrame();
+    EXPECT_GT(Differing(crate, scene->ReadFrame()), 0);
+}
+
+}  // namespace

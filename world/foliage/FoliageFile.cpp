@@ -1,0 +1,111 @@
+#include "world/foliage/FoliageFile.h"
+
+#include <cmath>
+#include <cstring>
+#include <string>
+
+#include "engine/core/KeywordReader.h"
+#include "engine/core/Services.h"
+
+namespace {
+
+// The next token; false (logged with the record's keyword) at the end of the file.
+const char* Token(KeywordReader& reader, const char* keyword) {
+    const char* token = reader.Next();
+    if (!token) LogEngineError("Foliage Record Cut Short:", keyword);
+    return token;
+}
+
+// A name that does not fit is left empty, so its load fails as a missing file does.
+bool Name(KeywordReader& reader, const char* keyword, FoliageName& name) {
+    name.fill('\0');
+    const char* token = Token(reader, keyword);
+    if (!token) return false;
+    if (!reader.TokenWasCut() && std::strlen(token) < name.size()) std::memcpy(name.data(), token, std::strlen(token) + 1);
+    else LogEngineError("Data Name Refused:", token);
+    return true;
+}
+
+bool Number(KeywordReader& reader, const char* keyword, float& value) {
+    const char* token = Token(reader, keyword);
+    if (!token) return false;
+    value = static_cast<float>(ParseDouble(token));
+    if (std::isfinite(value)) return true;
+    LogEngineError("Data Number Refused:", token);
+    return false;
+}
+
+bool Whole(KeywordReader& reader, const char* keyword, int& value) {
+    const char* token = Token(reader, keyword);
+    if (!token) return false;
+    value = ParseInt(token);
+    return true;
+}
+
+bool ReadForest(KeywordReader& reader, ForestRecord& record) {
+    constexpr const char* kKeyword = "FOREST#";
+    const char* flag = Token(reader, kKeyword);
+    if (!flag) return false;
+    record.collide = std::strcmp(flag, "TRUE") == 0;
+    int count = 0;
+    if (!Name(reader, kKeyword, record.hitParticle) || !Name(reader, kKeyword, record.hitSound) ||
+        !Number(reader, kKeyword, record.distance) || !Name(reader, kKeyword, record.nearModel) ||
+        !Name(reader, kKeyword, record.farModel) || !Whole(reader, kKeyword, count))
+        return false;
+    if (count < 0) {
+        LogEngineError("Foliage Tree Count Refused:", std::to_string(count).c_str());
+        return false;
+    }
+    // The pairs are kept as they are read, so a count larger than the file holds allocates only
+    // what is there before the file runs out.
+    record.positions.clear();
+    for (int i = 0; i < count; ++i) {
+        gfx::Vector2 position(0.0f, 0.0f);
+        if (!Number(reader, kKeyword, position.x) || !Number(reader, kKeyword, position.y)) return false;
+        record.positions.push_back(position);
+    }
+    return true;
+}
+
+bool ReadGrassPatch(KeywordReader& reader, GrassPatchRecord& record) {
+    constexpr const char* kKeyword = "PATCH#";
+    return Name(reader, kKeyword, record.texture) && Whole(reader, kKeyword, record.radius) &&
+           Whole(reader, kKeyword, record.blades) && Whole(reader, kKeyword, record.x) &&
+           Whole(reader, kKeyword, record.z);
+}
+
+bool ReadFloorGrass(KeywordReader& reader, FloorGrassRecord& record) {
+    constexpr const char* kKeyword = "FLOOR#";
+    return Name(reader, kKeyword, record.texture) && Whole(reader, kKeyword, record.distance) &&
+           Whole(reader, kKeyword, record.x) && Whole(reader, kKeyword, record.z);
+}
+
+}  // namespace
+
+FoliageCounts CountFoliageRecords(KeywordReader& reader) {
+    FoliageCounts counts;
+    while (const char* token = reader.Next()) {
+        if (std::strcmp(token, "FOREST#") == 0) ++counts.forests;
+        else if (std::strcmp(token, "PATCH#") == 0) ++counts.grassPatches;
+        else if (std::strcmp(token, "FLOOR#") == 0) ++counts.floorGrassPatches;
+    }
+    reader.Rewind();
+    return counts;
+}
+
+bool ReadFoliageRecords(KeywordReader& reader, FoliageSink& sink) {
+    ForestRecord forest;
+    GrassPatchRecord patch;
+    FloorGrassRecord floor;
+    while (const char* token = reader.Next()) {
+        if (std::strcmp(token, "FOREST#") == 0) {
+            if (!ReadForest(reader, forest) || !sink.AddForest(forest)) return false;
+        } else if (std::strcmp(token, "PATCH#") == 0) {
+            if (!ReadGrassPatch(reader, patch) || !sink.AddGrassPatch(patch)) return false;
+        } else if (std::strcmp(token, "FLOOR#") == 0) {
+            if (!ReadFloorGrass(reader, floor)) return false;
+            sink.AddFloorGrassPatch(floor);
+        }
+    }
+    return true;
+}

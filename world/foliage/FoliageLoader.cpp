@@ -1,0 +1,60 @@
+#include "world/foliage/FoliageLoader.h"
+
+#include "engine/core/HashManager.h"
+#include "engine/core/KeywordReader.h"
+#include "engine/core/Services.h"
+#include "world/foliage/FloorGrassManager.h"
+#include "world/foliage/Forest.h"
+#include "world/foliage/GrassManager.h"
+
+namespace {
+
+// The height the loader gives every grass patch centre; the blades take the terrain's.
+constexpr float kPatchCentreHeight = 100.0f;
+
+}  // namespace
+
+FoliageLoader::FoliageLoader(std::vector<std::unique_ptr<Forest>>& levelForests, GrassManager& grassManager,
+                             FloorGrassManager& floorGrassManager, float terrainSpacing, const HashManager* nameTables)
+    : forests(levelForests), grass(grassManager), floorGrass(floorGrassManager), spacing(terrainSpacing),
+      names(nameTables) {}
+
+int FoliageLoader::Place(int samples) const {
+    return TruncateToInt(static_cast<double>(samples) * static_cast<double>(spacing));
+}
+
+bool FoliageLoader::AddForest(const ForestRecord& record) {
+    Forest* forest = forestsAdded < static_cast<int>(forests.size())
+                         ? forests[static_cast<size_t>(forestsAdded)].get()
+                         : nullptr;
+    if (!forest) {
+        LogEngineError("Failed To Add Forest.");
+        return false;
+    }
+    forest->collide = record.collide;
+    forest->hitParticle = names ? names->GetParticleIndex(record.hitParticle.data()) : -1;
+    forest->hitSound = names ? names->GetSoundIndex(record.hitSound.data()) : -1;
+    if (!forest->Add(0, record.nearModel.data(), record.farModel.data(), record.positions.data(),
+                     static_cast<int>(record.positions.size()), record.distance)) {
+        LogEngineError("Failed To Add Forest.");
+        return false;
+    }
+    ++forestsAdded;
+    return true;
+}
+
+bool FoliageLoader::AddGrassPatch(const GrassPatchRecord& record) {
+    const gfx::Vector3 centre(static_cast<float>(Place(record.x)), kPatchCentreHeight,
+                              static_cast<float>(Place(record.z)));
+    if (grass.AddPatch(0, record.texture.data(), record.blades, centre, static_cast<float>(record.radius), false, 0,
+                       0) == -1) {
+        LogEngineError("Failed To Add Patch.");
+        return false;
+    }
+    return true;
+}
+
+void FoliageLoader::AddFloorGrassPatch(const FloorGrassRecord& record) {
+    floorGrass.AddPatch(0, record.texture.data(), static_cast<float>(Place(record.x)),
+                        static_cast<float>(Place(record.z)), static_cast<float>(record.distance));
+}

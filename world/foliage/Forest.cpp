@@ -1,0 +1,145 @@
+#include "world/foliage/Forest.h"
+
+#include <new>
+
+#include "engine/core/RandomRange.h"
+#include "engine/render/Effect.h"
+#include "engine/render/Frustum.h"
+#include "engine/render/RenderResources.h"
+#include "world/foliage/FoliageLevel.h"
+#include "world/models/Model.h"
+#include "world/models/ModelLoader.h"
+#include "world/models/SphereTests.h"
+#include "world/textures/Texture.h"
+#include "world/textures/TextureLoader.h"
+
+namespace {
+
+constexpr float kLargestYaw = 3.0f;
+constexpr float kTrunkShare = 10.0f;  // a trunk is this much narrower than its tree
+constexpr DWORD kLeafMaterial = 1;
+
+void DrawSubset(Model& model, DWORD subset) {
+    if (model.progressiveMesh) {
+        model.progressiveMesh->SetNumVertices(model.progressiveMesh->GetMaxVertices());
+        model.progressiveMesh->DrawSubset(subset);
+    } else if (model.mesh) {
+        model.mesh->DrawSubset(subset);
+    }
+}
+
+gfx::BaseTexture* ImageOf(Texture* entry) {
+    return entry && entry->textures ? entry->textures->texture : nullptr;
+}
+
+}  // namespace
+
+Forest::Forest(RenderResources& renderResources, ModelLoader& modelLoader, TextureLoader& textureLoader,
+               FoliageGround& levelGround)
+    : resources(renderResources), models(modelLoader), textures(textureLoader), ground(levelGround) {}
+
+bool Forest::Add(int terrain, const char* nearModelName, const char* farModelName, const gfx::Vector2* positions,
+                 int count, float switchDistance) {
+    if (count < 0 || (count > 0 && !positions)) return false;
+    nearModel = models.LoadModel(nearModelName);
+    farModel = models.LoadModel(farModelName);
+    const Model* nearEntry = models.GetModelEntry(nearModel);
+    if (nearModel == -1 || farModel == -1 || !nearEntry) return false;
+    distance = switchDistance;
+    try {
+        treeMatrices.resize(static_cast<size_t>(count));
+        treeVolumes.resize(static_cast<size_t>(count));
+        trunkVolumes.resize(static_cast<size_t>(count));
+    } catch (const std::bad_alloc&) {
+        treeMatrices.clear();
+        treeVolumes.clear();
+        trunkVolumes.clear();
+        return false;
+    }
+
+    const float spacing = ground.GetTerrainSpacing();
+    for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
+        gfx::Matrix& matrix = treeMatrices[i];
+        gfx::MatrixRotationY(&matrix, RandomRange(0.0f, kLargestYaw));
+        const float x = positions[i].x * spacing, z = positions[i].y * spacing;
+        matrix._41 = x;
+        matrix._42 = ground.GetTerrainHeight(terrain, x, z);
+        matrix._43 = z;
+        // The trunk keeps the model's local box; only its corners narrow.
+        treeVolumes[i] = nearEntry->bounds;
+        trunkVolumes[i] = nearEntry->bounds;
+        for (gfx::Vector3& corner : trunkVolumes[i].localCorners) {
+            corner.x /= kTrunkShare;
+            corner.z /= kTrunkShare;
+        }
+        treeVolumes[i].Transform(matrix);
+        trunkVolumes[i].Transform(matrix);
+    }
+    // The trees' world boxes are merged by their corners: the images of a turned tree's local
+    // minimum and maximum need not bound it, and a forest box built from them could cull trees in view.
+    std::vector<BoundingVolume> extents(treeVolumes);
+    for (BoundingVolume& tree : extents) {
+        tree.worldMin = tree.worldMax = tree.worldCorners[0];
+        for (const gfx::Vector3& corner : tree.worldCorners) {
+            gfx::Vec3Minimize(&tree.worldMin, &tree.worldMin, &corner);
+            gfx::Vec3Maximize(&tree.worldMax, &tree.worldMax, &corner);
+        }
+    }
+    volume = BoundingVolume{};
+    MergeBounds(&volume, extents.data(), count);
+    gfx::Matrix identity;
+    gfx::MatrixIdentity(&identity);
+    volume.Transform(identity);
+    treeCount = count;
+    return true;
+}
+
+const gfx::Matrix* Forest::GetTreeMatrix(int index) const {
+    return index >= 0 && index < treeCount ? &treeMatrices[static_cast<size_t>(index)] : nullptr;
+}
+
+const BoundingVolume* Forest::GetTreeVolume(int index) const {
+    return index >= 0 && index < treeCount ? &treeVolumes[static_cast<size_t>(index)] : nullptr;
+}
+
+const BoundingVolume* Forest::GetTrunkVolume(int index) const {
+    return index >= 0 && index < treeCount ? &trunkVolumes[static_cast<size_t>(index)] : nullptr;
+}
+
+bool Forest::HitTest(const gfx::Vector3& centre, float radius) const {
+    for (int i = 0; i < treeCount; ++i)
+        if (SphereInBox(radius, centre, trunkVolumes[static_cast<size_t>(i)].worldCorners)) return true;
+    return false;
+}
+
+void Forest::Render(const FoliageView& view) {
+    Effect* effect = resources.GetEffect(view.shadowPass ? resources.shadowMapEffect : resources.treeEffect);
+    if (!effect) return;
+    const float switchSquared = distance * distance;
+    for (int i = 0; i < treeCount; ++i) {
+        const BoundingVolume& tree = treeVolumes[static_cast<size_t>(i)];
+        if (!view.frustum.SphereInFrustum(tree.worldCentre.x, tree.worldCentre.y, tree.worldCentre.z,
+                                          2.0f * tree.radius))
+            continue;
+        const gfx::Matrix& matrix = treeMatrices[static_cast<size_t>(i)];
+        if (view.shadowPass) effect->SetShadowMatrices(matrix, nullptr, 0);
+        else effect->SetWorldViewProj(matrix);
+        const gfx::Vector3 offset(matrix._41 - view.eyePosition.x, matrix._42 - view.eyePosition.y,
+                                  matrix._43 - view.eyePosition.z);
+        const bool close = gfx::Vec3LengthSq(&offset) < switchSquared;
+        // Far trees cast no shadow.
+        if (view.shadowPass && !close) continue;
+        Model* model = models.GetModelEntry(close ? nearModel : farModel);
+        if (!model) continue;
+        for (DWORD j = 0; j < model->materialCount; ++j) {
+            if (!view.shadowPass) {
+                effect->SetLeaf(j == kLeafMaterial ? 1.0f : 0.0f);
+                const int texture = model->textureIndices ? model->textureIndices[j] : -1;
+                effect->SetColorMap(ImageOf(textures.GetTextureEntry(texture)));
+                if (model->hasLightmap && model->lightmapIndices)
+                    effect->SetStyleMap(ImageOf(textures.GetTextureEntry(model->lightmapIndices[j])));
+            }
+            DrawSubset(*model, j);
+        }
+    }
+}
