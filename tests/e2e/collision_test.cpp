@@ -1,0 +1,63 @@
+// Collision and physics in the real program on the shipped demo level: smoke, sparks and an
+// explosion started by the game script, an explosion among the crates, and the player walked into
+// one of the world's crates, which stops it.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+
+namespace {
+
+// The first crate of the demo world stands at (2900, 4150), its box 20 wide; the player (radius
+// 10) starts 70 short of it, facing it, and walks on for the whole run. The walk is slow so that
+// even a long frame under the sanitizers steps less than the player's radius.
+constexpr char kGameScript[] = R"(game {
+    frames [0]
+    INIT [() {
+        LoadWorldFile("demo_level.txt");
+        StartGame();
+        SetPlayerPosition(2900, 60, 4080);
+        ParticleEffect("smoke", 2940, 50, 3990);
+        ParticleEffect("sparks", 2950, 50, 3990);
+        ParticleEffect("explosion", 2940, 60, 3990);
+        NewOrder("WALK");
+    }]
+    WALK [() {
+        frames = frames + 1;
+        PlayerWalk(30);
+        if (frames = 20) { AddExplosion(2940, 50, 3990, 40, 1); }
+        if (frames = 400) {
+            FileWrite("walked.txt", playerZ, false);
+            ShutDown();
+        }
+    }]
+})";
+
+TEST(Collision, TheDemoLevelsCratesAndWorldObjectsStandInThePlayersWay) {
+    ProgramRun program;
+    program.Write("scripts/gamescript.s", kGameScript);
+    ASSERT_TRUE(RunsToItsOwnEnd(program));
+
+    const auto errors = program.Lines("errors.log");
+    EXPECT_TRUE(Contains(errors, "Found Physics Data."));
+    EXPECT_FALSE(Contains(errors, "Could Not Load Physical Objects"));
+    ExpectNoScriptError(errors);
+    ExpectCleanShutdown(errors);
+    for (const std::string& line : errors) {
+        EXPECT_EQ(line.find("Could Not"), std::string::npos) << line;
+        EXPECT_EQ(line.find("Failed"), std::string::npos) << line;
+    }
+    const auto media = program.Lines("media.log");
+    for (const char* file : {"data/demo_physics.txt", "data/particle.osk", "models/crate.x"})
+        EXPECT_TRUE(Contains(media, (program.Folder() / file).string())) << file;
+
+    const auto walked = program.Lines("walked.txt");
+    ASSERT_EQ(walked.size(), 1u);
+    const float z = std::stof(walked[0]);
+    EXPECT_GT(z, 4110.0f) << "the player walked towards the crate";
+    EXPECT_LT(z, 4135.0f) << "the crate's box (from 4140) stopped the player's sphere at its reach";
+}
+
+}  // namespace
