@@ -56,6 +56,7 @@ const Engine::StartupStep Engine::kStartupSteps[] = {
     /* 17 */ {&Engine::CreatePointManager, "Failed To Create Point Manager."},
     /* 18 */ {&Engine::CreateVisibilityArrays, "Failed To Create Visibility Arrays."},
     /* 19 */ {&Engine::CreateRenderTargets, nullptr},  // logs which target failed
+    /* 20 */ {&Engine::CreateCollisionManager, "Failed To Create Collision Manager."},
     /* 22 */ {&Engine::InitGlowTargets, nullptr},
     /* 23 */ {&Engine::InitShadowTargets, nullptr},
     /* 24 */ {&Engine::BuildTextureAdjustMatrices, nullptr},
@@ -111,6 +112,7 @@ const Engine::ShutdownStep Engine::kShutdownSteps[] = {
     /* 14 */ {&Engine::DeleteParticleSystemManager, "Error Deleting Particle System."},
     /* 15 */ {&Engine::DeleteGameScript, "Error Deleting Game Script."},
     /* 16 */ {&Engine::DeleteLightManager, "Error Deleting Light Manager."},
+    /* 17 */ {&Engine::DeleteCollisionManager, "Error Deleting Collision Manager."},
     /* 20 */ {&Engine::DeleteSoundtrack, "Error Deleting Soundtrack."},
     /* 21 */ {&Engine::DeleteMenuManager, "Error Deleting Menu."},
     /* 22 */ {&Engine::DeleteSoundManager, "Error Unloading Sounds."},
@@ -125,7 +127,7 @@ Engine::Engine() {
     // A faulty row is left out; the command-table test keeps the tables free of them.
     SetScriptCommandHandlers(JoinScriptCommands(ScriptCommandTables()));
     SetScriptVariables(JoinScriptVariables(ScriptVariableTables()));
-    SetGameContext({&player, &camera, &cameraMode, &pawns, &pawnCount, &pointManager});
+    SetGameContext({&player, &camera, &cameraMode, &pawns, &pawnCount, &pointManager, this});
 }
 
 Engine::~Engine() {

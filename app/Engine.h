@@ -16,6 +16,7 @@
 #include "platform/gfx/math.h"
 #include "platform/os/os.h"
 #include "world/WorldContext.h"
+#include "world/collision/CollisionLevel.h"
 #include "world/models/ModelLoader.h"
 #include "world/objects/VisibleObjects.h"
 #include "world/terrain/GroundHeight.h"
@@ -25,6 +26,7 @@
 #include "world/textures/TextureLoader.h"
 
 class Camera;
+class CollisionManager;
 class Engine;
 class FloorGrassManager;
 class Forest;
@@ -52,7 +54,8 @@ class Engine : public EngineServices,
                public ModelLoader,
                public GroundHeight,
                public TerrainLevel,
-               public FoliageGround {
+               public FoliageGround,
+               public CollisionLevel {
 public:
     Engine();
     ~Engine() override;
@@ -377,4 +380,24 @@ private:
     static void DeleteForests(LevelObjects& level);
     static void DeleteFloorGrassManager(LevelObjects& level);
     static void DeleteGrassManager(LevelObjects& level);
+
+    // collision (EngineCollision.cpp)
+public:
+    // Empties the collision manager and registers the terrains and world objects whose boxes hold
+    // the player's sphere.
+    void CollectCollisionCandidates();
+    // The live level, as the collision manager asks about it.
+    int CollisionPawnCount() const override;
+    bool CollisionPawnSphere(int pawn, CollisionSphere* sphere) const override;
+    bool HitsTree(const CollisionRecord& record) const override;
+    PhysicsManager* CollisionPhysics() const override;
+    const WorldManager* CollisionWorld() const override;
+    collision::CollisionModel3D* CollisionMesh(int model) override;
+    float CollisionTerrainHeight(int terrain, float x, float z) const override;
+    float CollisionFrameTime() const override;
+    CollisionManager* collisionManager = nullptr;
+
+private:
+    bool CreateCollisionManager();
+    void DeleteCollisionManager();
 };

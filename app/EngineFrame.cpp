@@ -20,6 +20,7 @@ GraphicsDevice* const graphics = GraphicsDevice::Instance();
 // earlier step may have replaced the level, which is then live for the rest of the frame.
 const Engine::GameStep Engine::kGameSteps[] = {
     /*  2 */ {&Engine::GameScriptStep},
+    /*  3 */ {&Engine::CollectCollisionCandidates},
     /*  4 */ {&Engine::UpdatePlayer},
     /*  5 */ {&Engine::UpdatePawns},
     /*  7 */ {&Engine::UpdateParticles},
@@ -60,7 +61,7 @@ void Engine::UpdatePlayer() {
         noPlayerLogged = true;
         return;
     }
-    player->Update(static_cast<float>(clock.averageTick), *this);
+    player->Update(static_cast<float>(clock.averageTick), *this, collisionManager);
     player->FillEffectInputs(effectInputs);
 }
 

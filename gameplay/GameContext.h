@@ -5,6 +5,7 @@
 #pragma once
 
 class Camera;
+class CollisionLevel;
 class Pawn;
 class Player;
 class PointManager;
@@ -16,6 +17,7 @@ struct GameContext {
     Pawn* const* pawns = nullptr;
     const int* pawnCount = nullptr;
     PointManager* const* points = nullptr;
+    CollisionLevel* collision = nullptr;  // the level's solids: world objects, trees, physical objects
 
     Player* GetPlayer() const { return player ? *player : nullptr; }
     Camera* GetCamera() const { return camera ? *camera : nullptr; }
@@ -23,6 +25,7 @@ struct GameContext {
     // A loaded pawn of the level; null for an index outside 0 to the pawn count - 1.
     Pawn* GetPawn(int index) const;
     PointManager* GetPoints() const { return points ? *points : nullptr; }
+    CollisionLevel* GetCollision() const { return collision; }
 };
 
 // The owner's context; an empty one while no owner has set it (a part tested on its own).

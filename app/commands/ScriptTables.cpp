@@ -10,10 +10,13 @@
 #include "engine/render/RenderCommands.h"
 #include "engine/script/OrderCommands.h"
 #include "engine/script/ScriptObjectVariables.h"
+#include "gameplay/pawns/PawnAICommands.h"
+#include "gameplay/pawns/PawnCollisionCommands.h"
 #include "gameplay/pawns/PawnCommands.h"
 #include "gameplay/pawns/PawnVariables.h"
 #include "gameplay/player/PlayerCommands.h"
 #include "gameplay/player/PlayerVariables.h"
+#include "gameplay/points/PointCommands.h"
 #include "world/terrain/TerrainCommands.h"
 #include "gameplay/weapons/WeaponVariables.h"
 #include "world/particles/ParticleCommands.h"
@@ -36,6 +39,9 @@ std::span<const ScriptCommandTable> ScriptCommandTables() {
         PhysicsCommands(),
         PlayerCommands(),
         PawnCommands(),
+        PawnAICommands(),
+        PawnCollisionCommands(),
+        PointCommands(),
         EngineCommands(),
     };
     return tables;

@@ -3,6 +3,7 @@ gamescript
 	frames [0]
 	view [0]
 	viewKeyHeld [false]
+	blastKeyHeld [false]
 	INIT [()
 	{
 		LoadWorldFile("demo_level.txt");
@@ -18,6 +19,7 @@ gamescript
 		GetMouseData();
 		GetJoyStickData();
 		CycleView();
+		Blast();
 		Walk();
 		Look();
 		if (JUMPKeyDown() or (GetJoyButton() = 0)) { Jump = true; }
@@ -44,6 +46,16 @@ gamescript
 		if (view = 1) { CamLookAtPlayer(20, 0, 40, -90); }
 		PlayerMouseView();
 		RightJoyStickView(1.5, 0);
+	}]
+	Blast [()
+	{
+		down = CheckDIKey(18);
+		if (down and not blastKeyHeld)
+		{
+			ParticleEffect("explosion", 2942, 60, 3990);
+			AddExplosion(2942, 50, 3990, 70, 3);
+		}
+		blastKeyHeld = down;
 	}]
 	CycleView [()
 	{

@@ -8,6 +8,7 @@
 #include "engine/input/InputController.h"
 #include "engine/render/Camera.h"
 #include "engine/render/EffectInputs.h"
+#include "world/collision/CollisionManager.h"
 #include "world/terrain/GroundHeight.h"
 
 namespace {
@@ -42,8 +43,16 @@ void Player::SetBoxSize(float x, float y, float z) {
 
 // The jump ends once its timer reaches pi, however long the frame, so a long frame cannot carry
 // the timer into the sine's next rise.
-void Player::Update(float dt, GroundHeight& ground) {
+void Player::Update(float dt, GroundHeight& ground, CollisionManager* collision) {
     history[static_cast<size_t>(historyIndex)] = GetPosition();
+    historyWritten = std::min(historyWritten + 1, kHistorySize);
+
+    if (collision) {
+        gfx::Matrix predicted;
+        PredictWorldMatrix(&predicted, dt, 1);
+        collision->MoveAndCollide(gfx::Vector3(predicted._41, predicted._42, predicted._43), GetVelocity(),
+                                  bounds.radius, *this);
+    }
 
     float jumpOffset = 0.0f;
     if (jumping) {

@@ -9,23 +9,26 @@
 
 #include "gameplay/actor/Actor.h"
 #include "gameplay/actor/HitInfo.h"
+#include "world/collision/CollisionMover.h"
 
 class Camera;
+class CollisionManager;
 class GroundHeight;
 struct CameraSubject;
 struct EffectInputs;
 
-class Player : public Actor {
+class Player : public Actor, public CollisionMover {
 public:
-    static constexpr int kHistorySize = 151;
+    static constexpr int kHistorySize = kPositionHistorySize;
     static constexpr float kJumpHeight = 10.0f;
 
     Player();
     ~Player() override = default;
 
-    // One frame of motion over dt seconds: integrate, stop, stand on the ground (a quarter of the
-    // radius when crouched, up to kJumpHeight more in a jump).
-    void Update(float dt, GroundHeight& ground);
+    // One frame of motion over dt seconds: the predicted place asked of collision (which may stop
+    // the player or move it back), integrate, stop, stand on the ground (a quarter of the radius
+    // when crouched, up to kJumpHeight more in a jump).
+    void Update(float dt, GroundHeight& ground, CollisionManager* collision = nullptr);
 
     // Speeds in world units per second; the next update moves by them once.
     void Walk(float speed);
@@ -54,7 +57,7 @@ public:
 
     float GetHearing() const { return hearing; }
     void SetHearing(int distance) { hearing = static_cast<float>(distance); }
-    float GetPushFactor() const { return pushFactor; }
+    float GetPushFactor() const override { return pushFactor; }
     gfx::Vector3 GetCameraEye() const { return cameraEye; }
     void SetCameraEye(gfx::Vector3 eye) { cameraEye = eye; }
     gfx::Vector3 GetCameraTarget() const { return cameraTarget; }
@@ -82,8 +85,11 @@ public:
     void SetBobAmplitude(float amplitude) { bobAmplitude = amplitude; }
     void SetBoxSize(float x, float y, float z);
     int GetPlayerState() const { return playerState; }
-    int GetHistoryIndex() const { return historyIndex; }
-    const gfx::Vector3& GetHistory(int slot) const { return history.at(static_cast<std::size_t>(slot)); }
+    int GetHistoryIndex() const override { return historyIndex; }
+    const gfx::Vector3& GetHistory(int slot) const override { return history.at(static_cast<std::size_t>(slot)); }
+    int GetHistoryWritten() const override { return historyWritten; }
+    void StopAtContact() override { SetVelocity(0.0f, 0.0f, 0.0f); }
+    void MoveBackTo(const gfx::Vector3& position) override { SetPositionVector(position); }
 
     HitInfo lastHit;
 
@@ -92,6 +98,7 @@ private:
 
     std::array<gfx::Vector3, kHistorySize> history{};
     int historyIndex = 0;
+    int historyWritten = 0;
     bool stepping = false;
     bool walking = false;
     float eyeHeight = 2.0f;

@@ -11,6 +11,7 @@
 #include "platform/os/files.h"
 #include "world/models/Model.h"
 #include "world/models/ModelLoader.h"
+#include "world/models/SphereTests.h"
 #include "world/terrain/GroundHeight.h"
 #include "world/textures/Texture.h"
 #include "world/textures/TextureLoader.h"
@@ -153,4 +154,19 @@ float WorldObjectDetail(const WorldObject& object, float squaredDistance) {
     if (object.middleDistance * object.middleDistance >= squaredDistance) detail = object.middleDetail;
     if (object.nearDistance * object.nearDistance >= squaredDistance) detail = object.nearDetail;
     return detail;
+}
+
+int FindWorldObjectsHolding(const WorldManager& world, const gfx::Vector3& centre, float radius,
+                            WorldObjectIndex* found, int most) {
+    int count = 0;
+    for (int g = 0; g < world.GetGroupCount() && count < most; ++g) {
+        const WorldGroup& group = world.groups[static_cast<size_t>(g)];
+        if (!SphereInBox(radius, centre, group.volume.worldCorners)) continue;
+        for (size_t o = 0; o < group.objects.size() && count < most; ++o) {
+            const WorldObject& object = group.objects[o];
+            if (object.model != -1 && SphereInBox(radius, centre, object.volume.worldCorners))
+                found[count++] = WorldObjectIndex{g, static_cast<int>(o)};
+        }
+    }
+    return count;
 }

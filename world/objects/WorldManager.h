@@ -86,6 +86,17 @@ private:
     std::vector<BoundingVolume> placed;      // the volumes of the group being placed
 };
 
+struct WorldObjectIndex {
+    int group;
+    int object;
+};
+
+// The objects whose boxes hold the sphere, in order, at most most of them into found; a group is
+// passed over whole when its own box does not hold it, and an object without a model has no box.
+// Returns how many were found.
+int FindWorldObjectsHolding(const WorldManager& world, const gfx::Vector3& centre, float radius,
+                            WorldObjectIndex* found, int most);
+
 // The detail rule: the far detail, the middle one within the middle distance, the near one within
 // the near distance, for the squared distance from the player.
 float WorldObjectDetail(const WorldObject& object, float squaredDistance);

@@ -205,16 +205,27 @@ bool PhysicsManager::PushObject(int i, const gfx::Vector3& velocity) {
 
 bool PhysicsManager::HitByProjectile(const gfx::Vector3& p, const gfx::Vector3& v, float r,
                                      const gfx::Vector3& listener, float hearingDistance) {
-    for (int i = 0; i < GetCount(); ++i) {
-        const PhysicalObject& object = objects[static_cast<size_t>(i)];
-        if (!SphereInBox(r, p, object.volume.worldCorners)) continue;
-        PushObject(i, v);
-        if (object.hitParticle != -1 && particles) particles->Spawn(p.x, p.y, p.z, object.hitParticle);
-        if (object.hitSound != -1 && sounds)
-            sounds->Play3DSound(listener, object.hitSound, hearingDistance, hearingDistance, p.x, p.y, p.z);
-        return true;
-    }
-    return false;
+    const int i = FirstObjectHolding(p, r);
+    if (i == -1) return false;
+    const PhysicalObject& object = objects[static_cast<size_t>(i)];
+    PushObject(i, v);
+    if (object.hitParticle != -1 && particles) particles->Spawn(p.x, p.y, p.z, object.hitParticle);
+    if (object.hitSound != -1 && sounds)
+        sounds->Play3DSound(listener, object.hitSound, hearingDistance, hearingDistance, p.x, p.y, p.z);
+    return true;
+}
+
+int PhysicsManager::FirstObjectHolding(const gfx::Vector3& centre, float radius) const {
+    for (int i = 0; i < GetCount(); ++i)
+        if (SphereInBox(radius, centre, objects[static_cast<size_t>(i)].volume.worldCorners)) return i;
+    return -1;
+}
+
+bool PhysicsManager::PushFirstObjectHolding(const gfx::Vector3& centre, float radius, const gfx::Vector3& velocity) {
+    const int i = FirstObjectHolding(centre, radius);
+    if (i == -1) return false;
+    PushObject(i, velocity);
+    return true;
 }
 
 const PhysicalObject* PhysicsManager::GetObject(int i) const {

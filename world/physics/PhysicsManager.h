@@ -82,6 +82,10 @@ public:
     bool AddExplosion(float x, float y, float z, float radius, float force);
     // Adds velocity to object i's body; false for an index without one.
     bool PushObject(int i, const gfx::Vector3& velocity);
+    // The first object (index order) whose box holds the sphere; -1 when none does.
+    int FirstObjectHolding(const gfx::Vector3& centre, float radius) const;
+    // Pushes that object by velocity; false when no box holds the sphere.
+    bool PushFirstObjectHolding(const gfx::Vector3& centre, float radius, const gfx::Vector3& velocity);
     // The first object (index order) whose box holds the sphere (p, r) is pushed by v, and its hit
     // particle and hit sound start at p, the sound heard from listener up to hearingDistance.
     // False when no box holds the sphere.

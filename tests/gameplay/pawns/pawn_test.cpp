@@ -1,6 +1,7 @@
 // Pawns on the real device through the engine: the walker loaded and placed, its tracks, borrowed
 // animation sets, its update on and off the ground, a script that asks to be removed, and the
 // failures that free a pawn's members at once.
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -265,6 +266,85 @@ TEST_F(PawnTest, CreateAIAndThePointVariablesOfTheCurrentPawn) {
     EXPECT_FALSE(Read("Alert").asBool());
     EXPECT_EQ(Read("pawnName").asString(), "W1");
     EXPECT_EQ(Read("pawnRef").asInt(), 0);
+}
+
+// The AI commands read the current pawn's AI; "AlertAllAI" stirs every pawn whose AI is on.
+TEST_F(PawnTest, TheAICommandsOfTheCurrentPawn) {
+    AddPoints();
+    ASSERT_EQ(Load("W1"), 0);
+    ASSERT_EQ(Load("W2"), 1);
+    engine->currentPawn = 0;
+    Call("CreateAI", {50.0f, 1, 20.0f, 10.0f});
+    PawnAI& ai = *engine->GetPawn(0)->GetAI();
+    PawnAI& other = *engine->GetPawn(1)->GetAI();
+    EXPECT_FALSE(Call("PlayerHeard").asBool());
+    EXPECT_FALSE(Call("AlertedByPawn").asBool());
+    ai.heard = true;
+    EXPECT_TRUE(Call("PlayerHeard").asBool());
+
+    ai.playerDistance = 400.0f;  // 20 units away
+    EXPECT_EQ(Call("PlayerRange", {10.0f}).asString(), "unset");
+    EXPECT_EQ(Call("PlayerRange", {20.0f}).asString(), "unset");
+    EXPECT_TRUE(Call("PlayerRange", {20.5f}).asBool());
+
+    Call("AlertAllAI");
+    EXPECT_TRUE(ai.alert);
+    EXPECT_TRUE(ai.alertedByPawn);
+    EXPECT_TRUE(Call("AlertedByPawn").asBool());
+    EXPECT_FALSE(other.alert);  // its AI is off
+    EXPECT_FALSE(other.alertedByPawn);
+    EXPECT_TRUE(Call("CheckCollision").asBool());
+
+    engine->currentPawn = 5;
+    LogLines();
+    EXPECT_FALSE(Call("PlayerHeard").asBool());
+    EXPECT_EQ(Call("PlayerRange", {100.0f}).asString(), "unset");
+    const std::vector<std::string> lines = LogLines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "PlayerHeard"), lines.end());
+}
+
+// The script that calls "PointOrder" takes the order of its pawn's current point; without a point,
+// or at a point without an order, it keeps its own.
+TEST_F(PawnTest, PointOrderTakesTheOrderOfTheCurrentPoint) {
+    AddPoints();
+    ASSERT_EQ(Load("W1", "WALK"), 0);
+    engine->currentPawn = 0;
+    Call("CreateAI", {50.0f, 1, 20.0f, 10.0f});
+    ScriptObject& script = *engine->GetPawn(0)->GetScript();
+    PawnAI& ai = *engine->GetPawn(0)->GetAI();
+    for (const int point : {-1, 0, 3, 99}) {
+        ai.currentPoint = point;
+        Call("PointOrder");
+        EXPECT_STREQ(script.GetOrder(), "WALK") << point;
+    }
+    ai.currentPoint = 1;
+    Call("PointOrder");
+    EXPECT_STREQ(script.GetOrder(), "GO");
+}
+
+// The name of the last collidable pawn whose sphere reaches within the range of the player.
+TEST_F(PawnTest, TraceToActorNamesTheLastPawnNearThePlayer) {
+    ASSERT_EQ(Load("W1"), 0);
+    ASSERT_EQ(Load("W2"), 1);
+    engine->player = new Player();
+    Pawn& first = *engine->GetPawn(0);
+    Pawn& second = *engine->GetPawn(1);
+    first.bounds.worldCentre = gfx::Vector3(0, 0, 50);
+    second.bounds.worldCentre = gfx::Vector3(0, 0, 80);
+    first.bounds.radius = second.bounds.radius = 5.0f;
+    engine->currentPawn = 0;
+    struct Case {
+        float x, y, z;
+        bool secondCollides;
+        const char* name;
+    } cases[] = {
+        {0, 0, 100, true, "W2"},   {0, 0, 60, true, "W1"},      {0, 0, 100, false, "W1"},
+        {0, 0, 40, true, "NULL"},  {100, 0, 100, true, "NULL"},  // x and z alike: range 0
+    };
+    for (const Case& c : cases) {
+        second.collide = c.secondCollides;
+        EXPECT_EQ(Call("TraceToActor", {c.x, c.y, c.z}).asString(), c.name) << c.z;
+    }
 }
 
 }  // namespace

@@ -1,0 +1,77 @@
+// The collision manager in the engine: made at start-up, emptied and given the frame's candidates
+// (the terrains and world objects whose boxes hold the player's sphere) before the player moves,
+// deleted at shutdown. The engine answers its questions about the live level (CollisionLevel).
+#include <new>
+
+#include "app/Engine.h"
+#include "gameplay/pawns/Pawn.h"
+#include "gameplay/player/Player.h"
+#include "world/collision/CollisionRecord.h"
+#include "world/foliage/Forest.h"
+#include "world/collision/CollisionManager.h"
+#include "world/models/Model.h"
+#include "world/models/SphereTests.h"
+#include "world/objects/WorldManager.h"
+#include "world/terrain/Terrain.h"
+
+bool Engine::CreateCollisionManager() {
+    collisionManager = new (std::nothrow) CollisionManager(*this);
+    return collisionManager != nullptr;
+}
+
+void Engine::DeleteCollisionManager() {
+    delete collisionManager;
+    collisionManager = nullptr;
+}
+
+void Engine::CollectCollisionCandidates() {
+    if (!collisionManager) return;
+    collisionManager->Reset();
+    if (!player) return;
+    const gfx::Vector3 centre = player->GetPosition();
+    const float radius = player->bounds.radius;
+    for (int t = 0; t < terrainCount && t < static_cast<int>(terrains.size()); ++t) {
+        const Terrain* terrain = terrains[static_cast<size_t>(t)].get();
+        if (terrain && SphereInBox(radius, centre, terrain->GetCorners())) collisionManager->AddId(t);
+    }
+    if (worldManager) collisionManager->AddWorldObjects(*worldManager, centre, radius);
+}
+
+int Engine::CollisionPawnCount() const { return pawns ? pawnCount : 0; }
+
+bool Engine::CollisionPawnSphere(int index, CollisionSphere* sphere) const {
+    const Pawn* pawn = GetPawn(index);
+    if (!pawn || !pawn->collide) return false;
+    sphere->centre = pawn->bounds.worldCentre;
+    sphere->radius = pawn->bounds.radius;
+    return true;
+}
+
+// The forests answer here once the level has foliage; a level without it has no trees to hit.
+bool Engine::HitsTree(const CollisionRecord& record) const {
+    if (!foliageLoaded) return false;
+    for (const std::unique_ptr<Forest>& forest : forests) {
+        if (!forest || !forest->collide) continue;
+        if (SphereInBox(record.queryRadius, record.queryPoint, forest->GetVolume().localCorners) &&
+            forest->HitTest(record.queryPoint, record.queryRadius))
+            return true;
+    }
+    return false;
+}
+
+PhysicsManager* Engine::CollisionPhysics() const { return physicsManager; }
+
+const WorldManager* Engine::CollisionWorld() const { return worldManager; }
+
+collision::CollisionModel3D* Engine::CollisionMesh(int model) {
+    Model* entry = GetModelEntry(model);
+    return entry ? entry->collisionModel.get() : nullptr;
+}
+
+float Engine::CollisionTerrainHeight(int terrain, float x, float z) const {
+    if (terrain < 0 || terrain >= terrainCount || terrain >= static_cast<int>(terrains.size())) return 0.0f;
+    const Terrain* entry = terrains[static_cast<size_t>(terrain)].get();
+    return entry ? entry->GetHeight(x, z) : 0.0f;
+}
+
+float Engine::CollisionFrameTime() const { return static_cast<float>(clock.averageTick); }
