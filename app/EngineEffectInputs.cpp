@@ -36,6 +36,7 @@ void Engine::UpdateEffectInputs() {
     in.projectedTexture = TargetTexture(shadowTargetTwo);
     in.exposure = exposure;
     in.volumeTexture = lightManager ? lightManager->GetVolumeTexture() : nullptr;
+    FillPawnEffectInputs();
     UpdateFlashLights();
 }
 

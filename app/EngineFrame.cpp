@@ -118,6 +118,7 @@ void Engine::PreRender() {
         passes[pass].target->Begin();
         if (device) device->Clear(0, nullptr, clearAll, passes[pass].clear, 1.0f, 0);
         if (worldShadows) RenderWorldObjects();
+        RenderPawnOcclusion();
     }
     effect->End();
     RestorePrimarySurfaces();

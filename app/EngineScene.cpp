@@ -27,7 +27,7 @@ const WorldObject* ObjectOf(const WorldManager* world, const VisibleObject& entr
 }  // namespace
 
 // The sky first, then the water, which writes depth so the ground beneath it stays hidden, then
-// the first terrain's culled nodes, then the world objects.
+// the first terrain's culled nodes, then the world objects and the pawns.
 void Engine::RenderScene() {
     if (skyBoxManager) skyBoxManager->Render(cameraMode);
     if (waterManager && !Indoors) waterManager->Render();
@@ -42,6 +42,7 @@ void Engine::RenderScene() {
         first.EndRender();
     }
     RenderWorldObjects();
+    RenderPawnOcclusion();
 }
 
 void Engine::RenderWorldObjects() {
