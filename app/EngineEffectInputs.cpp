@@ -36,7 +36,6 @@ void Engine::UpdateEffectInputs() {
     in.projectedTexture = TargetTexture(shadowTargetTwo);
     in.exposure = exposure;
     in.volumeTexture = lightManager ? lightManager->GetVolumeTexture() : nullptr;
-    FillPawnEffectInputs();
     UpdateFlashLights();
 }
 

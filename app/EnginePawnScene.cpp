@@ -48,10 +48,14 @@ void Engine::DeletePawnVisibility() {
 void Engine::ForgetPawnVisibility() {
     if (!visiblePawns.empty()) visiblePawns.assign(1, -1);
     if (!nearPawns.empty()) nearPawns.assign(1, -1);
+    pawnInputs.clear();
+    effectInputs.pawns = nullptr;
+    effectInputs.pawnCount = 0;
 }
 
 // In view: the pawn's sphere, doubled, meets the frustum. Near: its position within the sun's
-// height, less half its radius, of the player's sphere.
+// height, less half its radius, of the player's sphere. The pawns have moved for this frame, so
+// the effects' pawn inputs are taken here too.
 void Engine::UpdatePawnVisibility() {
     const gfx::Vector3& player = effectInputs.playerPosition;
     const float playerRadius = effectInputs.playerRadius;
@@ -69,6 +73,7 @@ void Engine::UpdatePawnVisibility() {
     }
     visiblePawns.push_back(-1);
     nearPawns.push_back(-1);
+    FillPawnEffectInputs();
 }
 
 // Each loaded pawn's place, size and cloth, indexed as the pawns are.
