@@ -152,7 +152,7 @@ public:
     // The visible and near world objects and the visible terrains, after Camera::Update and
     // BuildFrustumPlanes; the player is effectInputs.playerPosition and playerRadius.
     void UpdateVisibility();
-    // Sky, water (not indoors), the first terrain's visible nodes, the world objects.
+    // Sky, water (not indoors), the first terrain's visible nodes, the world objects, the pawns.
     void RenderScene();
     // The visible list in the main scene, the near list while the shadow passes draw (renderMode).
     void RenderWorldObjects();
@@ -228,6 +228,15 @@ public:
     VisibleObjectList nearObjects;
     std::vector<int> visibleTerrains;  // ended by -1
 
+    // ---- pawns in the scene (EnginePawnScene.cpp) ----------------------------------------------
+    // The visible pawns (sphere doubled in the frustum) and the near ones (drawn into the shadow
+    // maps), pawn indices ended by -1, rebuilt with the other visibility lists.
+    void UpdatePawnVisibility();
+    // Main scene: the visible pawns, each seen by the player when its occlusion query counted
+    // samples; shadow passes (renderMode): the near pawns.
+    void RenderPawnOcclusion();
+    std::vector<int> visiblePawns;
+    std::vector<int> nearPawns;
 
 private:
     // Start-up steps in their fixed order; each returns false on failure (the table holds the
@@ -352,6 +361,14 @@ private:
     void RunGuarded(const ShutdownStep* steps, bool* anyFailed);
 
     std::vector<gfx::Vector4> pawnLights;
+
+    // pawns in the scene (EnginePawnScene.cpp)
+    bool CreatePawnVisibility();
+    void DeletePawnVisibility();
+    void ForgetPawnVisibility();
+    // effectInputs.pawns from the loaded pawns.
+    void FillPawnEffectInputs();
+    std::vector<EffectPawnInput> pawnInputs;
     os::HWND window = nullptr;
     os::HINSTANCE instance = nullptr;
     bool fullScreenMode = false;

@@ -120,6 +120,7 @@ void Engine::PreRender() {
         if (device) device->Clear(0, nullptr, clearAll, passes[pass].clear, 1.0f, 0);
         if (foliageLoaded && !Indoors) RenderForests();
         if (worldShadows) RenderWorldObjects();
+        RenderPawnOcclusion();
         if (physicsManager) physicsManager->Render(0, frustum, *this, *this);
     }
     effect->End();

@@ -28,8 +28,8 @@ const WorldObject* ObjectOf(const WorldManager* world, const VisibleObject& entr
 }  // namespace
 
 // The sky first, then the water, which writes depth so the ground beneath it stays hidden, then
-// the first terrain's culled nodes, the world objects, the physical objects, the foliage and last
-// the particles, which blend over everything.
+// the first terrain's culled nodes, the world objects, the physical objects, the pawns, the foliage
+// and last the particles, which blend over everything.
 void Engine::RenderScene() {
     if (skyBoxManager) skyBoxManager->Render(cameraMode);
     if (waterManager && !Indoors) waterManager->Render();
@@ -45,6 +45,7 @@ void Engine::RenderScene() {
     }
     RenderWorldObjects();
     RenderPhysicsObjects(true);
+    RenderPawnOcclusion();
     RenderFoliage();
     if (particleSystemManager) particleSystemManager->Render(frustum);
 }

@@ -1,4 +1,5 @@
-// The frame's culling: the frustum from the camera, and which world objects and terrains it shows.
+// The frame's culling: the frustum from the camera, and which world objects, terrains and pawns it
+// shows.
 #include "app/Engine.h"
 #include "world/objects/WorldManager.h"
 #include "world/terrain/Terrain.h"
@@ -56,4 +57,5 @@ void Engine::UpdateVisibility() {
         if (BoxInFrustum(low.x, low.y, low.z, high.x, high.y, high.z)) visibleTerrains.push_back(t);
     }
     visibleTerrains.push_back(-1);
+    UpdatePawnVisibility();
 }

@@ -68,11 +68,13 @@ void Engine::ForgetLevelVisibility() {
     visibleObjects.ResetOverflow();
     nearObjects.ResetOverflow();
     if (!visibleTerrains.empty()) visibleTerrains.assign(1, -1);
+    ForgetPawnVisibility();
 }
 
 // Every terrain and the end mark fit; the world-object lists hold MAXSEGMENTS entries with theirs.
 bool Engine::CreateVisibilityArrays() {
-    if (!visibleObjects.Create(maxSegments) || !nearObjects.Create(maxSegments)) return false;
+    if (!visibleObjects.Create(maxSegments) || !nearObjects.Create(maxSegments) || !CreatePawnVisibility())
+        return false;
     try {
         visibleTerrains.reserve(static_cast<size_t>(maxTerrains > 0 ? maxTerrains : 0) + 1);
     } catch (const std::bad_alloc&) {
@@ -86,6 +88,7 @@ void Engine::DeleteVisibilityArrays() {
     visibleObjects = VisibleObjectList();
     nearObjects = VisibleObjectList();
     visibleTerrains = {};
+    DeletePawnVisibility();
 }
 
 float Engine::FirstTerrainHeight(float x, float z) {

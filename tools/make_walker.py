@@ -211,8 +211,11 @@ def animation_set(name, seconds, pose):
     lines = [f"AnimationSet {name} {{"]
     for bone in poses[0][0]:
         rotations = ",\n".join(f"   {tick};4;{numbers(turn(*p[0][bone]))};;" for tick, p in zip(times, poses))
+        # The bone's place under its parent goes with each set: a set lent to another model's
+        # pawn from a file without frames would otherwise move the bone to its parent's origin.
+        place = ",\n".join(f"   {tick};3;{numbers(LOCAL[bone])};;" for tick in (times[0], times[-1]))
         lines += [" Animation {", f"  {{{bone}}}", "  AnimationKey {", "   0;", f"   {len(times)};",
-                  rotations + ";", "  }", " }"]
+                  rotations + ";", "  }", "  AnimationKey {", "   2;", "   2;", place + ";", "  }", " }"]
     heights = ",\n".join(f"   {tick};3;0.000000,{p[1]:.6f},0.000000;;" for tick, p in zip(times, poses))
     lines += [" Animation {", "  {Hips}", "  AnimationKey {", "   2;", f"   {len(times)};", heights + ";", "  }", " }"]
     return lines + ["}"]

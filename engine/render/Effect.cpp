@@ -190,10 +190,10 @@ void Effect::SetShadowTextures() {
 
 // ---- pass set-ups -------------------------------------------------------------------------------
 
-void Effect::BeginSkinnedPass() {
-    if (!effect) return;
+UINT Effect::BeginSkinnedPass() {
+    if (!effect) return 0;
     const EffectInputs& in = In();
-    BeginWithTechnique();
+    const UINT passes = BeginWithTechnique();
     SetVector(kSunDirSkinned, in.sun[0], in.sun[1], in.sun[2], in.sun[3]);
     const float eye[4] = {-in.eye.x, -in.eye.y, -in.eye.z, 0.0f};
     effect->SetFloatArray(handles[kEyePosition], eye, 4);
@@ -206,6 +206,7 @@ void Effect::BeginSkinnedPass() {
     effect->SetTexture(handles[kGroundTexture], in.worldTexture);
     SetProduct(kLightViewProj, in.lightView, in.projection);
     SetProduct(kTextureAdjust, in.lightView * in.projection, in.textureAdjust);
+    return passes;
 }
 
 UINT Effect::BeginLitObjectPass() {

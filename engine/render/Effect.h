@@ -43,9 +43,9 @@ public:
     gfx::D3DXHANDLE GetDepthTextureHandle() const { return handles[kDepthTexture]; }
     gfx::D3DXHANDLE GetBumpMapHandle() const { return handles[kBumpMap]; }
 
-    // Pass set-ups: set the technique and Begin; the caller runs Pass(n), draws and Ends. The lit
-    // object set-up gives the technique's pass count (0 without an effect).
-    void BeginSkinnedPass();
+    // Pass set-ups: set the technique and Begin; the caller runs Pass(n), draws and Ends. Both
+    // give the technique's pass count (0 without an effect).
+    UINT BeginSkinnedPass();
     UINT BeginLitObjectPass();
 
     // Per draw.

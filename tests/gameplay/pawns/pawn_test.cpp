@@ -150,8 +150,11 @@ TEST_F(PawnTest, BorrowedSetsGoOnTheirTracksAndOutliveTheirModel) {
     EXPECT_TRUE(pawn.AddAnimations("walker_wave.x", 1));
     EXPECT_FALSE(pawn.AddAnimations("missing.x", 1));
     EXPECT_FALSE(pawn.AddAnimations("../walker_wave.x", 1));
+    const float headHeight = pawn.GetModel()->GetFramePosition("Head").y - pawn.GetPosition().y;
     pawn.GetTracks()->SetTrackState(1, 1.0f, 1.0f, true);
     pawn.Update(Frame(0.5f));  // the borrowed set animates after its model is gone
+    // The lent set keeps the head on its neck: it carries each bone's place under its parent.
+    EXPECT_NEAR(pawn.GetModel()->GetFramePosition("Head").y - pawn.GetPosition().y, headHeight, 1.0f);
 }
 
 TEST_F(PawnTest, FailuresFreeThePawnAtOnceAndNamesOfOtherGlobalsStay) {
