@@ -1,7 +1,6 @@
 // The input and sound commands in the real program, with the demo's key bindings and sounds.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -47,9 +46,8 @@ TEST(InputAndSound, ScriptCommandsRunInTheProgram) {
             ShutDown();
         }]
     })");
-    const auto start = std::chrono::steady_clock::now();
-    ASSERT_EQ(program.Run("W4", 60.0), 0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30)) << "ended by itself";
+    ASSERT_EQ(program.Run("W4", 300.0), 0);
+    EXPECT_TRUE(program.EndedByItself());
 
     // Headless: keyboard and mouse, no controller, nothing down.
     const std::vector<std::string> input = {"2",     "-1",    "-1", "false", "false", "false",

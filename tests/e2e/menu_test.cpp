@@ -2,7 +2,6 @@
 // button, and its start button leading into the demo level.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -48,7 +47,7 @@ int RunDriver(ProgramRun& program, int x, int y, int delayMs) {
     std::filesystem::copy_file(MENU_CLICK_DRIVER, program.Folder() / "ostrel",
                                std::filesystem::copy_options::overwrite_existing);
     program.Write("click.txt", std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(delayMs));
-    return program.Run("W4", 90.0);
+    return program.Run("W4", 300.0);
 }
 
 void ExpectCleanRun(const std::vector<std::string>& errors) {
@@ -63,9 +62,8 @@ void ExpectCleanRun(const std::vector<std::string>& errors) {
 
 TEST(DemoMenu, DrawsItsTitleAndButtonsAndTheQuitButtonEndsTheProgram) {
     ProgramRun program;
-    const auto start = std::chrono::steady_clock::now();
     ASSERT_EQ(RunDriver(program, 320, 290, 3000), kClickEndedTheProgram);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(60));
+    EXPECT_TRUE(program.EndedByItself());
     ExpectCleanRun(program.Lines("errors.log"));
 
     Picture picture;

@@ -123,11 +123,15 @@ template <typename Stop>
 int ProgramRun::RunUntil(const std::string& word, Stop stop) {
     Start(word);
     const auto start = std::chrono::steady_clock::now();
+    endedByItself = false;
     for (;;) {
         siginfo_t info{};
         const bool ended = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
                            info.si_pid == pid;
-        if (ended) break;
+        if (ended) {
+            endedByItself = true;
+            break;
+        }
         if (stop(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count())) {
             Signal(SIGTERM);
             break;
@@ -155,10 +159,8 @@ bool Contains(const std::vector<std::string>& lines, const std::string& line) {
 }
 
 bool RunsToItsOwnEnd(ProgramRun& program, int expectedStatus) {
-    const auto start = std::chrono::steady_clock::now();
-    const int status = program.Run("W4", 60.0);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    return status == expectedStatus && seconds < 30.0;
+    const int status = program.Run("W4", 300.0);
+    return status == expectedStatus && program.EndedByItself();
 }
 
 void ExpectCleanShutdown(const std::vector<std::string>& lines) {

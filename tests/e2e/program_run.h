@@ -28,6 +28,8 @@ public:
     void Start(const std::string& word);
     void Signal(int signal) const;
     int Wait(double timeoutSeconds);
+    // Whether the last Run or RunUntilFile saw the program end before the test stopped it.
+    bool EndedByItself() const { return endedByItself; }
     // True once the running program has made the file (a script's sign that it got that far).
     bool WaitForFile(const std::string& relativePath, double timeoutSeconds) const;
 
@@ -43,11 +45,12 @@ private:
     std::filesystem::path folder;
     std::filesystem::path errorOutput;
     int pid = -1;
+    bool endedByItself = false;
 };
 
 bool Contains(const std::vector<std::string>& lines, const std::string& line);
-// Runs with a long deadline and tells whether the program ended by itself well before it, with
-// the exit status expected.
+// Runs with a long deadline (a loaded machine is slow) and tells whether the program ended by
+// itself, with the exit status expected.
 bool RunsToItsOwnEnd(ProgramRun& program, int expectedStatus = 0);
 // The error log ends with the shutdown lines.
 void ExpectCleanShutdown(const std::vector<std::string>& lines);

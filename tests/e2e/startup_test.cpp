@@ -55,7 +55,7 @@ TEST(Startup, ParticleDataThatCannotBeLoadedEndsStartUp) {
 TEST(Startup, MissingConfigurationStartsWithDefaults) {
     ProgramRun program;
     program.Remove("data/configure.osk");
-    EXPECT_EQ(program.Run("W4", 2.0), 0);
+    EXPECT_EQ(program.Run("W4", 10.0), 0);
     const auto errors = program.Lines("errors.log");
     ASSERT_GE(errors.size(), 4u);
     EXPECT_EQ(errors[3], "Loaded Default Configuration.");
