@@ -6,7 +6,8 @@
 //   time   the frame until glFinish against raw OpenGL drawing the same meshes: the same vertex
 //          and index data in buffers of its own, the same draws with the same constants (world-
 //          view-projection, the blade array, the heights and layer), three small programs of the
-//          same shape as the effects, one texture. Rounds interleave, the order alternating;
+//          same shape as the effects, one texture. Both count the fragments they wrote with an
+//          occlusion query. Rounds interleave, the order alternating;
 //          median and minimum are quoted with their ratios.
 // Run headless: SDL_VIDEODRIVER=offscreen bench_foliage
 #include <epoxy/gl.h>
@@ -248,10 +249,12 @@ Expected Plan(Engine& engine, Raw& raw) {
 }
 
 void DrawRaw(const Raw& raw, const std::vector<RawDraw>& draws) {
-    GLint previousProgram = 0, previousArray = 0;
+    GLint previousProgram = 0, previousArray = 0, previousTexture = 0, previousUnit = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &previousProgram);
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previousArray);
+    glGetIntegerv(GL_ACTIVE_TEXTURE, &previousUnit);
     glActiveTexture(GL_TEXTURE0);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
     glBindTexture(GL_TEXTURE_2D, raw.texture);
     GLuint program = 0;
     for (const RawDraw& draw : draws) {
@@ -276,9 +279,16 @@ void DrawRaw(const Raw& raw, const std::vector<RawDraw>& draws) {
     }
     glUseProgram(static_cast<GLuint>(previousProgram));
     glBindVertexArray(static_cast<GLuint>(previousArray));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
+    glActiveTexture(static_cast<GLenum>(previousUnit));
 }
 
+// The device keeps its own bindings: what the raw side binds while it sets up is put back after.
 Raw MakeRaw(Engine& engine) {
+    GLint previousArray = 0, previousBuffer = 0, previousTexture = 0;
+    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previousArray);
+    glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &previousBuffer);
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
     Raw raw;
     raw.tree = Program(kTreeVertex);
     raw.grass = Program(kGrassVertex);
@@ -311,6 +321,9 @@ Raw MakeRaw(Engine& engine) {
                 gridIndices.push_back(static_cast<uint16_t>(i));
     raw.quads = Upload(quads.data(), quads.size() * 4, 32, quadIndices.data(), quadIndices.size() * 2, false);
     raw.grid = Upload(grid.data(), grid.size() * 4, 32, gridIndices.data(), gridIndices.size() * 2, false);
+    glBindVertexArray(static_cast<GLuint>(previousArray));
+    glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(previousBuffer));
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
     return raw;
 }
 
@@ -329,6 +342,8 @@ int main() {
         return 1;
     }
     Raw raw = MakeRaw(engine);
+    GLuint query = 0;
+    glGenQueries(1, &query);
     gfx::Device* device = GraphicsDevice::Instance()->GetDevice();
     struct View {
         const char* name;
@@ -351,22 +366,29 @@ int main() {
         engine.UpdateEffectInputs();
         const Expected plan = Plan(engine, raw);
         uint64_t draws = 0;
+        GLuint fragments[2] = {};
         const auto ours = [&] {
             return Seconds([&] {
                 GraphicsDevice::Instance()->Clear();
                 device->BeginScene();
                 device->ResetDrawCounts();
+                glBeginQuery(GL_SAMPLES_PASSED, query);
                 engine.RenderFoliage();
+                glEndQuery(GL_SAMPLES_PASSED);
                 draws = device->GetDrawCounts().draws;
                 device->EndScene();
+                glGetQueryObjectuiv(query, GL_QUERY_RESULT, &fragments[0]);
             });
         };
         const auto peer = [&] {
             return Seconds([&] {
                 GraphicsDevice::Instance()->Clear();
                 device->BeginScene();
+                glBeginQuery(GL_SAMPLES_PASSED, query);
                 DrawRaw(raw, plan.raw);
+                glEndQuery(GL_SAMPLES_PASSED);
                 device->EndScene();
+                glGetQueryObjectuiv(query, GL_QUERY_RESULT, &fragments[1]);
             });
         };
         Samples a, b;
@@ -380,9 +402,9 @@ int main() {
             }
         }
         allEqual = allEqual && draws == plan.draws;
-        std::printf("  %s: draws %llu, design's count %llu (%s); raw draws %zu\n", view.name,
-                    static_cast<unsigned long long>(draws), static_cast<unsigned long long>(plan.draws),
-                    draws == plan.draws ? "equal" : "DIFFER", plan.raw.size());
+        std::printf("  %s: draws %llu, design's count %llu (%s); raw draws %zu; fragments written %u, raw %u\n",
+                    view.name, static_cast<unsigned long long>(draws), static_cast<unsigned long long>(plan.draws),
+                    draws == plan.draws ? "equal" : "DIFFER", plan.raw.size(), fragments[0], fragments[1]);
         std::printf("    frame ms: ours median %.3f min %.3f | raw median %.3f min %.3f | ratio median %.2f min %.2f\n",
                     a.Median() * 1e3, a.Min() * 1e3, b.Median() * 1e3, b.Min() * 1e3, a.Median() / b.Median(),
                     a.Min() / b.Min());
