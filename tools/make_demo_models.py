@@ -91,12 +91,12 @@ def rock():
     return frame("Rock", mesh("Rock", pos, faces, nrm, uv, [0] * len(faces), [material("rock.bmp", power=2.0)]))
 
 
-def tree():
-    sides = 8
+def tree_mesh(name, sides, turn, underside):
+    """A trunk (an open prism from y = 0 to 30) under a crown (a cone from y = 20 to 70, closed
+    below when underside): bark is material 0, leaves material 1."""
     pos, nrm, uv, faces, mats = [], [], [], [], []
-    # Trunk: an open prism from y = 0 to 30.
     for k in range(sides + 1):
-        a = 2 * math.pi * k / sides
+        a = 2 * math.pi * k / sides + turn
         n = (math.cos(a), 0.0, math.sin(a))
         for y, v in ((0.0, 1.0), (30.0, 0.0)):
             pos.append((n[0] * 2.5, y, n[2] * 2.5))
@@ -106,61 +106,40 @@ def tree():
         b, t = 2 * k, 2 * k + 1
         faces.append([b, t, t + 2, b + 2])
         mats.append(0)
-    # Crown: a cone from y = 20 to 70 over a closed base.
     tip = len(pos)
     pos.append((0.0, 70.0, 0.0)); nrm.append((0.0, 1.0, 0.0)); uv.append((0.5, 0.0))
     ring = len(pos)
     for k in range(sides + 1):
-        a = 2 * math.pi * k / sides
+        a = 2 * math.pi * k / sides + turn
         pos.append((math.cos(a) * 18, 20.0, math.sin(a) * 18))
         nrm.append((math.cos(a) * 0.94, 0.34, math.sin(a) * 0.94))
         uv.append((k / sides, 1.0))
     for k in range(sides):
         faces.append([tip, ring + k + 1, ring + k])
         mats.append(1)
-    centre = len(pos)
-    pos.append((0.0, 20.0, 0.0)); nrm.append((0.0, -1.0, 0.0)); uv.append((0.5, 0.5))
-    under = len(pos)
-    for k in range(sides + 1):
-        a = 2 * math.pi * k / sides
-        pos.append((math.cos(a) * 18, 20.0, math.sin(a) * 18)); nrm.append((0.0, -1.0, 0.0))
-        uv.append((0.5 + math.cos(a) / 2, 0.5 + math.sin(a) / 2))
-    for k in range(sides):
-        faces.append([centre, under + k, under + k + 1])
-        mats.append(1)
-    return frame("Tree", mesh("Tree", pos, faces, nrm, uv, mats,
-                              [material("bark.bmp"), material("leaves.bmp", (0.8, 1.0, 0.8, 1.0))]))
+    if underside:
+        centre = len(pos)
+        pos.append((0.0, 20.0, 0.0)); nrm.append((0.0, -1.0, 0.0)); uv.append((0.5, 0.5))
+        under = len(pos)
+        for k in range(sides + 1):
+            a = 2 * math.pi * k / sides + turn
+            pos.append((math.cos(a) * 18, 20.0, math.sin(a) * 18)); nrm.append((0.0, -1.0, 0.0))
+            uv.append((0.5 + math.cos(a) / 2, 0.5 + math.sin(a) / 2))
+        for k in range(sides):
+            faces.append([centre, under + k, under + k + 1])
+            mats.append(1)
+    return frame(name, mesh(name, pos, faces, nrm, uv, mats,
+                            [material("bark.bmp"), material("leaves.bmp", (0.8, 1.0, 0.8, 1.0))]))
+
+
+def tree():
+    return tree_mesh("Tree", 8, 0.0, True)
 
 
 def tree_far():
-    """The tree seen from afar: the same trunk and crown in four sides, their materials in the same
-    order (bark, then leaves), a fifth of the triangles."""
-    sides = 4
-    pos, nrm, uv, faces, mats = [], [], [], [], []
-    for k in range(sides + 1):
-        a = 2 * math.pi * k / sides + math.pi / 4
-        n = (math.cos(a), 0.0, math.sin(a))
-        for y, v in ((0.0, 1.0), (30.0, 0.0)):
-            pos.append((n[0] * 2.5, y, n[2] * 2.5))
-            nrm.append(n)
-            uv.append((k / sides, v))
-    for k in range(sides):
-        b, t = 2 * k, 2 * k + 1
-        faces.append([b, t, t + 2, b + 2])
-        mats.append(0)
-    tip = len(pos)
-    pos.append((0.0, 70.0, 0.0)); nrm.append((0.0, 1.0, 0.0)); uv.append((0.5, 0.0))
-    ring = len(pos)
-    for k in range(sides + 1):
-        a = 2 * math.pi * k / sides + math.pi / 4
-        pos.append((math.cos(a) * 18, 20.0, math.sin(a) * 18))
-        nrm.append((math.cos(a) * 0.94, 0.34, math.sin(a) * 0.94))
-        uv.append((k / sides, 1.0))
-    for k in range(sides):
-        faces.append([tip, ring + k + 1, ring + k])
-        mats.append(1)
-    return frame("TreeFar", mesh("TreeFar", pos, faces, nrm, uv, mats,
-                                 [material("bark.bmp"), material("leaves.bmp", (0.8, 1.0, 0.8, 1.0))]))
+    """The tree seen from afar: four sides instead of eight, no crown underside, its materials in
+    the same order; a fifth of the triangles."""
+    return tree_mesh("TreeFar", 4, math.pi / 4, False)
 
 
 def water():

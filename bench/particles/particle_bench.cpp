@@ -1,7 +1,9 @@
 // Particle systems at full load: 150 live systems, each with its 50 batches of 99 particles.
-// Update: ParticleSystemManager::Update (ages every system and batch; the effect moves the
-// particles) against a plain CPU loop that moves each of the 742,500 particles by its velocity and
-// gravity, as an engine that moved particles itself would. Draw: ParticleSystemManager::Render
+// Update: ParticleSystemManager::Update (ages every system and batch by the frame; the effect places
+// each particle from its batch's age) against a plain CPU loop that moves each of the 742,500
+// particles by its velocity and gravity, as an engine that moved particles itself would. Both sides
+// step the same frames of 1/60 s, kUpdateFrames of them per run, so each moves every particle the
+// same number of times; the run checks that the batches aged by exactly the time the loop moved. Draw: ParticleSystemManager::Render
 // with particles.fx against the fill limit of raw OpenGL on the same target: full-screen quads
 // with a one-line fragment shader, the same additive blend and depth test; both count the
 // fragments they wrote with an occlusion query and end with glFinish, and the figure is fragments
@@ -11,6 +13,8 @@
 
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -28,6 +32,8 @@ namespace {
 
 constexpr int kSide = 256;
 constexpr int kFullQuads = 40;  // raw side: 40 screens of fragments per frame
+constexpr float kFrame = 1.0f / 60.0f;
+constexpr int kUpdateFrames = 600;  // ten seconds of frames per run, on each side
 
 constexpr const char* kRawVertex = R"(#version 330 core
 layout(location = 0) in vec4 inPosition;
@@ -44,7 +50,7 @@ void main() { fragColor = vec4(0.01, 0.01, 0.01, 1.0); }
 constexpr const char* kFullLoad =
     "BEGIN# EFFECTNAME# full NUMPARTICLES# 4950 LIFETIME# 1e30 TOTALTIME# 0 EMITRATE# 0 SIZE# 0.6\n"
     "VELOCITY# -2 -2 -2 2 2 2 COLOR# 1 1 1 1 COLORFADE01# 1 1 1 1 COLORFADE02# 1 1 1 1\n"
-    "COLORFADE03# 1 1 1 1 RADIUS# 10 END#\n";
+    "COLORFADE03# 1 1 1 1 GRAVITY# 0 -9.8 0 RADIUS# 10 END#\n";
 
 LRESULT WindowProc(os::HWND window, UINT message, WPARAM w, LPARAM l) {
     return os::DefWindowProc(window, message, w, l);
@@ -222,23 +228,52 @@ Scene& TheScene() {
     return scene;
 }
 
+// The time every batch of the systems has aged; -1 when two batches differ.
+double BatchAge(const ParticleSystemManager& particles) {
+    double age = -1.0;
+    for (int live = 0; live < kLiveParticleSystems; ++live) {
+        const ParticleBatches& batches = particles.GetSystem(live)->batches;
+        for (int e = 0; e < kEmittersPerSystem; ++e) {
+            if (!batches.inUse[e]) return -1.0;
+            if (age < 0) age = batches.age[e];
+            else if (batches.age[e] != static_cast<float>(age)) return -1.0;
+        }
+    }
+    return age;
+}
+
+// Each iteration steps every particle once by a frame; the counters say how many particle moves
+// each side made, which must be equal.
 void BM_UpdateManager(benchmark::State& state) {
     Scene& s = TheScene();
-    for (auto _ : state) s.particles->Update(1e-6f);
-    state.counters["particles"] = static_cast<double>(s.positions.size());
+    const double before = BatchAge(*s.particles);
+    int64_t frames = 0;
+    for (auto _ : state) {
+        s.particles->Update(kFrame);
+        ++frames;
+    }
+    const double aged = BatchAge(*s.particles) - before;
+    if (before < 0 || std::abs(aged - static_cast<double>(frames) * kFrame) > 1e-3 * static_cast<double>(frames) * kFrame)
+        Scene::Fail("the manager's batches did not age by every frame");
+    // The draws that follow see the particles as they spread at the start, not scattered far.
+    s.particles->Update(static_cast<float>(-aged));
+    state.counters["particle_moves"] = static_cast<double>(frames) * static_cast<double>(s.positions.size());
 }
 
 void BM_UpdatePlainLoop(benchmark::State& state) {
     Scene& s = TheScene();
-    const gfx::Vector3 gravity(0.0f, -9.8e-6f, 0.0f);
+    const gfx::Vector3 gravity = s.particles->GetSystem(0)->gravity * kFrame;
+    int64_t frames = 0;
     for (auto _ : state) {
         for (size_t i = 0; i < s.positions.size(); ++i) {
-            s.positions[i] += s.velocities[i] * 1e-6f;
+            s.positions[i] += s.velocities[i] * kFrame;
             s.velocities[i] += gravity;
         }
         benchmark::DoNotOptimize(s.positions.data());
         benchmark::ClobberMemory();
+        ++frames;
     }
+    state.counters["particle_moves"] = static_cast<double>(frames) * static_cast<double>(s.positions.size());
 }
 
 template <GLuint (Scene::*Draw)()>
@@ -259,8 +294,8 @@ double Min(const std::vector<double>& v) {
     return least;
 }
 
-BENCHMARK(BM_UpdateManager)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Min);
-BENCHMARK(BM_UpdatePlainLoop)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Min);
+BENCHMARK(BM_UpdateManager)->Unit(benchmark::kMicrosecond)->Iterations(kUpdateFrames)->ComputeStatistics("min", Min);
+BENCHMARK(BM_UpdatePlainLoop)->Unit(benchmark::kMicrosecond)->Iterations(kUpdateFrames)->ComputeStatistics("min", Min);
 BENCHMARK(BM_DrawManager)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Min);
 BENCHMARK(BM_DrawRawFill)->Unit(benchmark::kMillisecond)->UseRealTime()->ComputeStatistics("min", Min);
 

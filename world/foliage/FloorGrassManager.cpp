@@ -1,6 +1,5 @@
 #include "world/foliage/FloorGrassManager.h"
 
-#include <new>
 
 #include "engine/core/Services.h"
 #include "engine/render/Effect.h"
@@ -9,7 +8,6 @@
 #include "engine/render/RenderResources.h"
 #include "world/foliage/FoliageBuffers.h"
 #include "world/foliage/FoliageLevel.h"
-#include "world/textures/Texture.h"
 #include "world/textures/TextureLoader.h"
 
 namespace {
@@ -47,10 +45,6 @@ std::vector<uint16_t> GridIndices() {
     return indices;
 }
 
-gfx::BaseTexture* ImageOf(Texture* entry) {
-    return entry && entry->textures ? entry->textures->texture : nullptr;
-}
-
 }  // namespace
 
 FloorGrassManager::FloorGrassManager(RenderResources& renderResources, TextureLoader& textureLoader,
@@ -86,16 +80,8 @@ FloorGrassManager::~FloorGrassManager() {
 }
 
 bool FloorGrassManager::CreatePatches(int count) {
-    if (count < 0) return false;
-    try {
-        patches.assign(static_cast<size_t>(count), FloorGrassPatch{});
-        inputs.assign(static_cast<size_t>(count), EffectFloorGrassPatchInput{});
-    } catch (const std::bad_alloc&) {
-        patches.clear();
-        inputs.clear();
-        return false;
-    }
     patchCount = 0;
+    if (!SizePatchArrays(count, patches, inputs)) return false;
     resources.effectInputs.floorGrassPatches = inputs.empty() ? nullptr : inputs.data();
     resources.effectInputs.floorGrassPatchCount = 0;
     return true;
@@ -158,7 +144,7 @@ void FloorGrassManager::Render(const FoliageView& view) {
         const int layers = LayersAt(gfx::Vec3LengthSq(&offset), patch.distance, view.farPlane);
         if (layers == 0) continue;
 
-        floorGrass->SetColorMap(ImageOf(textures.GetTextureEntry(patch.texture)));
+        floorGrass->SetColorMap(LoadedImage(textures, patch.texture));
         if (in.projectedShadow) effect->SetTexture(handles[kShadowTexture], in.projectedTexture);
         gfx::Matrix lightSpace, projected, adjusted;
         gfx::MatrixMultiply(&lightSpace, &patch.world, &in.lightView);

@@ -10,7 +10,6 @@
 #include "world/models/Model.h"
 #include "world/models/ModelLoader.h"
 #include "world/models/SphereTests.h"
-#include "world/textures/Texture.h"
 #include "world/textures/TextureLoader.h"
 
 namespace {
@@ -18,19 +17,6 @@ namespace {
 constexpr float kLargestYaw = 3.0f;
 constexpr float kTrunkShare = 10.0f;  // a trunk is this much narrower than its tree
 constexpr DWORD kLeafMaterial = 1;
-
-void DrawSubset(Model& model, DWORD subset) {
-    if (model.progressiveMesh) {
-        model.progressiveMesh->SetNumVertices(model.progressiveMesh->GetMaxVertices());
-        model.progressiveMesh->DrawSubset(subset);
-    } else if (model.mesh) {
-        model.mesh->DrawSubset(subset);
-    }
-}
-
-gfx::BaseTexture* ImageOf(Texture* entry) {
-    return entry && entry->textures ? entry->textures->texture : nullptr;
-}
 
 }  // namespace
 
@@ -135,11 +121,11 @@ void Forest::Render(const FoliageView& view) {
             if (!view.shadowPass) {
                 effect->SetLeaf(j == kLeafMaterial ? 1.0f : 0.0f);
                 const int texture = model->textureIndices ? model->textureIndices[j] : -1;
-                effect->SetColorMap(ImageOf(textures.GetTextureEntry(texture)));
+                effect->SetColorMap(LoadedImage(textures, texture));
                 if (model->hasLightmap && model->lightmapIndices)
-                    effect->SetStyleMap(ImageOf(textures.GetTextureEntry(model->lightmapIndices[j])));
+                    effect->SetStyleMap(LoadedImage(textures, model->lightmapIndices[j]));
             }
-            DrawSubset(*model, j);
+            model->DrawFullSubset(j);
         }
     }
 }

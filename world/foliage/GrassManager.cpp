@@ -2,7 +2,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <new>
 
 #include "engine/core/RandomRange.h"
 #include "engine/core/Services.h"
@@ -12,7 +11,6 @@
 #include "engine/render/RenderResources.h"
 #include "world/foliage/FoliageBuffers.h"
 #include "world/foliage/FoliageLevel.h"
-#include "world/textures/Texture.h"
 #include "world/textures/TextureLoader.h"
 
 namespace {
@@ -53,10 +51,6 @@ float RandomOffset(float half) {
     return static_cast<float>(std::rand() % (2 * whole) - whole);
 }
 
-gfx::BaseTexture* ImageOf(Texture* entry) {
-    return entry && entry->textures ? entry->textures->texture : nullptr;
-}
-
 }  // namespace
 
 GrassManager::GrassManager(RenderResources& renderResources, TextureLoader& textureLoader,
@@ -84,16 +78,8 @@ GrassManager::~GrassManager() {
 }
 
 bool GrassManager::CreatePatches(int count) {
-    if (count < 0) return false;
-    try {
-        patches.assign(static_cast<size_t>(count), GrassPatch{});
-        inputs.assign(static_cast<size_t>(count), EffectGrassPatchInput{});
-    } catch (const std::bad_alloc&) {
-        patches.clear();
-        inputs.clear();
-        return false;
-    }
     patchCount = 0;
+    if (!SizePatchArrays(count, patches, inputs)) return false;
     resources.effectInputs.grassPatches = inputs.empty() ? nullptr : inputs.data();
     resources.effectInputs.grassPatchCount = 0;
     return true;
@@ -127,7 +113,7 @@ int GrassManager::AddPatch(int terrain, const char* textureName, int bladeCount,
 
     EffectGrassPatchInput& input = inputs[static_cast<size_t>(patchCount)];
     input.centre = centre;
-    input.texture = ImageOf(textures.GetTextureEntry(patch.texture));
+    input.texture = LoadedImage(textures, patch.texture);
     input.blades = patch.blades;
     input.bladeCount = bladeCount;
     ++patchCount;

@@ -163,3 +163,12 @@ int Model::FindLightmap(const char* name, TextureLoader& textures) {
     lightmap += kSuffix;
     return textures.LoadTexture(lightmap.c_str());
 }
+
+void Model::DrawFullSubset(DWORD subset) {
+    if (progressiveMesh) {
+        progressiveMesh->SetNumVertices(progressiveMesh->GetMaxVertices());
+        progressiveMesh->DrawSubset(subset);
+    } else if (mesh) {
+        mesh->DrawSubset(subset);
+    }
+}

@@ -33,6 +33,9 @@ public:
     // is logged and takes none), the video material, and whether any material has a lightmap.
     void AssignTextures(const gfx::ExtendedMaterial* list, DWORD count, TextureLoader& textures);
 
+    // Subset of the progressive mesh at its full vertex count, or of the plain mesh.
+    void DrawFullSubset(DWORD subset);
+
     gfx::Mesh* GetMesh() { return mesh; }
     gfx::PMesh* GetProgressiveMesh() { return progressiveMesh; }
     void SetMaterialCount(DWORD count) { materialCount = count; }

@@ -8,19 +8,6 @@
 #include "world/models/ModelLoader.h"
 #include "world/physics/PhysicsManager.h"
 
-namespace {
-
-void DrawSubset(Model& model, DWORD subset) {
-    if (model.progressiveMesh) {
-        model.progressiveMesh->SetNumVertices(model.progressiveMesh->GetMaxVertices());
-        model.progressiveMesh->DrawSubset(subset);
-    } else if (model.mesh) {
-        model.mesh->DrawSubset(subset);
-    }
-}
-
-}  // namespace
-
 void PhysicsManager::Render(int pass, const Frustum& frustum, RenderResources& resources,
                             const WorldContext& level) {
     Effect* effect = resources.GetEffect(pass == 0 ? resources.shadowMapEffect : resources.objectMappingEffect);
@@ -49,7 +36,7 @@ void PhysicsManager::Render(int pass, const Frustum& frustum, RenderResources& r
                     effect->SetStyleMap(level.GetLevelTexture(model->lightmapIndices[j]));
                 if (bumpMapped) effect->SetColorAndBumpMaps(colour, level.GetLevelBumpTexture(texture));
             }
-            DrawSubset(*model, j);
+            model->DrawFullSubset(j);
         }
     }
 }

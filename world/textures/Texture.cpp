@@ -1,6 +1,7 @@
 #include "world/textures/Texture.h"
 
 #include "engine/render/GraphicsDevice.h"
+#include "world/textures/TextureLoader.h"
 
 namespace {
 
@@ -44,4 +45,9 @@ bool Texture::CreateBumpMap() {
 void Texture::Release() {
     gfx::SafeRelease(textures->bumpTexture);
     gfx::SafeRelease(textures->texture);
+}
+
+gfx::Texture* LoadedImage(TextureLoader& textures, int index) {
+    Texture* entry = textures.GetTextureEntry(index);
+    return entry && entry->textures ? entry->textures->texture : nullptr;
 }

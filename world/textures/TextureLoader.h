@@ -4,6 +4,9 @@
 #pragma once
 
 class Texture;
+namespace gfx {
+class Texture;
+}
 
 class TextureLoader {
 public:
@@ -15,3 +18,6 @@ public:
     // The loaded entry at an index; null for -1 or an index that holds no loaded texture.
     virtual Texture* GetTextureEntry(int index) = 0;
 };
+
+// The image of the loaded entry at index; null for -1 or an index that holds no loaded texture.
+gfx::Texture* LoadedImage(TextureLoader& textures, int index);

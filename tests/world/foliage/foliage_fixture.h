@@ -11,6 +11,7 @@
 #include "engine/core/HashManager.h"
 #include "engine/render/Effect.h"
 #include "engine/render/Frustum.h"
+#include "support/log_lines.h"
 #include "tests/world/device_fixture.h"
 #include "tests/world/physics/box_model.h"
 #include "world/foliage/FoliageLevel.h"
@@ -97,13 +98,7 @@ protected:
     }
 
     // The error log, emptied.
-    std::vector<std::string> LogLines() {
-        std::vector<std::string> lines;
-        Log* log = engine->GetErrorLog();
-        for (log->Next(true); log->Next(false);) lines.emplace_back(log->Current());
-        log->Clear();
-        return lines;
-    }
+    std::vector<std::string> LogLines() { return TakeLogLines(engine->GetErrorLog()); }
 
     SlopedGround ground;
 };

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/core/Log.h"
+#include "support/log_lines.h"
 #include "support/world_scene.h"
 #include "world/foliage/FloorGrassManager.h"
 #include "world/foliage/Forest.h"
@@ -44,13 +44,7 @@ protected:
         written.push_back(file);
         return file;
     }
-    std::vector<std::string> LogLines() {
-        std::vector<std::string> lines;
-        Log* log = engine().GetErrorLog();
-        for (log->Next(true); log->Next(false);) lines.emplace_back(log->Current());
-        log->Clear();
-        return lines;
-    }
+    std::vector<std::string> LogLines() { return TakeLogLines(engine().GetErrorLog()); }
     void LookFromTheStart() {
         const float ground = engine().FirstTerrainHeight(kStart.x, kStart.z);
         const gfx::Vector3 eye(kStart.x, ground + 17, kStart.z);
