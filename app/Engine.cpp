@@ -52,9 +52,11 @@ const Engine::StartupStep Engine::kStartupSteps[] = {
     /* 13 */ {&Engine::CreateParticleSystemManager, "Failed To Create Particle System Manager."},
     /* 14 */ {&Engine::CreateLightManager, "Failed To Create Light Manager."},
     /* 15 */ {&Engine::CreateMenuManager, "Failed To Create Menu Manager."},
+    /* 16 */ {&Engine::CreateWeaponsManager, "Failed To Create Weapons Manager."},
     /* 17 */ {&Engine::CreatePointManager, "Failed To Create Point Manager."},
     /* 18 */ {&Engine::CreateVisibilityArrays, "Failed To Create Visibility Arrays."},
     /* 19 */ {&Engine::CreateRenderTargets, nullptr},  // logs which target failed
+    /* 21 */ {&Engine::CreateProjectileManager, "Failed To Create Projectile Manager."},
     /* 22 */ {&Engine::InitGlowTargets, nullptr},
     /* 23 */ {&Engine::InitShadowTargets, nullptr},
     /* 24 */ {&Engine::BuildTextureAdjustMatrices, nullptr},
@@ -72,6 +74,8 @@ const Engine::StartupStep Engine::kStartupSteps[] = {
     /* 36 */ {&Engine::LoadMenuStep, "Could Not Load MENU Script."},
     /* 37 */ {&Engine::CreateVolumeTexture, "Could Not Create Volume Texture."},
     /* 38 */ {&Engine::LoadSoundListStep, "Could Not Load Sound List."},
+    /* 39 */ {&Engine::LoadProjectileData, "Could Not Load Projectile Data."},
+    /* 40 */ {&Engine::LoadWeaponsData, "Could Not Load Weapons Data."},
     /* 41 */ {&Engine::CreateSoundtrack, "Could Not Create Soundtrack Manager."},
     /* 42 */ {&Engine::LogInitiated, nullptr},
 };
@@ -85,6 +89,7 @@ const Engine::LevelStep Engine::kLevelSteps[] = {
     /*  8 */ {&Engine::DeleteSkyBoxManager, "Error Deleting Sky."},
     /*  9 */ {&Engine::DeleteWaterManager, "Error Deleting Water."},
     /* 10 */ {&Engine::DeletePhysicsManager, "Error Deleting Physics Manager."},
+    /* 11 */ {&Engine::DeleteTriggerManager, "Error Deleting Trigger Manager."},
     /* 13 */ {&Engine::DeletePlayer, "Error Deleting Player."},
     /* 15 */ {&Engine::DeletePawns, "Error Deleting Pawns."},
     {nullptr, nullptr},
@@ -107,6 +112,8 @@ const Engine::ShutdownStep Engine::kShutdownSteps[] = {
     /* 14 */ {&Engine::DeleteParticleSystemManager, "Error Deleting Particle System."},
     /* 15 */ {&Engine::DeleteGameScript, "Error Deleting Game Script."},
     /* 16 */ {&Engine::DeleteLightManager, "Error Deleting Light Manager."},
+    /* 18 */ {&Engine::DeleteProjectileManager, "Error Deleting Projectile Manager."},
+    /* 19 */ {&Engine::DeleteWeaponsManager, "Error Deleting Weapons Manager."},
     /* 20 */ {&Engine::DeleteSoundtrack, "Error Deleting Soundtrack."},
     /* 21 */ {&Engine::DeleteMenuManager, "Error Deleting Menu."},
     /* 22 */ {&Engine::DeleteSoundManager, "Error Unloading Sounds."},
@@ -121,7 +128,8 @@ Engine::Engine() {
     // A faulty row is left out; the command-table test keeps the tables free of them.
     SetScriptCommandHandlers(JoinScriptCommands(ScriptCommandTables()));
     SetScriptVariables(JoinScriptVariables(ScriptVariableTables()));
-    SetGameContext({&player, &camera, &cameraMode, &pawns, &pawnCount, &pointManager});
+    SetGameContext({&player, &camera, &cameraMode, &pawns, &pawnCount, &pointManager, &weaponsManager,
+                    &projectileManager, &levelShots});
 }
 
 Engine::~Engine() {
@@ -334,6 +342,7 @@ bool Engine::CreateLevelManagers() {
     modelCapacity = modelSlots;
     if (!CreatePawnArray()) return FailLevelManager("Failed To Create Pawn Manager.");
     if (!CreateWorldManager()) return FailLevelManager("Failed To Create World Manager.");
+    if (!CreateTriggerManager()) return FailLevelManager("Failed To Create Trigger Manager.");
     if (!CreateTerrains()) return FailLevelManager("Failed To Create Terrain Manager.");
     if (!CreateSkyBoxManager()) return FailLevelManager("Failed To Create SkyBox Manager.");
     if (!CreateWaterManager()) return FailLevelManager("Failed To Create Water Manager.");
@@ -390,6 +399,7 @@ LevelObjects Engine::TakeLevelObjects() {
     level.skyBoxManager = std::exchange(skyBoxManager, nullptr);
     level.waterManager = std::exchange(waterManager, nullptr);
     level.physicsManager = std::exchange(physicsManager, nullptr);
+    level.triggerManager = std::exchange(triggerManager, nullptr);
     level.player = std::exchange(player, nullptr);
     level.pawns = std::exchange(pawns, nullptr);
     level.pawnCapacity = std::exchange(pawnCapacity, 0);
@@ -398,6 +408,7 @@ LevelObjects Engine::TakeLevelObjects() {
 
 void Engine::DeleteLevel() {
     if (particleSystemManager) particleSystemManager->Clear();
+    EndLevelShots();
     retiredLevels.push_back(TakeLevelObjects());
     ForgetLevelVisibility();
     try {

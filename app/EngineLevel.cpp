@@ -74,7 +74,7 @@ bool Engine::LoadLevel(const char* name) {
         LogError("Could Not Load World");
         result = false;
     }
-    if (!LoadLevelPartNotBuilt(files.triggers.data())) LogError("Could Not Load Triggers");
+    if (!LoadTriggers(files.triggers.data())) LogError("Could Not Load Triggers");
     if (!LoadPhysicalObjects(files.physics.data())) LogError("Could Not Load Physical Objects");
     // Nothing of the foliage is drawn until it is built.
     if (!LoadLevelPartNotBuilt(files.foliage.data())) LogError("No Foliage Loaded.");

@@ -42,6 +42,9 @@ void Engine::RenderScene() {
         first.EndRender();
     }
     RenderWorldObjects();
+    RenderProjectiles();
+    RenderWeapon();
+    CopyScopeView();
 }
 
 void Engine::RenderWorldObjects() {

@@ -14,6 +14,7 @@ class Player;
 class SkyBoxManager;
 class Terrain;
 class Texture;
+class TriggerManager;
 class WaterManager;
 class WorldManager;
 
@@ -27,6 +28,7 @@ struct LevelObjects {
     SkyBoxManager* skyBoxManager = nullptr;
     WaterManager* waterManager = nullptr;
     PhysicsManager* physicsManager = nullptr;
+    TriggerManager* triggerManager = nullptr;
     Player* player = nullptr;
     Pawn* pawns = nullptr;
     int pawnCapacity = 0;

@@ -11,9 +11,12 @@
 #include "engine/script/OrderCommands.h"
 #include "engine/script/ScriptObjectVariables.h"
 #include "gameplay/pawns/PawnCommands.h"
+#include "gameplay/pawns/PawnParticleCommands.h"
 #include "gameplay/pawns/PawnVariables.h"
 #include "gameplay/player/PlayerCommands.h"
 #include "gameplay/player/PlayerVariables.h"
+#include "gameplay/projectiles/ProjectileCommands.h"
+#include "gameplay/weapons/WeaponCommands.h"
 #include "world/terrain/TerrainCommands.h"
 #include "gameplay/weapons/WeaponVariables.h"
 #include "world/particles/ParticleCommands.h"
@@ -36,6 +39,9 @@ std::span<const ScriptCommandTable> ScriptCommandTables() {
         PhysicsCommands(),
         PlayerCommands(),
         PawnCommands(),
+        PawnParticleCommands(),
+        WeaponCommands(),
+        ProjectileCommands(),
         EngineCommands(),
     };
     return tables;
