@@ -15,16 +15,21 @@ namespace {
 constexpr char kProjectiles[] = "BEGIN# VISIBLE# TRUE SPEED# 30.0 SIZE# 1.0 HITEFFECT# sparks HITSOUND# impact "
                                 "RANGE# 400.0 MASS# 1.0 COLOR# 1 1 0 1 NOISERADIUS# 50.0 END#";
 
-// The player at the origin facing +z with the eye 15 above the ground; no terrain, no objects.
+// The player with the eye 15 above the ground, at x y z facing yaw; no terrain, no objects, no
+// points, no physical objects; the pawns of extra's PAWNS#, or none.
 void WriteLevel(ProgramRun& program, const std::string& name, const std::string& player, const std::string& extra) {
+    const bool pawns = extra.find("PAWNS#") != std::string::npos;
     program.Write("data/" + name, "TERRAIN# e2e_terrain.osk WORLD# e2e_world.osk PLAYER# " + player + " 8 15 12 0.5 " +
-                                      extra);
+                                      (pawns ? "" : "PAWNS# e2e_no_pawns.osk ") + extra);
     program.Write("data/e2e_terrain.osk", "SCALE# 1 SPACING# 32 END#");
     program.Write("data/e2e_world.osk", "ground_grass.bmp 0");
+    program.Write("data/e2e_no_pawns.osk", "0 0 0");
 }
 
+// The level leaves out points and physical objects on purpose.
 void ExpectNoFailure(const std::vector<std::string>& errors) {
     for (const std::string& line : errors) {
+        if (line == "Could Not Load Points" || line == "Could Not Load Physical Objects") continue;
         EXPECT_EQ(line.find("Could Not"), std::string::npos) << line;
         EXPECT_EQ(line.find("Failed"), std::string::npos) << line;
     }
@@ -109,6 +114,7 @@ TEST(Weapons, TriggerMethodLoadingALevelStopsTheOldTriggers) {
 
     EXPECT_EQ(program.Lines("triggers.txt"), (std::vector<std::string>{"leave", "arrive"}));
     const auto errors = program.Lines("errors.log");
+    ExpectNoFailure(errors);
     ExpectNoScriptError(errors);
     ExpectCleanShutdown(errors);
 }
