@@ -58,11 +58,9 @@ gamescript
 			scopeRing = AddImage("scope_ring.png");
 		}
 		side = screenHeight / 2;
-		x = (screenWidth - side) / 2;
-		y = (screenHeight - side) / 2;
 		DrawOverlay(scopeMask);
-		DrawScopeImage(side, side, x, y, 0.0, 0.5, false);
-		DrawImage(scopeRing, side, side, x, y, 0.0, 0.4, true);
+		DrawScopeImage(side, side, screenWidth / 2, screenHeight / 2, 0.0, 0.5, false);
+		DrawImage(scopeRing, side, side, screenWidth / 2, screenHeight / 2, 0.0, 0.4, true);
 	}]
 	Walk [()
 	{
