@@ -2,7 +2,8 @@
 // 50 crates): ProjectileManager::Update, whose targets test boxes before triangles and bone
 // volumes, against the same update on targets that test every object's triangles and every pawn's
 // volumes without the box pre-tests. Both start from the same launched shots, each run copies
-// them afresh, and the two must end the same shots.
+// them afresh, and the two must end the same shots (the brute-force side still asks an object's or
+// pawn's box, after its triangles or volumes, since the box is part of what a hit is).
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -91,7 +92,7 @@ public:
         }
         for (int k = 0; k < 50; ++k) {
             const float x = 300.0f + u(rng) * 60.0f, z = 300.0f + u(rng) * 60.0f, y = Height(x, z);
-            crates.push_back({{x - 3, y, z - 3}, {x + 3, y + 6, z + 3}});
+            crates.push_back({gfx::Vector3(x - 3, y, z - 3), gfx::Vector3(x + 3, y + 6, z + 3)});
         }
     }
 
@@ -100,9 +101,11 @@ public:
     bool SphereInPawnBox(int pawn, const gfx::Vector3& centre, float radius) const override {
         return !pretests || SphereInBox(radius, centre, pawns[static_cast<size_t>(pawn)].volume.worldCorners);
     }
+    // Without the pre-test the box still decides a hit, after the volumes: the same hits.
     bool HitTestPawn(int pawn, const gfx::Vector3& point) override {
-        for (const gfx::Vector3& bone : pawns[static_cast<size_t>(pawn)].bones)
-            if (SpheresTouch(bone, 3.0f, point, 4.0f)) return true;
+        const Pawn& p = pawns[static_cast<size_t>(pawn)];
+        for (const gfx::Vector3& bone : p.bones)
+            if (SpheresTouch(bone, 3.0f, point, 4.0f)) return pretests || SphereInBox(0.5f, point, p.volume.worldCorners);
         return false;
     }
     void RecordPawnHit(int, int, const gfx::Vector3&) override {}
@@ -127,11 +130,13 @@ public:
     bool HitWorldObject(const gfx::Vector3& point, float size, HitEffects&) override {
         const float at[3] = {point.x, point.y, point.z};
         for (size_t g = 0; g < groups.size(); ++g) {
+            // The group's box only culls: an object inside holds the group's smaller sphere too.
             if (pretests && !SphereInBox(2.0f, point, groupBoxes[g].worldCorners)) continue;
             for (const Placed& object : groups[g]) {
                 if (pretests && !SphereInBox(size, point, object.volume.worldCorners)) continue;
                 crate->setTransform(&object.world._11);
-                if (crate->sphereCollision(at, 8.0f)) return true;
+                if (!crate->sphereCollision(at, 8.0f)) continue;
+                if (pretests || SphereInBox(size, point, object.volume.worldCorners)) return true;
             }
         }
         return false;
