@@ -183,7 +183,8 @@ int Engine::Run(os::HWND applicationWindow, os::HINSTANCE instance, int width, i
     return startedUp ? static_cast<int>(message.wParam) : EXIT_FAILURE;
 }
 
-bool Engine::Init(os::HWND, os::HINSTANCE programInstance, int width, int height, bool fullScreen) {
+bool Engine::Init(os::HWND applicationWindow, os::HINSTANCE programInstance, int width, int height, bool fullScreen) {
+    window = applicationWindow;
     screenWidth = width;
     screenHeight = height;
     fullScreenMode = fullScreen;

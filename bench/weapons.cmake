@@ -13,3 +13,9 @@ target_link_libraries(bench_weapons_frame PRIVATE app gameplay world engine sims
   platform_input platform_audio)
 ostrel_warnings(bench_weapons_frame)
 ostrel_world_program(bench_weapons_frame)
+# The demo's scripts and sounds too: the frames run its game script.
+add_custom_command(TARGET bench_weapons_frame POST_BUILD
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${CMAKE_SOURCE_DIR}/content/scripts
+    ${CMAKE_CURRENT_BINARY_DIR}/bench_weapons_frame_program/scripts
+  COMMAND ${CMAKE_COMMAND} -E copy_directory ${OSTREL_PROGRAM_DIR}/sounds
+    ${CMAKE_CURRENT_BINARY_DIR}/bench_weapons_frame_program/sounds)

@@ -58,6 +58,7 @@ double Median(std::vector<double> values) {
 }  // namespace
 
 int main() {
+    os::CoInitializeEx(nullptr, os::COINIT_MULTITHREADED);
     os::WNDCLASSEX windowClass{};
     windowClass.cbSize = sizeof windowClass;
     windowClass.lpfnWndProc = WindowProc;
@@ -66,11 +67,14 @@ int main() {
     os::HWND window = os::CreateWindowEx(0, "ShotFrameBench", "", os::WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight,
                                          nullptr, nullptr, nullptr, nullptr);
     if (!window) Fail("no window");
+    os::ShowWindow(window, os::SW_SHOW);
     static int instance;
     auto* engine = new Engine();
     engine->OpenLogs();
-    if (!engine->Init(window, &instance, kWidth, kHeight, false) || !engine->CreateLevelManagers())
+    if (!engine->Init(window, &instance, kWidth, kHeight, false) || !engine->CreateLevelManagers()) {
+        engine->WriteErrorLog();
         Fail("start-up failed (see errors.log beside the program)");
+    }
     engine->GameScriptStep();  // the demo's INIT loads its level
     engine->FreeRetired();
     engine->engineMode = 1;
