@@ -53,10 +53,12 @@ const Engine::StartupStep Engine::kStartupSteps[] = {
     /* 13 */ {&Engine::CreateParticleSystemManager, "Failed To Create Particle System Manager."},
     /* 14 */ {&Engine::CreateLightManager, "Failed To Create Light Manager."},
     /* 15 */ {&Engine::CreateMenuManager, "Failed To Create Menu Manager."},
+    /* 16 */ {&Engine::CreateWeaponsManager, "Failed To Create Weapons Manager."},
     /* 17 */ {&Engine::CreatePointManager, "Failed To Create Point Manager."},
     /* 18 */ {&Engine::CreateVisibilityArrays, "Failed To Create Visibility Arrays."},
     /* 19 */ {&Engine::CreateRenderTargets, nullptr},  // logs which target failed
     /* 20 */ {&Engine::CreateCollisionManager, "Failed To Create Collision Manager."},
+    /* 21 */ {&Engine::CreateProjectileManager, "Failed To Create Projectile Manager."},
     /* 22 */ {&Engine::InitGlowTargets, nullptr},
     /* 23 */ {&Engine::InitShadowTargets, nullptr},
     /* 24 */ {&Engine::BuildTextureAdjustMatrices, nullptr},
@@ -74,6 +76,8 @@ const Engine::StartupStep Engine::kStartupSteps[] = {
     /* 36 */ {&Engine::LoadMenuStep, "Could Not Load MENU Script."},
     /* 37 */ {&Engine::CreateVolumeTexture, "Could Not Create Volume Texture."},
     /* 38 */ {&Engine::LoadSoundListStep, "Could Not Load Sound List."},
+    /* 39 */ {&Engine::LoadProjectileData, "Could Not Load Projectile Data."},
+    /* 40 */ {&Engine::LoadWeaponsData, "Could Not Load Weapons Data."},
     /* 41 */ {&Engine::CreateSoundtrack, "Could Not Create Soundtrack Manager."},
     /* 42 */ {&Engine::LogInitiated, nullptr},
 };
@@ -90,6 +94,7 @@ const Engine::LevelStep Engine::kLevelSteps[] = {
     /*  9 */ {&Engine::DeleteWaterManager, "Error Deleting Water."},
     /* 10 */ {&Engine::DeletePhysicsManager, "Error Deleting Physics Manager."},
     /* 12 */ {&Engine::DeleteGrassManager, "Error Deleting Grass Manager."},
+    /* 11 */ {&Engine::DeleteTriggerManager, "Error Deleting Trigger Manager."},
     /* 13 */ {&Engine::DeletePlayer, "Error Deleting Player."},
     /* 15 */ {&Engine::DeletePawns, "Error Deleting Pawns."},
     {nullptr, nullptr},
@@ -113,6 +118,8 @@ const Engine::ShutdownStep Engine::kShutdownSteps[] = {
     /* 15 */ {&Engine::DeleteGameScript, "Error Deleting Game Script."},
     /* 16 */ {&Engine::DeleteLightManager, "Error Deleting Light Manager."},
     /* 17 */ {&Engine::DeleteCollisionManager, "Error Deleting Collision Manager."},
+    /* 18 */ {&Engine::DeleteProjectileManager, "Error Deleting Projectile Manager."},
+    /* 19 */ {&Engine::DeleteWeaponsManager, "Error Deleting Weapons Manager."},
     /* 20 */ {&Engine::DeleteSoundtrack, "Error Deleting Soundtrack."},
     /* 21 */ {&Engine::DeleteMenuManager, "Error Deleting Menu."},
     /* 22 */ {&Engine::DeleteSoundManager, "Error Unloading Sounds."},
@@ -127,7 +134,8 @@ Engine::Engine() {
     // A faulty row is left out; the command-table test keeps the tables free of them.
     SetScriptCommandHandlers(JoinScriptCommands(ScriptCommandTables()));
     SetScriptVariables(JoinScriptVariables(ScriptVariableTables()));
-    SetGameContext({&player, &camera, &cameraMode, &pawns, &pawnCount, &pointManager, this});
+    SetGameContext({&player, &camera, &cameraMode, &pawns, &pawnCount, &pointManager, this, &weaponsManager,
+                     &projectileManager, &levelShots});
 }
 
 Engine::~Engine() {
@@ -181,7 +189,8 @@ int Engine::Run(os::HWND applicationWindow, os::HINSTANCE instance, int width, i
     return startedUp ? static_cast<int>(message.wParam) : EXIT_FAILURE;
 }
 
-bool Engine::Init(os::HWND, os::HINSTANCE programInstance, int width, int height, bool fullScreen) {
+bool Engine::Init(os::HWND applicationWindow, os::HINSTANCE programInstance, int width, int height, bool fullScreen) {
+    window = applicationWindow;
     screenWidth = width;
     screenHeight = height;
     fullScreenMode = fullScreen;
@@ -340,6 +349,7 @@ bool Engine::CreateLevelManagers() {
     modelCapacity = modelSlots;
     if (!CreatePawnArray()) return FailLevelManager("Failed To Create Pawn Manager.");
     if (!CreateWorldManager()) return FailLevelManager("Failed To Create World Manager.");
+    if (!CreateTriggerManager()) return FailLevelManager("Failed To Create Trigger Manager.");
     if (!CreateTerrains()) return FailLevelManager("Failed To Create Terrain Manager.");
     if (!CreateSkyBoxManager()) return FailLevelManager("Failed To Create SkyBox Manager.");
     if (!CreateWaterManager()) return FailLevelManager("Failed To Create Water Manager.");
@@ -396,6 +406,7 @@ LevelObjects Engine::TakeLevelObjects() {
     level.skyBoxManager = std::exchange(skyBoxManager, nullptr);
     level.waterManager = std::exchange(waterManager, nullptr);
     level.physicsManager = std::exchange(physicsManager, nullptr);
+    level.triggerManager = std::exchange(triggerManager, nullptr);
     level.player = std::exchange(player, nullptr);
     level.pawns = std::exchange(pawns, nullptr);
     level.pawnCapacity = std::exchange(pawnCapacity, 0);
@@ -407,6 +418,7 @@ LevelObjects Engine::TakeLevelObjects() {
 
 void Engine::DeleteLevel() {
     if (particleSystemManager) particleSystemManager->Clear();
+    EndLevelShots();
     retiredLevels.push_back(TakeLevelObjects());
     ForgetLevelVisibility();
     ForgetLevelFoliage();

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "app/LevelObjects.h"
+#include "app/LevelShots.h"
 #include "engine/core/Services.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/RenderResources.h"
@@ -37,6 +38,9 @@ class MaterialsManager;
 class Model;
 class Pawn;
 class Player;
+class ProjectileManager;
+class TriggerManager;
+class WeaponsManager;
 class PointManager;
 class OverlayManager;
 class ParticleSystemManager;
@@ -308,9 +312,6 @@ private:
     // Level loading (EngineLevel.cpp).
     void ApplyLevelSection(const LevelSection& section, bool& result);
     void CreatePlayer(const LevelSection& section, bool& result);
-    // A sub-file whose part of the level comes later: its path is media-logged and the part named
-    // in the error log; false only when the file cannot be opened.
-    bool LoadLevelPartNotBuilt(const char* name);
 
     // The level's physical objects (EnginePhysics.cpp).
     bool CreatePhysicsManager();
@@ -417,4 +418,36 @@ public:
 private:
     bool CreateCollisionManager();
     void DeleteCollisionManager();
+
+public:
+    // ---- weapons, projectiles and triggers (EngineWeapons.cpp, EngineProjectiles.cpp,
+    // EngineTriggers.cpp) ---------------------------------------------------------------------------
+    WeaponsManager* weaponsManager = nullptr;
+    ProjectileManager* projectileManager = nullptr;
+    TriggerManager* triggerManager = nullptr;  // the level's; null between levels
+    // What shots and triggers act on in the live level.
+    LevelShots levelShots{*this};
+    // The centre of the screen, as large as the current weapon's zoom, into the scope target.
+    bool CopyScopeView();
+    // The current weapon in the colour pass, or into the depth-shadow map (renderMode).
+    void RenderWeapon();
+    void RenderProjectiles();
+
+private:
+    bool CreateWeaponsManager();
+    bool CreateProjectileManager();
+    bool LoadProjectileData();
+    bool LoadWeaponsData();
+    void DeleteProjectileManager();
+    void DeleteWeaponsManager();
+    bool CreateTriggerManager();
+    bool LoadTriggers(const char* name);
+    static void DeleteTriggerManager(LevelObjects& level);
+    // A level change: the shots of the old level end, the weapons forget their flash systems.
+    void EndLevelShots();
+    void UpdateTriggers();
+    void UpdateWeaponsAndProjectiles();
+    // The muzzle for this frame's view, and the flash as the effects read it.
+    void PlaceMuzzle();
+    gfx::Mesh* projectileSphere = nullptr;
 };

@@ -19,14 +19,17 @@ GraphicsDevice* const graphics = GraphicsDevice::Instance();
 // The game update in its order. Every step reads the engine's members afresh: a script of an
 // earlier step may have replaced the level, which is then live for the rest of the frame.
 const Engine::GameStep Engine::kGameSteps[] = {
+    /*  1 */ {&Engine::UpdateTriggers},
     /*  2 */ {&Engine::GameScriptStep},
     /*  3 */ {&Engine::CollectCollisionCandidates},
     /*  4 */ {&Engine::UpdatePlayer},
     /*  5 */ {&Engine::UpdatePawns},
+    /*  6 */ {&Engine::UpdateWeaponsAndProjectiles},
     /*  7 */ {&Engine::UpdateParticles},
     /*  8 */ {&Engine::UpdatePhysics},
     /*  9 */ {&Engine::RunMenuScript},
     /* 10 */ {&Engine::UpdateCamera},
+    {&Engine::PlaceMuzzle},
     /* 11 */ {&Engine::UpdateVisibilityStep},
 };
 
@@ -122,6 +125,7 @@ void Engine::PreRender() {
         if (worldShadows) RenderWorldObjects();
         RenderPawnOcclusion();
         if (physicsManager) physicsManager->Render(0, frustum, *this, *this);
+        if (pass == 0 && toonDepth) RenderWeapon();
     }
     effect->End();
     RestorePrimarySurfaces();

@@ -74,7 +74,7 @@ bool Engine::LoadLevel(const char* name) {
         LogError("Could Not Load World");
         result = false;
     }
-    if (!LoadLevelPartNotBuilt(files.triggers.data())) LogError("Could Not Load Triggers");
+    if (!LoadTriggers(files.triggers.data())) LogError("Could Not Load Triggers");
     if (!LoadPhysicalObjects(files.physics.data())) LogError("Could Not Load Physical Objects");
     foliageLoaded = LoadFoliage(files.foliage.data());
     if (!foliageLoaded) LogError("No Foliage Loaded.");
@@ -169,12 +169,4 @@ int Engine::ParticleIndex(const char* name) const {
 
 int Engine::SoundIndex(const char* name) const {
     return hashManager ? hashManager->GetSoundIndex(name) : -1;
-}
-
-bool Engine::LoadLevelPartNotBuilt(const char* name) {
-    const char* path = ContentPath(folder::kData, name);
-    KeywordReader reader;
-    if (!path || !reader.Open(path)) return false;
-    LogError("Level Part Not Built:", name);
-    return true;
 }

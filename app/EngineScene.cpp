@@ -28,8 +28,9 @@ const WorldObject* ObjectOf(const WorldManager* world, const VisibleObject& entr
 }  // namespace
 
 // The sky first, then the water, which writes depth so the ground beneath it stays hidden, then
-// the first terrain's culled nodes, the world objects, the physical objects, the pawns, the foliage
-// and last the particles, which blend over everything.
+// the first terrain's culled nodes, the world objects, the physical objects, the pawns, the shots
+// and the weapon; the foliage and the particles, which blend over everything, come after them; the
+// scope's copy of the screen centre last.
 void Engine::RenderScene() {
     if (skyBoxManager) skyBoxManager->Render(cameraMode);
     if (waterManager && !Indoors) waterManager->Render();
@@ -46,8 +47,11 @@ void Engine::RenderScene() {
     RenderWorldObjects();
     RenderPhysicsObjects(true);
     RenderPawnOcclusion();
+    RenderProjectiles();
+    RenderWeapon();
     RenderFoliage();
     if (particleSystemManager) particleSystemManager->Render(frustum);
+    CopyScopeView();
 }
 
 void Engine::RenderWorldObjects() {

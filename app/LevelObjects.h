@@ -17,6 +17,7 @@ class Player;
 class SkyBoxManager;
 class Terrain;
 class Texture;
+class TriggerManager;
 class WaterManager;
 class WorldManager;
 
@@ -30,6 +31,7 @@ struct LevelObjects {
     SkyBoxManager* skyBoxManager = nullptr;
     WaterManager* waterManager = nullptr;
     PhysicsManager* physicsManager = nullptr;
+    TriggerManager* triggerManager = nullptr;
     Player* player = nullptr;
     Pawn* pawns = nullptr;
     int pawnCapacity = 0;

@@ -1,7 +1,8 @@
 // What the gameplay layer's script commands and variables act on: the owner's player slot (always
 // the live level's player, null without one), its camera and its camera mode, the level's pawn
-// array with its count of loaded pawns, and the network points. The owner fills it once, when it
-// is made; nothing in it is owned here.
+// array with its count of loaded pawns, the network points, the weapons, the projectiles and what
+// a shot starts in the world. The owner fills it once, when it is made; nothing in it is owned
+// here.
 #pragma once
 
 class Camera;
@@ -9,6 +10,9 @@ class CollisionLevel;
 class Pawn;
 class Player;
 class PointManager;
+class ProjectileManager;
+class ShotEffects;
+class WeaponsManager;
 
 struct GameContext {
     Player* const* player = nullptr;
@@ -18,6 +22,9 @@ struct GameContext {
     const int* pawnCount = nullptr;
     PointManager* const* points = nullptr;
     CollisionLevel* collision = nullptr;  // the level's solids: world objects, trees, physical objects
+    WeaponsManager* const* weapons = nullptr;
+    ProjectileManager* const* projectiles = nullptr;
+    ShotEffects* shotEffects = nullptr;
 
     Player* GetPlayer() const { return player ? *player : nullptr; }
     Camera* GetCamera() const { return camera ? *camera : nullptr; }
@@ -26,6 +33,8 @@ struct GameContext {
     Pawn* GetPawn(int index) const;
     PointManager* GetPoints() const { return points ? *points : nullptr; }
     CollisionLevel* GetCollision() const { return collision; }
+    WeaponsManager* GetWeapons() const { return weapons ? *weapons : nullptr; }
+    ProjectileManager* GetProjectiles() const { return projectiles ? *projectiles : nullptr; }
 };
 
 // The owner's context; an empty one while no owner has set it (a part tested on its own).

@@ -75,12 +75,32 @@ def cursor(x, y):
     return (0, 0, 0, 255) if outline else (255, 255, 255, 255)
 
 
+def scope_mask(x, y):
+    """The overlay while zoomed: black around a clear middle, soft at its edge."""
+    size = 256
+    c = (size - 1) / 2
+    r = math.hypot(x - c, y - c)
+    return (0, 0, 0, 255 * (1.0 - smooth_edge(size * 0.3 - r)))
+
+
+def scope_ring(x, y):
+    """Drawn over the scope view: a clear disc with a crosshair, black outside it."""
+    size = 256
+    c = (size - 1) / 2
+    r = math.hypot(x - c, y - c)
+    outside = 1.0 - smooth_edge(size / 2 - 2 - r)
+    cross = (abs(x - c) < 1 or abs(y - c) < 1) and r > 12
+    return (0, 0, 0, 255 if cross else 255 * outside)
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
     png("menu_banner.png", 256, 64, banner)
     png("menu_button.png", 128, 48, square_button)
     png("menu_round.png", 64, 64, round_button)
     png("menu_cursor.png", 32, 32, cursor)
+    png("scope_mask.png", 256, 256, scope_mask)
+    png("scope_ring.png", 256, 256, scope_ring)
 
 
 if __name__ == "__main__":

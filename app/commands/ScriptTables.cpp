@@ -13,10 +13,13 @@
 #include "gameplay/pawns/PawnAICommands.h"
 #include "gameplay/pawns/PawnCollisionCommands.h"
 #include "gameplay/pawns/PawnCommands.h"
+#include "gameplay/pawns/PawnParticleCommands.h"
 #include "gameplay/pawns/PawnVariables.h"
 #include "gameplay/player/PlayerCommands.h"
 #include "gameplay/player/PlayerVariables.h"
 #include "gameplay/points/PointCommands.h"
+#include "gameplay/projectiles/ProjectileCommands.h"
+#include "gameplay/weapons/WeaponCommands.h"
 #include "world/terrain/TerrainCommands.h"
 #include "gameplay/weapons/WeaponVariables.h"
 #include "world/particles/ParticleCommands.h"
@@ -42,6 +45,9 @@ std::span<const ScriptCommandTable> ScriptCommandTables() {
         PawnAICommands(),
         PawnCollisionCommands(),
         PointCommands(),
+        PawnParticleCommands(),
+        WeaponCommands(),
+        ProjectileCommands(),
         EngineCommands(),
     };
     return tables;

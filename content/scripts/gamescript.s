@@ -4,6 +4,10 @@ gamescript
 	view [0]
 	viewKeyHeld [false]
 	blastKeyHeld [false]
+	switchKeyHeld [false]
+	zoomSteps [0]
+	scopeMask [-1]
+	scopeRing [-1]
 	INIT [()
 	{
 		LoadWorldFile("demo_level.txt");
@@ -24,13 +28,41 @@ gamescript
 		Look();
 		if (JUMPKeyDown() or (GetJoyButton() = 0)) { Jump = true; }
 		setCrouch = CROUCHKeyDown() or (GetJoyButton() = 1);
-		if (FireKeyDown() or (WhichMouseButton() = 0))
-		{
-			if (not SoundPlaying("shot")) { PlaySound("shot"); }
-		}
 		if (ACTIONKeyDown() and (not SoundPlaying("pickup"))) { PlaySound("pickup"); }
-		if (ZoomInKeyDown()) { SetVolume(GetVolume() + 0.01); }
-		if (ZoomOutKeyDown()) { SetVolume(GetVolume() - 0.01); }
+		Weapons();
+	}]
+	Weapons [()
+	{
+		if ((FireKeyDown() or (WhichMouseButton() = 0)) and canFire)
+		{
+			FireBullet(currentWeapon);
+			PlaySound("shot");
+		}
+		down = SWeaponKeyDown();
+		if (down and not switchKeyHeld)
+		{
+			zoomSteps = 0;
+			SwitchWeapon(1 - currentWeapon, 1);
+		}
+		switchKeyHeld = down;
+		if (currentWeapon = 0)
+		{
+			if (ZoomInKeyDown()) { ZoomScopeIn(); zoomSteps = zoomSteps + 1; }
+			if (ZoomOutKeyDown() and (zoomSteps > 0)) { ZoomScopeOut(); zoomSteps = zoomSteps - 1; }
+		}
+		if (zoomSteps > 0) { Scope(); }
+	}]
+	Scope [()
+	{
+		if (scopeMask = -1)
+		{
+			scopeMask = AddImage("scope_mask.png");
+			scopeRing = AddImage("scope_ring.png");
+		}
+		side = screenHeight / 2;
+		DrawOverlay(scopeMask);
+		DrawScopeImage(side, side, screenWidth / 2, screenHeight / 2, 0.0, 0.5, false);
+		DrawImage(scopeRing, side, side, screenWidth / 2, screenHeight / 2, 0.0, 0.4, true);
 	}]
 	Walk [()
 	{

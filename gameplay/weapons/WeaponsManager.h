@@ -3,11 +3,16 @@
 // owner hands in.
 #pragma once
 
+#include <memory>
 #include <vector>
 
+#include "engine/render/RenderTarget.h"
 #include "gameplay/weapons/Weapon.h"
+#include "platform/gfx/effect.h"
 #include "gameplay/weapons/WeaponsFile.h"
 
+class Effect;
+struct EffectInputs;
 class HashManager;
 class ProjectileManager;
 class ShotEffects;
@@ -37,6 +42,28 @@ public:
     // A level change ended every particle system: the weapons keep no flash system.
     void ForgetFlashParticles();
 
+    // ---- drawing (WeaponsRender.cpp) ------------------------------------------------------------
+    // The camera as the weapon is drawn for it.
+    struct View {
+        gfx::Matrix view;
+        gfx::Matrix projection;
+        gfx::Matrix inverseView;
+        gfx::Vector3 lookAxis;
+    };
+    // The 128 x 128 target the scope view is copied into; false when it cannot be made.
+    bool CreateScopeTarget();
+    // The weapon effect whose parameters the colour pass sets; null draws nothing.
+    void SetEffect(Effect* weaponEffect);
+    // The weapon in hand through the weapon effect, lit by the scene and, while the flash is on,
+    // by a flash of the strength flicker (0.5 to 1); the scope material shows the scope target.
+    void Render(const View& camera, const EffectInputs& scene, float flicker);
+    // The weapon in hand into the shadow map, inside the pass the caller has begun.
+    void RenderShadow(const gfx::Matrix& inverseView, Effect& shadowMap);
+    RenderTarget* GetScopeTarget() const { return scopeTarget.get(); }
+    // Half the side of the screen square the scope shows: the zoom of the weapon in hand; 0
+    // without weapons.
+    int GetScopeHalfSize() const { return weapons.empty() ? 0 : weapons[static_cast<size_t>(currentWeapon)].zoom; }
+
     int GetCount() const { return static_cast<int>(weapons.size()); }
     int GetCurrentWeapon() const { return currentWeapon; }
     // The weapon in hand; null without weapons.
@@ -56,7 +83,19 @@ private:
     // current offset := the weapon's offset + vector x amount
     void SetOffset(const Weapon& weapon, const gfx::Vector3& vector, float amount);
 
+    // rotation x scale x translation to the current offset: the weapon in view space.
+    gfx::Matrix ViewSpaceMatrix(const Weapon& weapon) const;
+    void DrawSubsets(const Weapon& weapon, bool colourPass);
+
+    struct EffectHandles {
+        gfx::D3DXHANDLE worldViewProj, texture, normalMap, projectedTexture, depthTexture, eye, world, sun,
+            light, textureAdjust, exposure, scope, worldView, projection;
+    };
+
     std::vector<Weapon> weapons;
+    std::unique_ptr<RenderTarget> scopeTarget;
+    Effect* effect = nullptr;
+    EffectHandles handles{};
     gfx::Vector3 currentOffset{0.0f, 0.0f, 0.0f};
     gfx::Matrix flashMatrix{};
     float fireTimer = 0.0f;

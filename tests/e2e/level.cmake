@@ -1,6 +1,6 @@
 # Levels in the real program, and a driver that plays one through the keyboard and a virtual game
 # controller.
-add_executable(level_input_driver level_input_driver.cpp)
+add_executable(level_input_driver level_input_driver.cpp driver_hand.cpp)
 target_link_libraries(level_input_driver PRIVATE app gameplay engine platform_os platform_gfx platform_input)
 ostrel_warnings(level_input_driver)
 target_sources(e2e_tests PRIVATE level_test.cpp)

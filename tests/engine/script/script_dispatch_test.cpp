@@ -23,19 +23,19 @@ TEST_F(Dispatch, CommandsComeBeforeTheScriptsOwnMethods) {
     ScriptObject* script = Load(R"(test {
         ran [none]
         ShutDown [() { ran = "script ShutDown"; }]
-        FireBullet [() { ran = "script FireBullet"; }]
+        PointPos [() { ran = "script PointPos"; }]
         SetTexture [() { ran = "script SetTexture"; }]
         CallShutDown [() { ShutDown(); }]
-        CallFireBullet [() { FireBullet(); }]
-        CallSwitchWeapon [() { SwitchWeapon(); }]
+        CallPointPos [() { PointPos(); }]
+        CallGetPrevPoint [() { GetPrevPoint(); }]
         CallSetTexture [() { SetTexture(); }]
     })");
     // A built command runs instead of the method of the same name.
     EXPECT_EQ(ErrorOf(script, "CallShutDown"), "");
     EXPECT_TRUE(engine.quit);
     // A command not built yet is not handled: the script's method still never runs.
-    EXPECT_EQ(ErrorOf(script, "CallFireBullet"), "Method FireBullet not found\n");
-    EXPECT_EQ(ErrorOf(script, "CallSwitchWeapon"), "Method SwitchWeapon not found\n");
+    EXPECT_EQ(ErrorOf(script, "CallPointPos"), "Method PointPos not found\n");
+    EXPECT_EQ(ErrorOf(script, "CallGetPrevPoint"), "Method GetPrevPoint not found\n");
     skValue ran;
     script->getField("ran", "", ran);
     EXPECT_EQ(ran.asString(), "none");
