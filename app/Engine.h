@@ -323,9 +323,6 @@ private:
     // The last physics step's length, kept across levels.
     PhysicsStepClock physicsClock;
     bool noPlayerLogged = false;
-    // Name-table indices of a level's names; -1 for a name not in the table.
-    int ParticleIndex(const char* name) const;
-    int SoundIndex(const char* name) const;
 
     // Game frame steps (EngineFrame.cpp), in UpdateGame's order; each skips what is null.
     struct GameStep {

@@ -7,7 +7,7 @@
 #include "app/Engine.h"
 #include "app/LevelFiles.h"
 #include "engine/core/Paths.h"
-#include "engine/core/HashManager.h"
+#include "engine/core/Services.h"
 #include "engine/core/KeywordReader.h"
 #include "gameplay/player/Player.h"
 #include "world/objects/WorldManager.h"
@@ -112,7 +112,7 @@ void Engine::ApplyLevelSection(const LevelSection& section, bool& result) {
         break;
     case LevelKeyword::Water:
         if (!waterManager->Load(NameOf(section, 0), NameOf(section, 1), NameOf(section, 2), n[0],
-                                ParticleIndex(NameOf(section, 3)), SoundIndex(NameOf(section, 4)))) {
+                                ParticleIndexOf(NameOf(section, 3)), SoundIndexOf(NameOf(section, 4)))) {
             LogError("Could Not Load Water");
             result = false;
         }
@@ -152,8 +152,8 @@ bool Engine::LoadTerrainList(const char* name) {
     for (const TerrainRecord& record : list.terrains) {
         if (loaded >= static_cast<int>(terrains.size())) break;
         Terrain& terrain = *terrains[static_cast<size_t>(loaded)];
-        terrain.SetHitParticle(ParticleIndex(record.hitParticle.data()));
-        terrain.SetHitSound(SoundIndex(record.hitSound.data()));
+        terrain.SetHitParticle(ParticleIndexOf(record.hitParticle.data()));
+        terrain.SetHitSound(SoundIndexOf(record.hitSound.data()));
         if (!terrain.Load(record.heightMap.data(), record.layerA.data(), record.layerB.data(), record.layerC.data(),
                           record.layerD.data()))
             return false;
@@ -163,10 +163,3 @@ bool Engine::LoadTerrainList(const char* name) {
     return true;
 }
 
-int Engine::ParticleIndex(const char* name) const {
-    return hashManager ? hashManager->GetParticleIndex(name) : -1;
-}
-
-int Engine::SoundIndex(const char* name) const {
-    return hashManager ? hashManager->GetSoundIndex(name) : -1;
-}
