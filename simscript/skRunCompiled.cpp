@@ -82,6 +82,24 @@ SK_INLINE bool comparison(const skValue& left, const skValue& right) {
 
 }  // namespace
 
+// A call's slots on the interpreter's stack of locals, given back when the call ends. A direct call
+// runs within a script run, so the stack's base is already marked.
+class skCompiledSlots {
+ public:
+  skCompiledSlots(skLocalStack& stack, const skCompiledMethod& method)
+      : m_Stack(stack), m_Method(method), slots(stack.push(method.slotCount)) {}
+  ~skCompiledSlots() { m_Stack.pop(slots, m_Method.slotCount, m_Method.localCount, m_Method.referenceTemps); }
+  skCompiledSlots(const skCompiledSlots&) = delete;
+  skCompiledSlots& operator=(const skCompiledSlots&) = delete;
+
+ private:
+  skLocalStack& m_Stack;
+  const skCompiledMethod& m_Method;
+
+ public:
+  skLocalSlot* const slots;
+};
+
 class skCompiledRun {
  public:
   skCompiledRun(skInterpreter& interpreter, skCallFrame& frame, skCompiledMethod& method, skValue& result)
@@ -89,6 +107,9 @@ class skCompiledRun {
         m_Slots(frame.slots()), m_Constants(method.constants.data()), m_Self(interpreter.selfOf(frame)) {}
 
   void run();
+  // Runs a method in its frame; the iterators its for-each loops start are gone when it ends.
+  SK_INLINE static void start(skInterpreter& interpreter, skCallFrame& frame, skCompiledMethod& method,
+                              skValue& result);
 
  private:
   // Each handler gives the instruction to run next, or null when the method ends.
@@ -314,10 +335,10 @@ class skCompiledRun {
     return comparison<Op>(left, right) ? in + 1 : to(in->x);
   }
   // Ints divide here unless the divisor is 0 or -1; the rest (and the errors) take the general path.
-  template <int Op>
+  template <int Op, uint8_t KA, uint8_t KB>
   SK_INLINE Step division(Step in) {
-    const skValue& left = readA(in, true);
-    const skValue& right = readB(in, static_cast<uint16_t>(in->x), true);
+    const skValue& left = read<KA, true>(in->a, in->c);
+    const skValue& right = read<KB, true>(in->b, static_cast<uint16_t>(in->x));
     if (left.type() == skValue::T_Int && right.type() == skValue::T_Int) {
       const int a = left.asInt();
       const int b = right.asInt();
@@ -373,11 +394,23 @@ class skCompiledRun {
   [[gnu::noinline]] Step checkTarget(Step in);
   [[gnu::noinline]] Step call(skExecutableInterface* target, unsigned first, unsigned count, Step in);
   static bool knownBuiltin(skCallSite& site, skTreeNodeObject* object);
+  // A compiled method of a tree-node object, its arguments in this frame's slots.
+  SK_INLINE void callDirect(skTreeNodeObject* self, skMethodDefinitionNode* tree, unsigned first, unsigned count,
+                            skValue& out) {
+    skCompiledMethod& compiled = *tree->compiled;
+    skCompiledSlots slots(m_In.m_Locals, compiled);
+    skCallFrame frame(tree->location, self, tree->layout.get(), slots.slots, m_Frame.context());
+    m_In.checkStack(frame);
+    const unsigned parameters = static_cast<unsigned>(compiled.parameterSlots.size());
+    if (count > parameters) count = parameters;
+    for (unsigned i = 0; i < count; ++i) frame.setLocal(compiled.parameterSlots[i], m_Slots[first + i].value);
+    start(m_In, frame, compiled, out);
+  }
   // `name = value` offers the value to self as a field first.
   SK_INLINE Step assignLocal(Step in) {
     const skValue& value = readA(in);
     skAssignSite& site = m_Method.assigns[static_cast<size_t>(in->x)];
-    if (!skInterpreter::fieldRefused(site.node, m_Self) && offerToSelf(site, value)) return in + 1;
+    if (!fieldRefused(site.node) && offerToSelf(site, value)) return in + 1;
     skLocalSlot& local = m_Slots[in->d];
     if (in->ka == Temp)
       local.value = static_cast<skValue&&>(m_Slots[in->a].value);
@@ -385,6 +418,12 @@ class skCompiledRun {
       local.value = value;
     local.set = true;
     return in + 1;
+  }
+  // skInterpreter::fieldRefused, asking a plain tree-node object self for its stamp without a call.
+  bool fieldRefused(const skAssignStatementNode* node) {
+    if (node->refusedBy != m_Self || node->refusedAtStamp == 0) return false;
+    skTreeNodeObject* tree = selfTree();
+    return node->refusedAtStamp == (tree != nullptr ? tree->plainFieldsStamp() : m_Self->fieldsStamp());
   }
   [[gnu::noinline]] Step evalTree(Step in);
   [[gnu::noinline]] bool offerToSelf(skAssignSite& site, const skValue& value);
@@ -426,13 +465,18 @@ class skIteratorScope {
   size_t m_Base;
 };
 
-void skInterpreter::runCompiled(skCallFrame& frame, skCompiledMethod& method, skValue& result) {
+void skCompiledRun::start(skInterpreter& interpreter, skCallFrame& frame, skCompiledMethod& method,
+                          skValue& result) {
   if (!method.hasForEach) {
-    skCompiledRun(*this, frame, method, result).run();
+    skCompiledRun(interpreter, frame, method, result).run();
     return;
   }
-  skIteratorScope iterators(m_Iterators);
-  skCompiledRun(*this, frame, method, result).run();
+  skIteratorScope iterators(interpreter.m_Iterators);
+  skCompiledRun(interpreter, frame, method, result).run();
+}
+
+void skInterpreter::runCompiled(skCallFrame& frame, skCompiledMethod& method, skValue& result) {
+  skCompiledRun::start(*this, frame, method, result);
 }
 
 // Dispatch jumps from one instruction's code straight to the next one's (a GNU extension that both
@@ -486,8 +530,6 @@ op_CallResult: SK_GO(callResult(in));
 op_End: return;
 op_Move: SK_GO(move(in));
 op_ToInt: SK_GO(toInt(in));
-op_Divide: SK_GO(division<s_Divide>(in));
-op_Mod: SK_GO(division<s_Mod>(in));
 op_Equals:
 op_NotEquals: SK_GO(equality(in));
 op_Not: SK_GO(logicalNot(in));
@@ -528,6 +570,8 @@ op_EvalTree: SK_GO(evalTree(in));
   SK_PAIRS(JumpUnlessMore, jumpUnless, s_More)
   SK_PAIRS(JumpUnlessLessEqual, jumpUnless, s_LessEqual)
   SK_PAIRS(JumpUnlessMoreEqual, jumpUnless, s_MoreEqual)
+  SK_PAIRS(Divide, division, s_Divide)
+  SK_PAIRS(Mod, division, s_Mod)
 #undef SK_PAIR
 #undef SK_PAIRS
 #undef SK_GO
@@ -719,7 +763,7 @@ skCompiledRun::Step skCompiledRun::call(skExecutableInterface* target, unsigned 
     }
     skMethodDefinitionNode* tree = object->parsedMethod(name);
     if (tree != nullptr && tree->compiled != nullptr && m_In.m_RunCompiled) {
-      m_In.runDirect(object, tree, m_Slots + first, count, out, m_Frame.context());
+      callDirect(object, tree, first, count, out);
       return in + 1;
     }
     m_In.checkStack(m_Frame);
