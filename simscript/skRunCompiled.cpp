@@ -334,7 +334,8 @@ class skCompiledRun {
     const skValue& right = read<KB, true>(in->b, in->d);
     return comparison<Op>(left, right) ? in + 1 : to(in->x);
   }
-  // Ints divide here unless the divisor is 0 or -1; the rest (and the errors) take the general path.
+  // Numbers divide here unless the divisor is 0 (or -1 as an int); the rest (and the errors) take
+  // the general path.
   template <int Op, uint8_t KA, uint8_t KB>
   SK_INLINE Step division(Step in) {
     const skValue& left = read<KA, true>(in->a, in->c);
@@ -346,9 +347,27 @@ class skCompiledRun {
         destination(in) = Op == s_Divide ? a / b : a % b;
         return in + 1;
       }
+    } else if (isNumber(left) && isNumber(right)) {
+      const float a = left.asFloat();
+      const float b = right.asFloat();
+      if constexpr (Op == s_Divide) {
+        if (b != 0.0f) {
+          destination(in) = a / b;
+          return in + 1;
+        }
+      } else {
+        const int ib = skFloatToInt(b);
+        if (ib != 0 && ib != -1) {
+          destination(in) = skFloatToInt(a) % ib;
+          return in + 1;
+        }
+      }
     }
     generalDivision(left, right, in, Op);
     return in + 1;
+  }
+  static bool isNumber(const skValue& value) {
+    return value.type() == skValue::T_Int || value.type() == skValue::T_Float;
   }
   [[gnu::noinline]] void generalDivision(const skValue& left, const skValue& right, Step in, int op);
   SK_INLINE Step equality(Step in) {
