@@ -132,7 +132,7 @@ class skCompiledRun {
     } else {
       const skLocalSlot& local = m_Slots[index];
       if (__builtin_expect(local.set, 1)) return local.value;
-      return unsetLocal(site, AsNumber);
+      return unsetLocal(site, AsNumber ? Reading::Number : Reading::Object);
     }
   }
   const skValue& read(uint8_t kind, uint16_t index, uint16_t site, bool asNumber = false) {
@@ -145,20 +145,32 @@ class skCompiledRun {
   const skValue& readA(Step in, bool asNumber = false) { return read(in->ka, in->a, in->c, asNumber); }
   const skValue& readB(Step in, uint16_t site, bool asNumber = false) { return read(in->kb, in->b, site, asNumber); }
 
+  // An operand of = or != whose other operand is a text constant: a field of self found for it gives
+  // its text, which compares as its object would (an object compares with a text by its text).
+  const skValue& readCompared(uint8_t kind, uint16_t index, uint16_t site, uint8_t otherKind, uint16_t other) {
+    if (kind == Local && !m_Slots[index].set && otherKind == Constant &&
+        m_Constants[other].type() == skValue::T_String)
+      return unsetLocal(site, Reading::Text);
+    return read(kind, index, site);
+  }
+
+  // How a found field is read: as its object, as its number only, or as its text only.
+  enum class Reading { Object, Number, Text };
+
   // The value of a name whose local is unset, kept in its site's scratch slot.
-  [[gnu::noinline]] const skValue& unsetLocal(uint16_t index, bool asNumber) {
+  [[gnu::noinline]] const skValue& unsetLocal(uint16_t index, Reading how) {
     skNameSite& site = m_Method.names[index];
     skValue& found = m_Slots[site.scratch].value;
-    if (!lookUp(site, found, asNumber)) found.clear();
+    if (!lookUp(site, found, how)) found.clear();
     return found;
   }
   // A plain name whose local is unset: a field of self, then a global.
-  bool lookUp(skNameSite& site, skValue& out, bool asNumber) {
+  bool lookUp(skNameSite& site, skValue& out, Reading how) {
     const skString& name = site.node->id;
     skTreeNodeObject* tree = site.cached ? selfTree() : nullptr;
     switch (fieldOf(tree, name, site.field)) {
       case Child:
-        readField(tree, site.field.child, name, out, asNumber);
+        readField(tree, site.field.child, name, out, how);
         return true;
       case Ask:
         if (m_Self->getField(name, noText, out)) return true;
@@ -190,13 +202,19 @@ class skCompiledRun {
     if (cache.child != nullptr) return Child;
     return object->addIfMissing() ? Ask : None;
   }
-  // A found field: its object, or only its number (what reading the object as a float gives).
+  // A found field: its object, or only its number or text (what reading the object as a float or a
+  // text gives).
   static void readField(skTreeNodeObject* object, skTreeNode* child, const skString& name, skValue& out,
-                        bool asNumber) {
-    if (asNumber)
+                        Reading how) {
+    if (how == Reading::Number)
       out = child->dataAsFloat();
+    else if (how == Reading::Text)
+      out = child->data();
     else
       object->readField(child, name, out);
+  }
+  static Reading readingOf(Step in) {
+    return (in->flags & skInstruction::AsNumber) != 0 ? Reading::Number : Reading::Object;
   }
 
   // Leaving blocks early: a step hook is told afterBlock for each.
@@ -247,8 +265,8 @@ class skCompiledRun {
   }
   SK_INLINE Step jumpIfNot(Step in) { return readA(in).asBool() ? in + 1 : to(in->x); }
   SK_INLINE Step jumpOnEquality(Step in) {
-    const skValue& left = readA(in);
-    const skValue& right = readB(in, in->d);
+    const skValue& left = readCompared(in->ka, in->a, in->c, in->kb, in->b);
+    const skValue& right = readCompared(in->kb, in->b, in->d, in->ka, in->a);
     return (left == right) == (in->op == skOp::JumpIfEqual) ? to(in->x) : in + 1;
   }
   SK_INLINE Step returnValue(Step in) {
@@ -371,8 +389,8 @@ class skCompiledRun {
   }
   [[gnu::noinline]] void generalDivision(const skValue& left, const skValue& right, Step in, int op);
   SK_INLINE Step equality(Step in) {
-    const skValue& left = readA(in);
-    const skValue& right = readB(in, static_cast<uint16_t>(in->x));
+    const skValue& left = readCompared(in->ka, in->a, in->c, in->kb, in->b);
+    const skValue& right = readCompared(in->kb, in->b, static_cast<uint16_t>(in->x), in->ka, in->a);
     const bool equal = left == right;
     destination(in) = in->op == skOp::Equals ? equal : !equal;
     return in + 1;
@@ -603,7 +621,7 @@ op_EvalTree: SK_GO(evalTree(in));
 // as it was for a for loop's bound.
 void skCompiledRun::moveFurther(Step in) {
   skValue& out = destination(in);
-  if (!lookUp(m_Method.names[in->c], out, (in->flags & skInstruction::AsNumber) != 0) && !keeps(in)) out.clear();
+  if (!lookUp(m_Method.names[in->c], out, readingOf(in)) && !keeps(in)) out.clear();
 }
 
 void skCompiledRun::generalDivision(const skValue& left, const skValue& right, Step in, int op) {
@@ -674,7 +692,7 @@ skCompiledRun::Step skCompiledRun::getField(Step in) {
     skTreeNodeObject* tree = object.obj()->treeObject();
     const Found found = fieldOf(tree, name, site.field);
     if (found == Child) {
-      readField(tree, site.field.child, name, out, (in->flags & skInstruction::AsNumber) != 0);
+      readField(tree, site.field.child, name, out, readingOf(in));
       return in + 1;
     }
     if (found == None) {
@@ -697,7 +715,7 @@ skCompiledRun::Step skCompiledRun::getFieldSelf(Step in) {
   skTreeNodeObject* tree = site.cached ? selfTree() : nullptr;
   switch (fieldOf(tree, name, site.field)) {
     case Child:
-      readField(tree, site.field.child, name, out, (in->flags & skInstruction::AsNumber) != 0);
+      readField(tree, site.field.child, name, out, readingOf(in));
       return in + 1;
     case Ask:
       if (m_Self->getField(name, noText, out)) return in + 1;

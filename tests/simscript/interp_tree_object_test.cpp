@@ -209,6 +209,30 @@ TEST(TreeNodeObject, ForEachObjectsKeptOrCalledShowTheirOwnChild) {
   }
 }
 
+// A field compared with a text is compared by its text, whichever way the method runs and whatever
+// was last written to it.
+TEST(TreeNodeObject, FieldComparedWithTextComparesItsText) {
+  for (const bool compiled : {true, false}) {
+    TestScript script({{"state", "idle"}, {"n", "2"}, {"x", "0"}});
+    script.interpreter.setRunCompiled(compiled);
+    const struct {
+      const char* body;
+      bool equal;
+    } cases[] = {
+        {"return state = \"idle\";", true},
+        {"return \"idle\" = state;", true},
+        {"return state != \"walk\";", true},
+        {"return n = \"2.0\";", false},
+        {"x = 1.5; return x = \"1.500000\";", true},
+        {"x = 7; if (x = \"7\") { return true; } return false;", true},
+        {"state = \"walk\"; r = state = \"idle\"; state = \"idle\"; return r;", false},
+    };
+    for (const auto& test : cases)
+      EXPECT_EQ(script.run(test.body).asBool(), test.equal) << test.body << (compiled ? " compiled" : "");
+    EXPECT_EQ(script.runError("return nothing = \"\";"), "test:m8:0-Field nothing not found\n");
+  }
+}
+
 TEST(TreeNodeObject, FieldAssignment) {
   TestScript script({{"x", "old"}, {"src", "data"}, {"missing", ""}});
   auto* src = script.root->findChild("src");
