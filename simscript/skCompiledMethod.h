@@ -26,8 +26,8 @@ enum Kind : uint8_t { Temp = 0, Local = 1, Constant = 2 };
 constexpr int Kinds = 3;
 }  // namespace skOperand
 
-// The opcodes. Operators that cannot fail come in one opcode per pair of operand kinds: the first
-// opcode + ka * 3 + kb.
+// The opcodes. Arithmetic and ordered comparisons come in one opcode per pair of operand kinds: the
+// first opcode + ka * 3 + kb.
 //   Block            a block starts: the interrupt flag is checked
 //   Stat             a statement starts: x line, b statement type, a enclosing blocks; the step hook
 //                    is asked (flag StartsBlock: its block starts here too)
@@ -49,7 +49,7 @@ constexpr int Kinds = 3;
 //   CallResult       the method's result becomes temporary a (a call statement)
 //   End
 // Expressions write slot d:
-//   Move, ToInt, Divide, Mod, Equals, NotEquals, Not, Negate (flag AsNumber on Move and the field
+//   Move, ToInt, Equals, NotEquals, Not, Negate (flag AsNumber on Move and the field
 //   reads whose value only arithmetic or an ordered comparison reads)
 //   Truth            d = A as a bool
 //   AndJump          A false: d = false and to x
@@ -66,18 +66,18 @@ constexpr int Kinds = 3;
 //   CallObject       d = temporary a's method(temporaries b .. b+c-1), x call site
 //   AssignLocal      the plain name of assign site x = A: a field of self, else the local in slot d
 //   EvalTree         d = the expression x, evaluated by the tree walker
-//   Add .. MoreEqual               d = A op B
+//   Add .. MoreEqual, Divide, Mod  d = A op B
 //   JumpUnlessLess .. MoreEqual    to x when A op B is false (name site of B in d)
 #define SK_SINGLE_OPCODES(X)                                                                            \
   X(Block) X(Stat) X(Line) X(EndBlock) X(Jump) X(JumpIfNot) X(JumpUnlessEqual) X(JumpIfEqual) X(Return) \
   X(ReturnNone) X(Break) X(RunTree) X(ForPrep) X(ForLoop) X(ForEachInit) X(ForEachNext) X(ForEachEnd)    \
-  X(CallResult) X(End) X(Move) X(ToInt) X(Divide) X(Mod) X(Equals) X(NotEquals) X(Not) X(Negate)         \
+  X(CallResult) X(End) X(Move) X(ToInt) X(Equals) X(NotEquals) X(Not) X(Negate)         \
   X(Truth) X(AndJump) X(OrJump) X(Stringify) X(Concat) X(LoadSelf) X(LoadNull) X(GetField)               \
   X(GetFieldSelf) X(SetField) X(SetFieldSelf) X(CheckTarget) X(CallSelf) X(CallObject) X(AssignLocal)    \
   X(EvalTree)
 #define SK_PAIRED_OPCODES(X)                                                                       \
   X(Add) X(Subtract) X(Mult) X(Less) X(More) X(LessEqual) X(MoreEqual) X(JumpUnlessLess)            \
-  X(JumpUnlessMore) X(JumpUnlessLessEqual) X(JumpUnlessMoreEqual)
+  X(JumpUnlessMore) X(JumpUnlessLessEqual) X(JumpUnlessMoreEqual) X(Divide) X(Mod)
 
 namespace skOp {
 enum Code : uint8_t {
@@ -168,6 +168,10 @@ class skCompiledMethod {
   static constexpr unsigned MaxIndex = 65535;
 
   unsigned slotCount = 0;
+  unsigned localCount = 0;
+  // The temporaries that can hold a text or an object when a call ends; the rest only ever hold
+  // numbers, so a call's end leaves them as they are.
+  std::vector<uint16_t> referenceTemps;
   bool hasForEach = false;
   std::vector<uint16_t> parameterSlots;  // the slot of each parameter, in order
   std::vector<skInstruction> code;

@@ -163,19 +163,6 @@ void skInterpreter::runParseTree(const skString& location, skExecutable* object,
     runStatements(frame, tree->stats, result);
 }
 
-void skInterpreter::runDirect(skTreeNodeObject* self, skMethodDefinitionNode* tree, const skLocalSlot* args,
-                              unsigned count, skValue& result, skCallContext& context) {
-  RunScope run(m_StackBase, m_Runs);
-  skCompiledMethod& compiled = *tree->compiled;
-  LocalSlots slots(m_Locals, compiled.slotCount);
-  skCallFrame frame(tree->location, self, tree->layout.get(), slots.slots, context);
-  checkStack(frame);
-  const unsigned parameters = static_cast<unsigned>(compiled.parameterSlots.size());
-  if (count > parameters) count = parameters;
-  for (unsigned i = 0; i < count; ++i) frame.setLocal(compiled.parameterSlots[i], args[i].value);
-  runCompiled(frame, compiled, result);
-}
-
 void skInterpreter::evaluateText(const skString& location, skExecutable* object,
                                  const skString& code, skValueTable& locals, skValue& result,
                                  skCallContext& context) {

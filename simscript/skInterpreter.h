@@ -110,10 +110,6 @@ class skInterpreter : public skExecutable {
 
   friend class skCompiledRun;
   void runCompiled(skCallFrame& frame, skCompiledMethod& method, skValue& result);
-  // A compiled method of a tree-node object called from a compiled call site, its arguments in the
-  // caller's slots.
-  void runDirect(skTreeNodeObject* self, skMethodDefinitionNode* tree, const skLocalSlot* args, unsigned count,
-                 skValue& result, skCallContext& context);
 
   int runStatements(skCallFrame& frame, skStatementListNode* stats, skValue& result);
   int runStatement(skCallFrame& frame, skStatementNode* stat, skValue& result);

@@ -60,18 +60,32 @@ class skLocalStack {
   // Ends the last call's slots: their values are released and they read as unset again (a slot may
   // keep a number, which nothing reads before it is set again).
   void pop(skLocalSlot* slots, unsigned count) {
+    release(slots, count);
+    giveBack(slots, count);
+  }
+  // The same for a call whose slots past its first `locals` are temporaries that never read as set,
+  // of which only those at `referenceTemps` can hold a text or an object.
+  void pop(skLocalSlot* slots, unsigned count, unsigned locals, const std::vector<uint16_t>& referenceTemps) {
+    release(slots, locals);
+    for (const uint16_t temp : referenceTemps)
+      if (slots[temp].value.holdsReference()) slots[temp].value.clear();
+    giveBack(slots, count);
+  }
+
+ private:
+  static void release(skLocalSlot* slots, unsigned count) {
     for (unsigned i = 0; i < count; ++i) {
       slots[i].set = false;
       if (slots[i].value.holdsReference()) slots[i].value.clear();
     }
+  }
+  void giveBack(skLocalSlot* slots, unsigned count) {
     if (count != 0 && slots == m_Blocks[m_Current].slots.get() && m_Current > 0) {
       backToPreviousBlock();
     } else {
       m_Next = slots != nullptr ? slots : m_Next;
     }
   }
-
- private:
   struct Block {
     std::unique_ptr<skLocalSlot[]> slots;
     unsigned size;

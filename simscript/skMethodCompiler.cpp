@@ -85,8 +85,8 @@ bool isComparison(int type) {
   }
 }
 
-// The opcode of a binary operator; operators that cannot fail come in one opcode per pair of
-// operand kinds.
+// The opcode of a binary operator; arithmetic and ordered comparisons come in one opcode per pair
+// of operand kinds.
 skOp::Code opOf(int type, uint8_t ka, uint8_t kb) {
   const int kinds = ka * Kinds + kb;
   switch (type) {
@@ -97,8 +97,8 @@ skOp::Code opOf(int type, uint8_t ka, uint8_t kb) {
     case s_More: return static_cast<skOp::Code>(skOp::More + kinds);
     case s_LessEqual: return static_cast<skOp::Code>(skOp::LessEqual + kinds);
     case s_MoreEqual: return static_cast<skOp::Code>(skOp::MoreEqual + kinds);
-    case s_Divide: return skOp::Divide;
-    case s_Mod: return skOp::Mod;
+    case s_Divide: return static_cast<skOp::Code>(skOp::Divide + kinds);
+    case s_Mod: return static_cast<skOp::Code>(skOp::Mod + kinds);
     case s_Equals: return skOp::Equals;
     default: return skOp::NotEquals;  // s_NotEquals
   }
@@ -133,6 +133,35 @@ bool mayLeaveDestination(skOp::Code op) {
   }
 }
 
+// An instruction that writes no slot, or only a number into slot d (its other writes go to locals).
+bool writesNoReference(skOp::Code op) {
+  if (op >= skOp::Add && op <= skOp::MoreEqualLast) return true;
+  if (op >= skOp::JumpUnlessLess && op <= skOp::ModLast) return true;
+  switch (op) {
+    case skOp::Block:
+    case skOp::Stat:
+    case skOp::Line:
+    case skOp::EndBlock:
+    case skOp::Jump:
+    case skOp::JumpIfNot:
+    case skOp::JumpUnlessEqual:
+    case skOp::JumpIfEqual:
+    case skOp::ForPrep:
+    case skOp::ForLoop:
+    case skOp::ToInt:
+    case skOp::Equals:
+    case skOp::NotEquals:
+    case skOp::Not:
+    case skOp::Negate:
+    case skOp::Truth:
+    case skOp::AndJump:
+    case skOp::OrJump:
+      return true;
+    default:
+      return false;
+  }
+}
+
 class Compiler {
  public:
   // Two slots after the locals hold what unset locals are found to be, for an instruction's
@@ -140,6 +169,7 @@ class Compiler {
   Compiler(skMethodDefinitionNode& tree, unsigned localCount)
       : m_Tree(tree), m_Next(localCount), m_Out(std::make_unique<skCompiledMethod>()) {
     m_Out->slotCount = localCount;
+    m_Out->localCount = localCount;
     m_Scratch[0] = slot();
     m_Scratch[1] = slot();
     m_TooLarge = m_Next > skCompiledMethod::MaxIndex;
@@ -153,6 +183,7 @@ class Compiler {
     block(m_Tree.stats, 0);
     emit(skOp::End);
     if (m_TooLarge) return nullptr;
+    listReferenceTemps();
     return std::move(m_Out);
   }
 
@@ -163,6 +194,17 @@ class Compiler {
     if (m_Next > m_Out->slotCount) m_Out->slotCount = m_Next;
     if (m_Next > skCompiledMethod::MaxIndex) m_TooLarge = true;
     return static_cast<uint16_t>(next);
+  }
+
+  // Every temporary that an instruction may leave a text or an object in: the scratch slots of unset
+  // locals, and slot d of every instruction other than those writing numbers only.
+  void listReferenceTemps() {
+    std::vector<bool> holds(m_Out->slotCount, false);
+    holds[m_Scratch[0]] = holds[m_Scratch[1]] = true;
+    for (const skInstruction& in : m_Out->code)
+      if (!writesNoReference(in.op) && in.d < holds.size()) holds[in.d] = true;
+    for (unsigned slot = m_Out->localCount; slot < holds.size(); ++slot)
+      if (holds[slot]) m_Out->referenceTemps.push_back(static_cast<uint16_t>(slot));
   }
 
   int here() const { return static_cast<int>(m_Out->code.size()); }

@@ -198,6 +198,9 @@ unsigned skFormatFloat(float value, char* out, float* readBack)
 // NaN's text is not a number; anything else is read from the text.
 float skFloatReadBack(float value)
 {
+  // A whole number up to 2^24 is written with zero decimals and reads back as itself.
+  if (std::fabs(value) <= 16777216.0f && value == std::trunc(value))
+    return value;
   const double wide = value;
   if (std::isnan(wide))
     return 0.0f;

@@ -82,6 +82,24 @@ SK_INLINE bool comparison(const skValue& left, const skValue& right) {
 
 }  // namespace
 
+// A call's slots on the interpreter's stack of locals, given back when the call ends. A direct call
+// runs within a script run, so the stack's base is already marked.
+class skCompiledSlots {
+ public:
+  skCompiledSlots(skLocalStack& stack, const skCompiledMethod& method)
+      : m_Stack(stack), m_Method(method), slots(stack.push(method.slotCount)) {}
+  ~skCompiledSlots() { m_Stack.pop(slots, m_Method.slotCount, m_Method.localCount, m_Method.referenceTemps); }
+  skCompiledSlots(const skCompiledSlots&) = delete;
+  skCompiledSlots& operator=(const skCompiledSlots&) = delete;
+
+ private:
+  skLocalStack& m_Stack;
+  const skCompiledMethod& m_Method;
+
+ public:
+  skLocalSlot* const slots;
+};
+
 class skCompiledRun {
  public:
   skCompiledRun(skInterpreter& interpreter, skCallFrame& frame, skCompiledMethod& method, skValue& result)
@@ -89,6 +107,9 @@ class skCompiledRun {
         m_Slots(frame.slots()), m_Constants(method.constants.data()), m_Self(interpreter.selfOf(frame)) {}
 
   void run();
+  // Runs a method in its frame; the iterators its for-each loops start are gone when it ends.
+  SK_INLINE static void start(skInterpreter& interpreter, skCallFrame& frame, skCompiledMethod& method,
+                              skValue& result);
 
  private:
   // Each handler gives the instruction to run next, or null when the method ends.
@@ -111,7 +132,7 @@ class skCompiledRun {
     } else {
       const skLocalSlot& local = m_Slots[index];
       if (__builtin_expect(local.set, 1)) return local.value;
-      return unsetLocal(site, AsNumber);
+      return unsetLocal(site, AsNumber ? Reading::Number : Reading::Object);
     }
   }
   const skValue& read(uint8_t kind, uint16_t index, uint16_t site, bool asNumber = false) {
@@ -124,20 +145,32 @@ class skCompiledRun {
   const skValue& readA(Step in, bool asNumber = false) { return read(in->ka, in->a, in->c, asNumber); }
   const skValue& readB(Step in, uint16_t site, bool asNumber = false) { return read(in->kb, in->b, site, asNumber); }
 
+  // An operand of = or != whose other operand is a text constant: a field of self found for it gives
+  // its text, which compares as its object would (an object compares with a text by its text).
+  const skValue& readCompared(uint8_t kind, uint16_t index, uint16_t site, uint8_t otherKind, uint16_t other) {
+    if (kind == Local && !m_Slots[index].set && otherKind == Constant &&
+        m_Constants[other].type() == skValue::T_String)
+      return unsetLocal(site, Reading::Text);
+    return read(kind, index, site);
+  }
+
+  // How a found field is read: as its object, as its number only, or as its text only.
+  enum class Reading { Object, Number, Text };
+
   // The value of a name whose local is unset, kept in its site's scratch slot.
-  [[gnu::noinline]] const skValue& unsetLocal(uint16_t index, bool asNumber) {
+  [[gnu::noinline]] const skValue& unsetLocal(uint16_t index, Reading how) {
     skNameSite& site = m_Method.names[index];
     skValue& found = m_Slots[site.scratch].value;
-    if (!lookUp(site, found, asNumber)) found.clear();
+    if (!lookUp(site, found, how)) found.clear();
     return found;
   }
   // A plain name whose local is unset: a field of self, then a global.
-  bool lookUp(skNameSite& site, skValue& out, bool asNumber) {
+  bool lookUp(skNameSite& site, skValue& out, Reading how) {
     const skString& name = site.node->id;
     skTreeNodeObject* tree = site.cached ? selfTree() : nullptr;
     switch (fieldOf(tree, name, site.field)) {
       case Child:
-        readField(tree, site.field.child, name, out, asNumber);
+        readField(tree, site.field.child, name, out, how);
         return true;
       case Ask:
         if (m_Self->getField(name, noText, out)) return true;
@@ -169,13 +202,19 @@ class skCompiledRun {
     if (cache.child != nullptr) return Child;
     return object->addIfMissing() ? Ask : None;
   }
-  // A found field: its object, or only its number (what reading the object as a float gives).
+  // A found field: its object, or only its number or text (what reading the object as a float or a
+  // text gives).
   static void readField(skTreeNodeObject* object, skTreeNode* child, const skString& name, skValue& out,
-                        bool asNumber) {
-    if (asNumber)
+                        Reading how) {
+    if (how == Reading::Number)
       out = child->dataAsFloat();
+    else if (how == Reading::Text)
+      out = child->data();
     else
       object->readField(child, name, out);
+  }
+  static Reading readingOf(Step in) {
+    return (in->flags & skInstruction::AsNumber) != 0 ? Reading::Number : Reading::Object;
   }
 
   // Leaving blocks early: a step hook is told afterBlock for each.
@@ -226,8 +265,8 @@ class skCompiledRun {
   }
   SK_INLINE Step jumpIfNot(Step in) { return readA(in).asBool() ? in + 1 : to(in->x); }
   SK_INLINE Step jumpOnEquality(Step in) {
-    const skValue& left = readA(in);
-    const skValue& right = readB(in, in->d);
+    const skValue& left = readCompared(in->ka, in->a, in->c, in->kb, in->b);
+    const skValue& right = readCompared(in->kb, in->b, in->d, in->ka, in->a);
     return (left == right) == (in->op == skOp::JumpIfEqual) ? to(in->x) : in + 1;
   }
   SK_INLINE Step returnValue(Step in) {
@@ -313,11 +352,12 @@ class skCompiledRun {
     const skValue& right = read<KB, true>(in->b, in->d);
     return comparison<Op>(left, right) ? in + 1 : to(in->x);
   }
-  // Ints divide here unless the divisor is 0 or -1; the rest (and the errors) take the general path.
-  template <int Op>
+  // Numbers divide here unless the divisor is 0 (or -1 as an int); the rest (and the errors) take
+  // the general path.
+  template <int Op, uint8_t KA, uint8_t KB>
   SK_INLINE Step division(Step in) {
-    const skValue& left = readA(in, true);
-    const skValue& right = readB(in, static_cast<uint16_t>(in->x), true);
+    const skValue& left = read<KA, true>(in->a, in->c);
+    const skValue& right = read<KB, true>(in->b, static_cast<uint16_t>(in->x));
     if (left.type() == skValue::T_Int && right.type() == skValue::T_Int) {
       const int a = left.asInt();
       const int b = right.asInt();
@@ -325,14 +365,32 @@ class skCompiledRun {
         destination(in) = Op == s_Divide ? a / b : a % b;
         return in + 1;
       }
+    } else if (isNumber(left) && isNumber(right)) {
+      const float a = left.asFloat();
+      const float b = right.asFloat();
+      if constexpr (Op == s_Divide) {
+        if (b != 0.0f) {
+          destination(in) = a / b;
+          return in + 1;
+        }
+      } else {
+        const int ib = skFloatToInt(b);
+        if (ib != 0 && ib != -1) {
+          destination(in) = skFloatToInt(a) % ib;
+          return in + 1;
+        }
+      }
     }
     generalDivision(left, right, in, Op);
     return in + 1;
   }
+  static bool isNumber(const skValue& value) {
+    return value.type() == skValue::T_Int || value.type() == skValue::T_Float;
+  }
   [[gnu::noinline]] void generalDivision(const skValue& left, const skValue& right, Step in, int op);
   SK_INLINE Step equality(Step in) {
-    const skValue& left = readA(in);
-    const skValue& right = readB(in, static_cast<uint16_t>(in->x));
+    const skValue& left = readCompared(in->ka, in->a, in->c, in->kb, in->b);
+    const skValue& right = readCompared(in->kb, in->b, static_cast<uint16_t>(in->x), in->ka, in->a);
     const bool equal = left == right;
     destination(in) = in->op == skOp::Equals ? equal : !equal;
     return in + 1;
@@ -373,11 +431,23 @@ class skCompiledRun {
   [[gnu::noinline]] Step checkTarget(Step in);
   [[gnu::noinline]] Step call(skExecutableInterface* target, unsigned first, unsigned count, Step in);
   static bool knownBuiltin(skCallSite& site, skTreeNodeObject* object);
+  // A compiled method of a tree-node object, its arguments in this frame's slots.
+  SK_INLINE void callDirect(skTreeNodeObject* self, skMethodDefinitionNode* tree, unsigned first, unsigned count,
+                            skValue& out) {
+    skCompiledMethod& compiled = *tree->compiled;
+    skCompiledSlots slots(m_In.m_Locals, compiled);
+    skCallFrame frame(tree->location, self, tree->layout.get(), slots.slots, m_Frame.context());
+    m_In.checkStack(frame);
+    const unsigned parameters = static_cast<unsigned>(compiled.parameterSlots.size());
+    if (count > parameters) count = parameters;
+    for (unsigned i = 0; i < count; ++i) frame.setLocal(compiled.parameterSlots[i], m_Slots[first + i].value);
+    start(m_In, frame, compiled, out);
+  }
   // `name = value` offers the value to self as a field first.
   SK_INLINE Step assignLocal(Step in) {
     const skValue& value = readA(in);
     skAssignSite& site = m_Method.assigns[static_cast<size_t>(in->x)];
-    if (!skInterpreter::fieldRefused(site.node, m_Self) && offerToSelf(site, value)) return in + 1;
+    if (!fieldRefused(site.node) && offerToSelf(site, value)) return in + 1;
     skLocalSlot& local = m_Slots[in->d];
     if (in->ka == Temp)
       local.value = static_cast<skValue&&>(m_Slots[in->a].value);
@@ -385,6 +455,12 @@ class skCompiledRun {
       local.value = value;
     local.set = true;
     return in + 1;
+  }
+  // skInterpreter::fieldRefused, asking a plain tree-node object self for its stamp without a call.
+  bool fieldRefused(const skAssignStatementNode* node) {
+    if (node->refusedBy != m_Self || node->refusedAtStamp == 0) return false;
+    skTreeNodeObject* tree = selfTree();
+    return node->refusedAtStamp == (tree != nullptr ? tree->plainFieldsStamp() : m_Self->fieldsStamp());
   }
   [[gnu::noinline]] Step evalTree(Step in);
   [[gnu::noinline]] bool offerToSelf(skAssignSite& site, const skValue& value);
@@ -426,13 +502,18 @@ class skIteratorScope {
   size_t m_Base;
 };
 
-void skInterpreter::runCompiled(skCallFrame& frame, skCompiledMethod& method, skValue& result) {
+void skCompiledRun::start(skInterpreter& interpreter, skCallFrame& frame, skCompiledMethod& method,
+                          skValue& result) {
   if (!method.hasForEach) {
-    skCompiledRun(*this, frame, method, result).run();
+    skCompiledRun(interpreter, frame, method, result).run();
     return;
   }
-  skIteratorScope iterators(m_Iterators);
-  skCompiledRun(*this, frame, method, result).run();
+  skIteratorScope iterators(interpreter.m_Iterators);
+  skCompiledRun(interpreter, frame, method, result).run();
+}
+
+void skInterpreter::runCompiled(skCallFrame& frame, skCompiledMethod& method, skValue& result) {
+  skCompiledRun::start(*this, frame, method, result);
 }
 
 // Dispatch jumps from one instruction's code straight to the next one's (a GNU extension that both
@@ -486,8 +567,6 @@ op_CallResult: SK_GO(callResult(in));
 op_End: return;
 op_Move: SK_GO(move(in));
 op_ToInt: SK_GO(toInt(in));
-op_Divide: SK_GO(division<s_Divide>(in));
-op_Mod: SK_GO(division<s_Mod>(in));
 op_Equals:
 op_NotEquals: SK_GO(equality(in));
 op_Not: SK_GO(logicalNot(in));
@@ -528,6 +607,8 @@ op_EvalTree: SK_GO(evalTree(in));
   SK_PAIRS(JumpUnlessMore, jumpUnless, s_More)
   SK_PAIRS(JumpUnlessLessEqual, jumpUnless, s_LessEqual)
   SK_PAIRS(JumpUnlessMoreEqual, jumpUnless, s_MoreEqual)
+  SK_PAIRS(Divide, division, s_Divide)
+  SK_PAIRS(Mod, division, s_Mod)
 #undef SK_PAIR
 #undef SK_PAIRS
 #undef SK_GO
@@ -540,7 +621,7 @@ op_EvalTree: SK_GO(evalTree(in));
 // as it was for a for loop's bound.
 void skCompiledRun::moveFurther(Step in) {
   skValue& out = destination(in);
-  if (!lookUp(m_Method.names[in->c], out, (in->flags & skInstruction::AsNumber) != 0) && !keeps(in)) out.clear();
+  if (!lookUp(m_Method.names[in->c], out, readingOf(in)) && !keeps(in)) out.clear();
 }
 
 void skCompiledRun::generalDivision(const skValue& left, const skValue& right, Step in, int op) {
@@ -611,7 +692,7 @@ skCompiledRun::Step skCompiledRun::getField(Step in) {
     skTreeNodeObject* tree = object.obj()->treeObject();
     const Found found = fieldOf(tree, name, site.field);
     if (found == Child) {
-      readField(tree, site.field.child, name, out, (in->flags & skInstruction::AsNumber) != 0);
+      readField(tree, site.field.child, name, out, readingOf(in));
       return in + 1;
     }
     if (found == None) {
@@ -634,7 +715,7 @@ skCompiledRun::Step skCompiledRun::getFieldSelf(Step in) {
   skTreeNodeObject* tree = site.cached ? selfTree() : nullptr;
   switch (fieldOf(tree, name, site.field)) {
     case Child:
-      readField(tree, site.field.child, name, out, (in->flags & skInstruction::AsNumber) != 0);
+      readField(tree, site.field.child, name, out, readingOf(in));
       return in + 1;
     case Ask:
       if (m_Self->getField(name, noText, out)) return in + 1;
@@ -719,7 +800,7 @@ skCompiledRun::Step skCompiledRun::call(skExecutableInterface* target, unsigned 
     }
     skMethodDefinitionNode* tree = object->parsedMethod(name);
     if (tree != nullptr && tree->compiled != nullptr && m_In.m_RunCompiled) {
-      m_In.runDirect(object, tree, m_Slots + first, count, out, m_Frame.context());
+      callDirect(object, tree, first, count, out);
       return in + 1;
     }
     m_In.checkStack(m_Frame);

@@ -16,6 +16,7 @@ skTreeNodeIterator::skTreeNodeIterator(skTreeNodeObject* object, const skString&
 }
 
 skTreeNodeIterator::~skTreeNodeIterator() {
+  m_Delivered.clear();
   m_Maker->watch()->remove(this);
   delete m_Maker;
 }
@@ -27,11 +28,22 @@ bool skTreeNodeIterator::next(skValue& value) {
     skTreeNode* child = m_Node->childAt(m_Index);
     if (m_Qualifier.length() == 0 || child->label() == m_Qualifier) {
       ++m_Index;
-      value.assignObject(m_Maker->makeChildObject(m_Location, child), true);
+      deliver(child, value);
       return true;
     }
   }
   return false;
+}
+
+void skTreeNodeIterator::deliver(skTreeNode* child, skValue& value) {
+  auto* object = static_cast<skTreeNodeObject*>(m_Delivered.obj());
+  if (m_Delivered.onlyHolderBesides(value) && object->treeObject() == object) {
+    object->setNode(m_Location, child, false);
+    object->setAddIfMissing(m_Maker->addIfMissing());
+    return;
+  }
+  value.assignObject(m_Maker->makeChildObject(m_Location, child), true);
+  m_Delivered = value;
 }
 
 bool skTreeNodeIterator::callMethod(const skString& name, const skArgumentList& arguments,

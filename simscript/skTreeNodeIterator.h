@@ -3,7 +3,9 @@
 
 #include "simscript/skExecutable.h"
 #include "simscript/skTreeNodeWatch.h"
+#include "simscript/skValue.h"
 
+class skTreeNode;
 class skTreeNodeObject;
 
 class skTreeNodeIterator : public skExecutable, public skExecutableIterator, public skTreeNodeWatcher {
@@ -22,6 +24,7 @@ class skTreeNodeIterator : public skExecutable, public skExecutableIterator, pub
  private:
   const skTreeNode* watchedNode() const override { return m_Node; }
   void forgetNode() override { m_Node = nullptr; }
+  void deliver(skTreeNode* child, skValue& value);
 
   skString m_Qualifier;
   skTreeNode* m_Node;
@@ -30,4 +33,7 @@ class skTreeNodeIterator : public skExecutable, public skExecutableIterator, pub
   // A private object of the enumerated object's kind that makes the delivered objects; the
   // enumerated object itself may be a temporary that is gone before the iterator.
   skTreeNodeObject* m_Maker;
+  // The object delivered last, held so that it can be pointed at the next child when the value it
+  // went into is the only other holder: nothing can then tell it from a new object.
+  skValue m_Delivered;
 };

@@ -204,10 +204,6 @@ bool skTreeNodeObject::setField(const skString& name, const skString&, const skV
 }
 
 // Only the node's children decide a refusal, unless missing fields are added.
-unsigned long long skTreeNodeObject::fieldsStamp() const {
-  return m_Node != nullptr && !m_AddIfMissing ? m_Node->childrenStamp() : 0;
-}
-
 bool skTreeNodeObject::setElement(const skValue& index, const skString&, const skValue& value) {
   int position = 0;
   skTreeNode* child = childAtIndex(index, position);

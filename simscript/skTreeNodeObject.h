@@ -5,12 +5,12 @@
 #include <vector>
 
 #include "simscript/skExecutable.h"
+#include "simscript/skTreeNode.h"
 #include "simscript/skTreeNodeWatch.h"
 #include "simscript/skValue.h"
 
 class skMethodCache;
 class skMethodDefinitionNode;
-class skTreeNode;
 
 class skTreeNodeObject : public skExecutable, public skTreeNodeWatcher {
  public:
@@ -32,7 +32,11 @@ class skTreeNodeObject : public skExecutable, public skTreeNodeWatcher {
   skString asString() const override;
   float asFloat() const override;
   bool setField(const skString& name, const skString& attribute, const skValue& value) override;
-  unsigned long long fieldsStamp() const override;
+  unsigned long long fieldsStamp() const override { return plainFieldsStamp(); }
+  // What this class's fieldsStamp gives, for callers that know the object is of this class.
+  unsigned long long plainFieldsStamp() const {
+    return m_Node != nullptr && !m_AddIfMissing ? m_Node->childrenStamp() : 0;
+  }
   bool setElement(const skValue& index, const skString& attribute, const skValue& value) override;
   bool getField(const skString& name, const skString& attribute, skValue& value) override;
   bool getElement(const skValue& index, const skString& attribute, skValue& value) override;
@@ -55,7 +59,9 @@ class skTreeNodeObject : public skExecutable, public skTreeNodeWatcher {
   // The parsed method that callMethod would run for a call of name (other than "enumerate"), null
   // when it has none parsed.
   skMethodDefinitionNode* parsedMethod(const skString& name) {
-    return m_Node != nullptr && m_MethodCache != nullptr ? cachedMethod(name) : nullptr;
+    if (m_Node == nullptr || m_MethodCache == nullptr) return nullptr;
+    if (m_LastMethod != nullptr && name.sharesText(m_LastMethodName)) return m_LastMethod;
+    return cachedMethod(name);
   }
 
   // Objects for children and enumerated nodes are made here, so derived classes make their own kind.

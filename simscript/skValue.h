@@ -91,6 +91,10 @@ public:
   bool holdsReference() const { return m_type == T_Object || !m_string.isEmpty(); }
   // The object of an object value, null for the other kinds.
   skExecutableInterface* obj() const;
+  // Whether this value and other hold one object record that no other value holds.
+  bool onlyHolderBesides(const skValue& other) const {
+    return m_type == T_Object && other.m_type == T_Object && m_object == other.m_object && m_object->count == 2;
+  }
 
   int asInt() const { return m_type == T_Int ? m_int : convertToInt(); }
   float asFloat() const { return m_type == T_Float ? m_float : convertToFloat(); }

@@ -177,6 +177,62 @@ TEST(TreeNodeObject, EnumerateNextAndReset) {
                   .asBool());
 }
 
+// A for-each loop points the object it delivered at the next child when nothing but the loop
+// variable holds it; an object kept elsewhere, or its parsed methods, must not follow along.
+TEST(TreeNodeObject, ForEachObjectsKeptOrCalledShowTheirOwnChild) {
+  for (const bool compiled : {true, false}) {
+    TestScript script({{"list", ""}});
+    script.interpreter.setRunCompiled(compiled);
+    skTreeNode* list = script.root->findChild("list");
+    for (const char* data : {"a", "b", "c"}) {
+      auto* child = new skTreeNode(skString("item"));
+      auto* v = new skTreeNode(skString("v"));
+      v->setData(data);
+      child->addChild(v);
+      auto* get = new skTreeNode(skString("get"));
+      get->setData("() { return v; }");
+      child->addChild(get);
+      list->addChild(child);
+    }
+    const struct {
+      const char* body;
+      const char* result;
+    } cases[] = {
+        {"s = \"\"; for each c in list { s = s # c.get() # c.v; } return s;", "aabbcc"},
+        {"for each c in list { if (c.v = \"b\") { kept = c; } } return kept.v # kept.get();", "bb"},
+        {"s = \"\"; for each c in list { s = s # c.get(); c = 1; } return s;", "abc"},
+        {"s = \"\"; for each c in list { for each d in list { s = s # d.v; } s = s # c.get(); } return s;",
+         "abcaabcbabcc"},
+    };
+    for (const auto& test : cases)
+      EXPECT_STREQ(script.run(test.body).asString().c_str(), test.result) << test.body << (compiled ? " compiled" : "");
+  }
+}
+
+// A field compared with a text is compared by its text, whichever way the method runs and whatever
+// was last written to it.
+TEST(TreeNodeObject, FieldComparedWithTextComparesItsText) {
+  for (const bool compiled : {true, false}) {
+    TestScript script({{"state", "idle"}, {"n", "2"}, {"x", "0"}});
+    script.interpreter.setRunCompiled(compiled);
+    const struct {
+      const char* body;
+      bool equal;
+    } cases[] = {
+        {"return state = \"idle\";", true},
+        {"return \"idle\" = state;", true},
+        {"return state != \"walk\";", true},
+        {"return n = \"2.0\";", false},
+        {"x = 1.5; return x = \"1.500000\";", true},
+        {"x = 7; if (x = \"7\") { return true; } return false;", true},
+        {"state = \"walk\"; r = state = \"idle\"; state = \"idle\"; return r;", false},
+    };
+    for (const auto& test : cases)
+      EXPECT_EQ(script.run(test.body).asBool(), test.equal) << test.body << (compiled ? " compiled" : "");
+    EXPECT_EQ(script.runError("return nothing = \"\";"), "test:m8:0-Field nothing not found\n");
+  }
+}
+
 TEST(TreeNodeObject, FieldAssignment) {
   TestScript script({{"x", "old"}, {"src", "data"}, {"missing", ""}});
   auto* src = script.root->findChild("src");
