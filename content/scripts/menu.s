@@ -27,7 +27,7 @@ menu
 		textFont = AddFont(22, 0, 400, 1, false, "Arial");
 		startButton = AddSqrButton(220, 170, 200, 60, 0);
 		quitButton = AddSqrButton(220, 260, 200, 60, 0);
-		viewsButton = AddSqrButton(250, 328, 140, 32, 0);
+		viewsButton = AddSqrButton(236, 328, 168, 32, 0);
 		leftDisc = AddRndButton(110, 245, 45, 0);
 		rightDisc = AddRndButton(530, 245, 45, 0);
 		SetRenderState("D3DRS_SRCBLEND", "D3DBLEND_SRCALPHA");
@@ -78,9 +78,9 @@ menu
 		DrawText(textFont, "Quit", 298, 278, 255, 255, 255, 255);
 		DrawDisc(leftDisc, 110, spin);
 		DrawDisc(rightDisc, 530, 0.0 - spin);
-		if (toInt(hover) = toInt(viewsButton)) { DrawImage(panel, 36, 148, 320, 344, 0.0, 0.0, false); }
-		else { DrawImage(panel, 32, 140, 320, 344, 0.0, 0.0, false); }
-		DrawText(textFont, "Render views", 262, 333, 255, 255, 255, 255);
+		if (toInt(hover) = toInt(viewsButton)) { DrawImage(panel, 36, 176, 320, 344, 0.0, 0.0, false); }
+		else { DrawImage(panel, 32, 168, 320, 344, 0.0, 0.0, false); }
+		DrawText(textFont, "Render views", 258, 333, 255, 255, 255, 255);
 		DrawText(textFont, "Round buttons pressed: " # clicks, 200, 390, 255, 230, 120, 255);
 		DrawText(textFont, "Move the mouse over a button and click.", 130, 420, 200, 200, 200, 255);
 		DrawImage(panel, 102, 136, 566, 396, 0.0, 1.0, false);
