@@ -242,6 +242,15 @@ public:
     std::vector<int> visiblePawns;
     std::vector<int> nearPawns;
 
+    // ---- content-tool renders (EngineContentRenders.cpp) ----------------------------------------
+    // "TopView.bmp": the level's world objects and forests from eye towards at, an orthographic
+    // view of width x height between the planes. "side01.bmp" to "side04.bmp": the model of that
+    // name from four sides. Both set the camera mode to 0; false when refused or failed (logged)
+    // or, for the side views, when the model is not loaded.
+    bool RenderTopView(const gfx::Vector3& eye, const gfx::Vector3& at, float width, float height,
+                       float nearPlane, float farPlane);
+    bool RenderSideViews(float lookHeight, float distance, const char* modelName);
+
 private:
     // Start-up steps in their fixed order; each returns false on failure (the table holds the
     // message). Later subsystems add their steps to kStartupSteps in Engine.cpp.

@@ -1,5 +1,6 @@
 #include "app/commands/ScriptTables.h"
 
+#include "app/commands/ContentRenderCommands.h"
 #include "app/commands/EngineCommands.h"
 #include "app/commands/EngineVariables.h"
 #include "engine/audio/SoundCommands.h"
@@ -49,6 +50,7 @@ std::span<const ScriptCommandTable> ScriptCommandTables() {
         WeaponCommands(),
         ProjectileCommands(),
         EngineCommands(),
+        ContentRenderCommands(),
     };
     return tables;
 }

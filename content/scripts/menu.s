@@ -8,6 +8,7 @@ menu
 	textFont [-1]
 	startButton [-1]
 	quitButton [-1]
+	viewsButton [-1]
 	leftDisc [-1]
 	rightDisc [-1]
 	mouseX [320]
@@ -26,6 +27,7 @@ menu
 		textFont = AddFont(22, 0, 400, 1, false, "Arial");
 		startButton = AddSqrButton(220, 170, 200, 60, 0);
 		quitButton = AddSqrButton(220, 260, 200, 60, 0);
+		viewsButton = AddSqrButton(236, 328, 168, 32, 0);
 		leftDisc = AddRndButton(110, 245, 45, 0);
 		rightDisc = AddRndButton(530, 245, 45, 0);
 		SetRenderState("D3DRS_SRCBLEND", "D3DBLEND_SRCALPHA");
@@ -46,12 +48,13 @@ menu
 		over = toInt(hover);
 		if (down and not held)
 		{
-			if ((over = toInt(startButton)) or (over = toInt(quitButton)) or (over = toInt(leftDisc)) or (over = toInt(rightDisc)))
+			if ((over = toInt(startButton)) or (over = toInt(quitButton)) or (over = toInt(viewsButton)) or (over = toInt(leftDisc)) or (over = toInt(rightDisc)))
 			{
 				PlaySound("click");
 			}
 			if (over = toInt(quitButton)) { ShutDown(); }
 			if (over = toInt(startButton)) { StartGame(); NewOrder("GAME"); }
+			if (over = toInt(viewsButton)) { RenderViews(); }
 			if ((over = toInt(leftDisc)) or (over = toInt(rightDisc))) { clicks = clicks + 1; }
 		}
 		held = down;
@@ -75,11 +78,20 @@ menu
 		DrawText(textFont, "Quit", 298, 278, 255, 255, 255, 255);
 		DrawDisc(leftDisc, 110, spin);
 		DrawDisc(rightDisc, 530, 0.0 - spin);
-		DrawText(textFont, "Round buttons pressed: " # clicks, 200, 360, 255, 230, 120, 255);
+		if (toInt(hover) = toInt(viewsButton)) { DrawImage(panel, 36, 176, 320, 344, 0.0, 0.0, false); }
+		else { DrawImage(panel, 32, 168, 320, 344, 0.0, 0.0, false); }
+		DrawText(textFont, "Render views", 258, 333, 255, 255, 255, 255);
+		DrawText(textFont, "Round buttons pressed: " # clicks, 200, 390, 255, 230, 120, 255);
 		DrawText(textFont, "Move the mouse over a button and click.", 130, 420, 200, 200, 200, 255);
 		DrawImage(panel, 102, 136, 566, 396, 0.0, 1.0, false);
 		DrawVideoImage(90, 120, 566, 396, 0.0, 0.0, false);
 		DrawImage(arrow, 32, 32, mouseX + 16, mouseY + 16, 0.0, 0.0, true);
+	}]
+	RenderViews [()
+	{
+		RenderTopView(2700, 1000, 4100, 1000, 1000, 2000);
+		RenderLODTex(35, 120, "tree.x");
+		SaveBumpMap("ground_grass.bmp", "ground_grass_bump.bmp");
 	}]
 	DrawButton [(id, centreY)
 	{

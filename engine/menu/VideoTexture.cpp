@@ -39,7 +39,11 @@ VideoTexture::~VideoTexture() {
 }
 
 int VideoTexture::Open(gfx::Device* device, const char* path) {
+    // The film before keeps showing its last picture; its thread has ended once it is closed.
+    gfx::Texture* lastPicture = GetTexture();
+    if (lastPicture) lastPicture->AddRef();
     Close();
+    previous = lastPicture;
     std::string reason = "no graphics device";
     gfx::Caps caps{};
     if (device && SUCCEEDED(device->GetDeviceCaps(&caps)))
@@ -48,6 +52,7 @@ int VideoTexture::Open(gfx::Device* device, const char* path) {
     if (video) texture = MakeTexture(device, *video, &format, &reason);
     if (!texture) {
         video.reset();
+        gfx::SafeRelease(previous);
         if (EngineServices* services = Services()) {
             services->LogError("Failed To Load Video:", path);
             services->LogErrorLines(reason.c_str());
@@ -56,12 +61,14 @@ int VideoTexture::Open(gfx::Device* device, const char* path) {
     }
     // Runs on the film's thread; the texture outlives every call (Close ends the film first).
     gfx::Texture* target = texture;
+    std::atomic<bool>* pictureIn = &firstPictureIn;
     const UINT width = video->Width(), height = video->Height();
-    video->SetSink([target, format, width, height](const media::Picture& picture) {
+    video->SetSink([target, pictureIn, format, width, height](const media::Picture& picture) {
         gfx::LockedRect locked{};
         if (FAILED(target->LockRect(0, &locked, nullptr, 0))) return;
         media::CopyPicture(picture, locked.pBits, locked.Pitch, format, width, height);
         target->UnlockRect(0);
+        pictureIn->store(true);
     });
     Play();
     return 1;
@@ -69,6 +76,7 @@ int VideoTexture::Open(gfx::Device* device, const char* path) {
 
 int VideoTexture::PollEvents() {
     if (!video) return 0;
+    ReleasePrevious();
     finished = video->IsEnded();
     ReportProblem();
     return 1;
@@ -91,7 +99,13 @@ int VideoTexture::Close() {
         video.reset();  // ends the film's thread: no picture is written after this
     }
     gfx::SafeRelease(texture);
+    gfx::SafeRelease(previous);
+    firstPictureIn = false;
     return 1;
+}
+
+void VideoTexture::ReleasePrevious() {
+    if (firstPictureIn) gfx::SafeRelease(previous);
 }
 
 void VideoTexture::ReportProblem() {

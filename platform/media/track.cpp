@@ -15,9 +15,11 @@ namespace media {
 
 namespace {
 
-// Half-second blocks: two seconds queued ride out a busy machine, and the thread wakes twice a
-// second (a timed wait is not free: a quarter of a millisecond of CPU on a virtual machine).
-constexpr int kBlocksPerSecond = 2;
+// One-second blocks, refilled two at a time: at least two seconds stay queued to ride out a busy
+// machine, and the thread wakes once every two seconds (a timed wait is not free: a quarter of a
+// millisecond of CPU on a virtual machine, as much as decoding a tenth of a second of music).
+constexpr int kBlocksPerSecond = 1;
+constexpr UINT kBlocksPerWake = 2;
 constexpr auto kWakeMargin = std::chrono::milliseconds(2);
 constexpr int kChannels = 2;
 
@@ -84,8 +86,13 @@ void Track::Stream::Run(std::unique_lock<std::mutex>& lock) {
             continue;
         }
         voice_->Play();
-        const std::chrono::duration<double> untilNext(
-            static_cast<double>(voice_->FramesToNextBuffer()) / converter_.OutputRate());
+        // While there is more to decode, sleep until kBlocksPerWake blocks have been heard; at the
+        // end, until the next one has (the end is noticed when the last block is heard).
+        size_t frames = voice_->FramesToNextBuffer();  // reclaims what was heard first
+        if (!decoded_ && voice_->QueuedBuffers() >= kBlocksPerWake)
+            frames += (kBlocksPerWake - 1) * blockFrames_;
+        const std::chrono::duration<double> untilNext(static_cast<double>(frames) /
+                                                      converter_.OutputRate());
         wake_.wait_for(lock,
                        std::chrono::duration_cast<std::chrono::milliseconds>(untilNext) + kWakeMargin,
                        [this] { return Interrupted(); });

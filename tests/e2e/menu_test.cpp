@@ -1,9 +1,12 @@
 // The demo menu in the program: drawn headless with its film, saved, left through its quit
-// button, and its start button leading into the demo level.
+// button, its start button leading into the demo level, and its views button leaving the content
+// tool's pictures of the level.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -97,6 +100,73 @@ TEST(DemoMenu, ClickBesideTheButtonsDoesNotQuit) {
     ProgramRun program;
     EXPECT_EQ(RunDriver(program, 20, 460, 1500), kStillRunningAfterTheClick);
     ExpectCleanRun(program.Lines("errors.log"));
+}
+
+// A 24- or 32-bit BMP file's size, and its pixels (0x00RRGGBB) with the top row first.
+struct Bitmap {
+    int width = 0, height = 0;
+    std::vector<uint32_t> pixels;
+
+    bool Read(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        const std::vector<unsigned char> bytes{std::istreambuf_iterator<char>(in), {}};
+        const auto u32 = [&](size_t at) {
+            return static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16 | bytes[at + 3] << 24);
+        };
+        if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return false;
+        const size_t texel = static_cast<size_t>(bytes[28] | bytes[29] << 8) / 8;
+        const uint32_t offset = u32(10);
+        width = static_cast<int>(u32(18));
+        const auto rows = static_cast<int32_t>(u32(22));
+        height = rows < 0 ? -rows : rows;
+        const size_t pitch = (static_cast<size_t>(width) * texel + 3) / 4 * 4;
+        if ((texel != 3 && texel != 4) || width <= 0 || bytes.size() < offset + pitch * static_cast<size_t>(height))
+            return false;
+        pixels.resize(static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (int y = 0; y < height; ++y) {
+            const size_t row = offset + pitch * static_cast<size_t>(rows < 0 ? y : height - 1 - y);
+            for (int x = 0; x < width; ++x) {
+                const size_t at = row + static_cast<size_t>(x) * texel;
+                pixels[static_cast<size_t>(y * width + x)] =
+                    static_cast<uint32_t>(bytes[at] | bytes[at + 1] << 8 | bytes[at + 2] << 16);
+            }
+        }
+        return true;
+    }
+    // Share of the pixels that are not the clear's white.
+    double Drawn() const {
+        size_t drawn = 0;
+        for (uint32_t pixel : pixels) drawn += (pixel & 0xFFFFFF) != 0xFFFFFF;
+        return static_cast<double>(drawn) / static_cast<double>(pixels.size());
+    }
+};
+
+// "Render views" draws the demo level from above, a tree from four sides and the normal map of
+// the grass into the program folder, and the program ends.
+TEST(DemoMenu, ViewsButtonLeavesTheLevelsPicturesAndEndsTheProgram) {
+    ProgramRun program;
+    ASSERT_EQ(RunDriver(program, 320, 344, 3000), kClickEndedTheProgram);
+    ExpectCleanRun(program.Lines("errors.log"));
+
+    Bitmap top;
+    ASSERT_TRUE(top.Read(program.Folder() / "TopView.bmp"));
+    EXPECT_EQ(top.width, 1024);
+    EXPECT_EQ(top.height, 1024);
+    EXPECT_GT(top.Drawn(), 0.002) << "the crates, rocks and trees";
+    EXPECT_LT(top.Drawn(), 0.5) << "on white";
+    std::vector<uint32_t> previous;
+    for (const char* name : {"side01.bmp", "side02.bmp", "side03.bmp", "side04.bmp"}) {
+        Bitmap side;
+        ASSERT_TRUE(side.Read(program.Folder() / name)) << name;
+        EXPECT_EQ(side.width, 512);
+        EXPECT_EQ(side.height, 512);
+        EXPECT_GT(side.Drawn(), 0.01) << name;
+        EXPECT_NE(side.pixels, previous) << name;
+        previous = side.pixels;
+    }
+    Bitmap bump;
+    ASSERT_TRUE(bump.Read(program.Folder() / "ground_grass_bump.bmp"));
+    EXPECT_GT(bump.width, 0);
 }
 
 }  // namespace

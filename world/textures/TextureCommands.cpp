@@ -3,6 +3,8 @@
 #include "engine/core/HashManager.h"
 #include "engine/core/Services.h"
 #include "engine/render/GraphicsDevice.h"
+#include "platform/gfx/d3dx.h"
+#include "platform/os/os.h"
 #include "world/WorldContext.h"
 
 namespace {
@@ -48,7 +50,30 @@ void SetMouseImage(ScriptCommandCall& call) {
     gfx::SafeRelease(surface);
 }
 
+// The normal map of a level texture as a BMP file in the program folder (the name confined to it as
+// the script file commands confine theirs), then the program ends. A texture the level has not
+// loaded does nothing and the program goes on; a normal map missing or not saved is logged.
+void SaveBumpMap(ScriptCommandCall& call) {
+    char textureName[kTextArgumentSize];
+    char fileName[kTextArgumentSize];
+    const bool textureFits = call.Text(0, textureName, sizeof textureName);
+    const bool fileFits = call.Text(1, fileName, sizeof fileName);
+    EngineServices& services = *Services();
+    const HashManager* names = services.hashManager;
+    const int texture = textureFits && names ? names->GetTextureIndex(textureName) : -1;
+    if (texture == -1) return;
+    const WorldContext* world = World();
+    gfx::Texture* bumpMap = world ? world->GetLevelBumpTexture(texture) : nullptr;
+    const char* path = fileFits ? services.ProgramPath("", fileName) : nullptr;
+    if (!bumpMap) services.LogError("Texture Has No Bump Map:", textureName);
+    else if (!path) services.LogError("Script File Name Refused:", fileName);
+    else if (FAILED(gfx::SaveTextureToFile(path, gfx::D3DXIFF_BMP, bumpMap, nullptr)))
+        services.LogError("Could Not Save Bump Map:", path);
+    os::PostQuitMessage(0);
+}
+
 constexpr ScriptCommand kRows[] = {
+    {cmdSaveBumpMap, SaveBumpMap},
     {cmdSetTexure, SetTexure},
     {cmdSetMouseImage, SetMouseImage},
 };

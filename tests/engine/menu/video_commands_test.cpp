@@ -136,6 +136,33 @@ TEST_F(VideoCommands, AFilmPlaysToItsEndUprightAndFreeVideoLeavesNothingToDraw) 
     EXPECT_TRUE(TakeLogLines(engine.GetMediaLog()).empty()) << "the film's path is not media-logged";
 }
 
+// A film's new texture is empty until its thread copies the first picture in. Whatever the timing,
+// the texture to draw holds a picture: none at the first open, the last picture of the film before
+// at a replay, until the new film's first picture is in.
+TEST_F(VideoCommands, AReplayNeverShowsAnEmptyTexture) {
+    const std::string film = WriteFilm("clip.avi", media_test::MakeAvi({8, 6, 3, 25}));
+    const auto holdsAPicture = [&](gfx::Texture* texture) {
+        const uint32_t texel = TextureTexels(texture, 8 * 6)[0];
+        for (uint32_t picture = 0; picture < 3; ++picture)
+            if (texel == (0xFF000000u | media_test::PixelColour(picture, 0, 0))) return true;
+        return false;
+    };
+    ASSERT_TRUE(Do("PlayVideoTrack", {film.c_str()}).asBool());
+    if (gfx::Texture* shown = menu->videoTexture.GetTexture()) EXPECT_TRUE(holdsAPicture(shown));
+    ASSERT_TRUE(PlaysToItsEnd());
+    for (int replay = 0; replay < 6; ++replay) {
+        ASSERT_TRUE(Do("PlayVideoTrack", {film.c_str()}).asBool());
+        gfx::Texture* shown = menu->videoTexture.GetTexture();
+        ASSERT_NE(shown, nullptr) << replay;
+        EXPECT_TRUE(holdsAPicture(shown)) << replay;
+        ASSERT_TRUE(PlaysToItsEnd());
+        EXPECT_TRUE(holdsAPicture(menu->videoTexture.GetTexture())) << replay;
+    }
+    // A failed open keeps nothing, not even the picture before.
+    EXPECT_FALSE(Do("PlayVideoTrack", {(prefix + "missing.avi").c_str()}).asBool());
+    EXPECT_EQ(menu->videoTexture.GetTexture(), nullptr);
+}
+
 TEST_F(VideoCommands, AFailedOpenIsLoggedAndLeavesNothingToDraw) {
     const std::string film = WriteFilm("clip.avi", media_test::MakeAvi({8, 6, 50, 25}));
     std::ofstream(folder / "text.avi") << "not a film";
