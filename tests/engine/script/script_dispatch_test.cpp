@@ -23,19 +23,13 @@ TEST_F(Dispatch, CommandsComeBeforeTheScriptsOwnMethods) {
     ScriptObject* script = Load(R"(test {
         ran [none]
         ShutDown [() { ran = "script ShutDown"; }]
-        PointPos [() { ran = "script PointPos"; }]
         SetTexture [() { ran = "script SetTexture"; }]
         CallShutDown [() { ShutDown(); }]
-        CallPointPos [() { PointPos(); }]
-        CallGetPrevPoint [() { GetPrevPoint(); }]
         CallSetTexture [() { SetTexture(); }]
     })");
-    // A built command runs instead of the method of the same name.
+    // A command runs instead of the method of the same name.
     EXPECT_EQ(ErrorOf(script, "CallShutDown"), "");
     EXPECT_TRUE(engine.quit);
-    // A command not built yet is not handled: the script's method still never runs.
-    EXPECT_EQ(ErrorOf(script, "CallPointPos"), "Method PointPos not found\n");
-    EXPECT_EQ(ErrorOf(script, "CallGetPrevPoint"), "Method GetPrevPoint not found\n");
     skValue ran;
     script->getField("ran", "", ran);
     EXPECT_EQ(ran.asString(), "none");
