@@ -148,7 +148,9 @@ TEST_F(VideoCommands, AReplayNeverShowsAnEmptyTexture) {
         return false;
     };
     ASSERT_TRUE(Do("PlayVideoTrack", {film.c_str()}).asBool());
-    if (gfx::Texture* shown = menu->videoTexture.GetTexture()) EXPECT_TRUE(holdsAPicture(shown));
+    if (gfx::Texture* shown = menu->videoTexture.GetTexture()) {
+        EXPECT_TRUE(holdsAPicture(shown));
+    }
     ASSERT_TRUE(PlaysToItsEnd());
     for (int replay = 0; replay < 6; ++replay) {
         ASSERT_TRUE(Do("PlayVideoTrack", {film.c_str()}).asBool());

@@ -115,7 +115,9 @@ TEST_F(FoliageSceneTest, ARefusedRecordEndsTheFile) {
         ASSERT_NE(engine().floorGrassManager, nullptr);
         EXPECT_EQ(engine().floorGrassManager->GetPatchCount(), c.floorPatches) << c.text;
         const std::vector<std::string> lines = LogLines();
-        if (c.logged) EXPECT_NE(std::find(lines.begin(), lines.end(), c.logged), lines.end()) << c.text;
+        if (c.logged) {
+            EXPECT_NE(std::find(lines.begin(), lines.end(), c.logged), lines.end()) << c.text;
+        }
         engine().ResetLevel();
         ASSERT_TRUE(engine().CreateLevelManagers());
         const char* const* layers = DemoWorld::kLayers;
