@@ -2,8 +2,9 @@
 // script walks the player while the forward key is down and moves it by the left stick. The same
 // start and main loop as the executable, on a 640 x 480 window. A timer wakes the window procedure
 // every 50 ms; on each new frame of a game with a player the driver takes its next step: it holds
-// the key bound to "move straight" for a number of frames, lets it go, then pushes the stick
-// forward for as many frames, and writes how far the player went each time to "drive.txt" in the
+// the key bound to "move straight" for a number of frames, lets it go, then pulls the stick back
+// for as many frames (back over the ground just walked: on a slow machine the walk goes further,
+// up to whatever stands ahead), and writes how far the player went each time to "drive.txt" in the
 // program's folder ("keyboard <distance>", "joystick <distance>") before closing the window.
 #include <cmath>
 #include <cstdio>
@@ -26,7 +27,7 @@ float Distance(const gfx::Vector3& a, const gfx::Vector3& b) {
     return std::hypot(b.x - a.x, b.z - a.z);
 }
 
-// One step per new game frame: settle, key down, hold, key up and stick forward, hold, stick back.
+// One step per new game frame: settle, key down, hold, key up and stick back, hold, stick centred.
 void Step(os::HWND window) {
     const Player* player = g_engine->player;
     if (g_engine->engineMode != 1 || !player) return;
@@ -39,7 +40,7 @@ void Step(os::HWND window) {
         driver::PushKey(driver::BoundScancode(KeyBinding::MoveStraight), false);
         results += "keyboard " + std::to_string(Distance(start, player->GetPosition())) + "\n";
         start = player->GetPosition();
-        SDL_JoystickSetVirtualAxis(stick, 1, SDL_JOYSTICK_AXIS_MIN);  // the left stick forward
+        SDL_JoystickSetVirtualAxis(stick, 1, SDL_JOYSTICK_AXIS_MAX);  // the left stick back
     } else if (gameFrames == stickBack) {
         SDL_JoystickSetVirtualAxis(stick, 1, 0);
         results += "joystick " + std::to_string(Distance(start, player->GetPosition())) + "\n";
