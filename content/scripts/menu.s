@@ -66,6 +66,7 @@ menu
 	GAME [()
 	{
 		DrawText(textFont, "WASD walk, mouse turns, R jump, T crouch, V view, Esc menu", 12, 12, 255, 255, 255, 255);
+		DrawText(textFont, "Space or left button fire, 1 switch, Z X zoom, B blasts the crates", 12, 36, 255, 255, 255, 255);
 		if (ESCAPEKeyDown()) { gotoMenu = 0; NewOrder("MAIN"); }
 	}]
 	DrawMenu [()
