@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/side_by_side.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
 #include "support/world_scene.h"
@@ -33,18 +34,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-struct Samples {
-    std::vector<double> values;
-    double Median() const {
-        std::vector<double> sorted = values;
-        std::sort(sorted.begin(), sorted.end());
-        const size_t n = sorted.size();
-        return n % 2 ? sorted[n / 2] : (sorted[n / 2 - 1] + sorted[n / 2]) / 2.0;
-    }
-    double Min() const { return *std::min_element(values.begin(), values.end()); }
-};
-
-double Seconds(const std::function<void()>& run) {
+// Timed to the end of the GPU's work.
+double FinishedSeconds(const std::function<void()>& run) {
     const auto start = Clock::now();
     run();
     glFinish();
@@ -368,7 +359,7 @@ int main() {
         uint64_t draws = 0;
         GLuint fragments[2] = {};
         const auto ours = [&] {
-            return Seconds([&] {
+            return FinishedSeconds([&] {
                 GraphicsDevice::Instance()->Clear();
                 device->BeginScene();
                 device->ResetDrawCounts();
@@ -381,7 +372,7 @@ int main() {
             });
         };
         const auto peer = [&] {
-            return Seconds([&] {
+            return FinishedSeconds([&] {
                 GraphicsDevice::Instance()->Clear();
                 device->BeginScene();
                 glBeginQuery(GL_SAMPLES_PASSED, query);
@@ -391,16 +382,8 @@ int main() {
                 glGetQueryObjectuiv(query, GL_QUERY_RESULT, &fragments[1]);
             });
         };
-        Samples a, b;
-        for (int round = 0; round < 41; ++round) {
-            if (round % 2) {
-                b.values.push_back(peer());
-                a.values.push_back(ours());
-            } else {
-                a.values.push_back(ours());
-                b.values.push_back(peer());
-            }
-        }
+        bench::Samples a, b;
+        bench::Interleave(41, ours, peer, &a, &b);
         allEqual = allEqual && draws == plan.draws;
         std::printf("  %s: draws %llu, design's count %llu (%s); raw draws %zu; fragments written %u, raw %u\n",
                     view.name, static_cast<unsigned long long>(draws), static_cast<unsigned long long>(plan.draws),
