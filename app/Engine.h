@@ -144,6 +144,8 @@ public:
     Model* GetModelEntry(int index) override;
     // The height of the level's first terrain at (x, z); 0 when the level has no terrain.
     float FirstTerrainHeight(float x, float z) override;
+    // Terrain t's height at (x, z); 0 for a terrain outside the loaded ones.
+    float LoadedTerrainHeight(int terrain, float x, float z) const;
     float GetTerrainScale() const override { return terrainScale; }
     float GetTerrainSpacing() const override { return terrainSpacing; }
     WaterManager* GetWaterManager() override { return waterManager; }
@@ -393,6 +395,10 @@ public:
     void RenderPhysicsObjects(bool scene);
     int GetLoadedTerrainCount() const override { return terrainCount; }
     float GetTerrainHeight(int terrain, float x, float z) override;
+    // The first forest, in order, whose box holds the sphere (point, boxRadius) and one of whose
+    // trunks holds (point, trunkRadius); only forests that stop the player when collidingOnly.
+    // Null without loaded foliage.
+    const Forest* ForestHit(const gfx::Vector3& point, float boxRadius, float trunkRadius, bool collidingOnly) const;
     std::vector<std::unique_ptr<Forest>> forests;  // forestCount entries
     GrassManager* grassManager = nullptr;
     FloorGrassManager* floorGrassManager = nullptr;

@@ -7,7 +7,6 @@
 #include "gameplay/pawns/Pawn.h"
 #include "gameplay/player/Player.h"
 #include "world/collision/CollisionRecord.h"
-#include "world/foliage/Forest.h"
 #include "world/collision/CollisionManager.h"
 #include "world/models/Model.h"
 #include "world/models/SphereTests.h"
@@ -47,16 +46,8 @@ bool Engine::CollisionPawnSphere(int index, CollisionSphere* sphere) const {
     return true;
 }
 
-// The forests answer here once the level has foliage; a level without it has no trees to hit.
 bool Engine::HitsTree(const CollisionRecord& record) const {
-    if (!foliageLoaded) return false;
-    for (const std::unique_ptr<Forest>& forest : forests) {
-        if (!forest || !forest->collide) continue;
-        if (SphereInBox(record.queryRadius, record.queryPoint, forest->GetVolume().localCorners) &&
-            forest->HitTest(record.queryPoint, record.queryRadius))
-            return true;
-    }
-    return false;
+    return ForestHit(record.queryPoint, record.queryRadius, record.queryRadius, true) != nullptr;
 }
 
 PhysicsManager* Engine::CollisionPhysics() const { return physicsManager; }
@@ -69,9 +60,7 @@ collision::CollisionModel3D* Engine::CollisionMesh(int model) {
 }
 
 float Engine::CollisionTerrainHeight(int terrain, float x, float z) const {
-    if (terrain < 0 || terrain >= terrainCount || terrain >= static_cast<int>(terrains.size())) return 0.0f;
-    const Terrain* entry = terrains[static_cast<size_t>(terrain)].get();
-    return entry ? entry->GetHeight(x, z) : 0.0f;
+    return LoadedTerrainHeight(terrain, x, z);
 }
 
 float Engine::CollisionFrameTime() const { return static_cast<float>(clock.averageTick); }

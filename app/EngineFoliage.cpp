@@ -13,6 +13,7 @@
 #include "world/foliage/FoliageLoader.h"
 #include "world/foliage/Forest.h"
 #include "world/foliage/GrassManager.h"
+#include "world/models/SphereTests.h"
 #include "world/terrain/Terrain.h"
 
 namespace {
@@ -64,11 +65,18 @@ bool Engine::CreateForests(int count) {
     return true;
 }
 
-float Engine::GetTerrainHeight(int terrain, float x, float z) {
-    if (terrain < 0 || terrain >= terrainCount || terrain >= static_cast<int>(terrains.size())) return 0.0f;
-    const Terrain& ground = *terrains[static_cast<size_t>(terrain)];
-    return ground.IsLoaded() ? ground.GetHeight(x, z) : 0.0f;
+const Forest* Engine::ForestHit(const gfx::Vector3& point, float boxRadius, float trunkRadius,
+                                bool collidingOnly) const {
+    if (!foliageLoaded) return nullptr;
+    for (const std::unique_ptr<Forest>& forest : forests) {
+        if (!forest || (collidingOnly && !forest->collide)) continue;
+        if (SphereInBox(boxRadius, point, forest->GetVolume().localCorners) && forest->HitTest(point, trunkRadius))
+            return forest.get();
+    }
+    return nullptr;
 }
+
+float Engine::GetTerrainHeight(int terrain, float x, float z) { return LoadedTerrainHeight(terrain, x, z); }
 
 void Engine::RenderForests() {
     if (forests.empty()) return;

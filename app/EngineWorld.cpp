@@ -91,7 +91,10 @@ void Engine::DeleteVisibilityArrays() {
     DeletePawnVisibility();
 }
 
-float Engine::FirstTerrainHeight(float x, float z) {
-    if (terrainCount < 1 || terrains.empty() || !terrains[0]->IsLoaded()) return 0.0f;
-    return terrains[0]->GetHeight(x, z);
+float Engine::LoadedTerrainHeight(int terrain, float x, float z) const {
+    if (terrain < 0 || terrain >= terrainCount || terrain >= static_cast<int>(terrains.size())) return 0.0f;
+    const Terrain* entry = terrains[static_cast<size_t>(terrain)].get();
+    return entry ? entry->GetHeight(x, z) : 0.0f;
 }
+
+float Engine::FirstTerrainHeight(float x, float z) { return LoadedTerrainHeight(0, x, z); }

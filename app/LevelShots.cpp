@@ -84,14 +84,10 @@ void LevelShots::AlertPawn(int index) {
 }
 
 bool LevelShots::HitTree(const gfx::Vector3& point, float size, HitEffects& effects) {
-    if (!engine.foliageLoaded) return false;
-    for (const std::unique_ptr<Forest>& forest : engine.forests) {
-        if (!forest || !SphereInBox(size, point, forest->GetVolume().localCorners)) continue;
-        if (!forest->HitTest(point, kTreeReach)) continue;
-        effects = {forest->hitParticle, forest->hitSound};
-        return true;
-    }
-    return false;
+    const Forest* forest = engine.ForestHit(point, size, kTreeReach, false);
+    if (!forest) return false;
+    effects = {forest->hitParticle, forest->hitSound};
+    return true;
 }
 
 int LevelShots::TerrainCount() const {
@@ -104,7 +100,7 @@ bool LevelShots::PointInTerrainBox(int terrain, const gfx::Vector3& point) const
 }
 
 float LevelShots::TerrainHeight(int terrain, float x, float z) const {
-    return engine.terrains[static_cast<size_t>(terrain)]->GetHeight(x, z);
+    return engine.LoadedTerrainHeight(terrain, x, z);
 }
 
 HitEffects LevelShots::TerrainEffects(int terrain) const {
