@@ -414,7 +414,7 @@ private:
     // collision (EngineCollision.cpp)
 public:
     // Empties the collision manager and registers the terrains and world objects whose boxes hold
-    // the player's sphere.
+    // the player's sphere anywhere along its move this frame.
     void CollectCollisionCandidates();
     // The live level, as the collision manager asks about it.
     int CollisionPawnCount() const override;

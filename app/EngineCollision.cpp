@@ -23,12 +23,20 @@ void Engine::DeleteCollisionManager() {
     collisionManager = nullptr;
 }
 
+// The sphere takes in the place the player stands and the place its velocity takes it to this frame,
+// which is where the manager tests it: a long frame could otherwise carry the player into an object
+// that was not a candidate, and a player overlapping an object is stopped at every step while moving.
 void Engine::CollectCollisionCandidates() {
     if (!collisionManager) return;
     collisionManager->Reset();
     if (!player) return;
-    const gfx::Vector3 centre = player->GetPosition();
-    const float radius = player->bounds.radius;
+    const gfx::Vector3 from = player->GetPosition();
+    gfx::Matrix predicted;
+    player->PredictWorldMatrix(&predicted, static_cast<float>(clock.averageTick), 1);
+    const gfx::Vector3 to(predicted._41, predicted._42, predicted._43);
+    const gfx::Vector3 centre = (from + to) * 0.5f;
+    const gfx::Vector3 half = to - centre;
+    const float radius = player->bounds.radius + gfx::Vec3Length(&half);
     for (int t = 0; t < terrainCount && t < static_cast<int>(terrains.size()); ++t) {
         const Terrain* terrain = terrains[static_cast<size_t>(t)].get();
         if (terrain && SphereInBox(radius, centre, terrain->GetCorners())) collisionManager->AddId(t);

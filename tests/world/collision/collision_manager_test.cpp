@@ -241,4 +241,27 @@ TEST_F(CollisionManagerTest, ThePlayerWalkingIntoABoxStopsAtIt) {
     EXPECT_EQ(player.GetPosition().x, stoppedAt);
 }
 
+// The engine registers what the player's whole move this frame reaches. The box is 25..35 along x
+// and -5..5 along z; the player walks along x = 20, its sphere (radius 8) reaching 3 into the box's
+// x span, in steps of 10 along z. Registered only where the player stood, the box was not a
+// candidate for the step from z = -14 to -4, which left the player overlapping it and stopped at
+// every step, back included; now that step is refused, and the walk back goes on.
+TEST_F(CollisionManagerTest, ALongStepIsTestedAgainstWhatItReaches) {
+    world->groups = {GroupOf({PlacedCube(gfx::Vector3(30, 0, 0), 5.0f, true, 1)})};
+    engine->collisionManager = new CollisionManager(*engine);  // the engine deletes it
+    engine->player = new Player();
+    Player& player = *engine->player;
+    player.SetPosition(20.0f, 0.0f, -34.0f);
+    engine->clock.averageTick = 0.5;
+    auto step = [&](float speed) {
+        player.SetVelocity(0.0f, 0.0f, speed);
+        engine->CollectCollisionCandidates();
+        player.Update(0.5f, *engine, engine->collisionManager);
+    };
+    for (int frame = 0; frame < 4; ++frame) step(20.0f);
+    EXPECT_EQ(player.GetPosition().z, -14.0f) << "stopped before the box";
+    for (int frame = 0; frame < 3; ++frame) step(-10.0f);
+    EXPECT_EQ(player.GetPosition().z, -29.0f) << "walks back";
+}
+
 }  // namespace
