@@ -5,6 +5,7 @@ gamescript
 	viewKeyHeld [false]
 	blastKeyHeld [false]
 	switchKeyHeld [false]
+	mouseArmed [false]
 	zoomSteps [0]
 	scopeMask [-1]
 	scopeRing [-1]
@@ -33,7 +34,8 @@ gamescript
 	}]
 	Weapons [()
 	{
-		if ((FireKeyDown() or (WhichMouseButton() = 0)) and canFire)
+		if (WhichMouseButton() = -1) { mouseArmed = true; }
+		if ((FireKeyDown() or (mouseArmed and (WhichMouseButton() = 0))) and canFire)
 		{
 			FireBullet(currentWeapon);
 			PlaySound("shot");

@@ -17,7 +17,7 @@ class WeaponsFileTest : public ::testing::Test {
 protected:
     WeaponsFileTest() {
         engine.hashManager = new HashManager();
-        engine.hashManager->AddParticleName("sparks", 1);
+        engine.hashManager->AddParticleName("muzzle", 1);
         engine.OpenLogs();
     }
     bool Read(const std::string& text) {
@@ -47,7 +47,7 @@ TEST_F(WeaponsFileTest, DemoFileGivesBothWeaponsEveryValue) {
     EXPECT_EQ(models.files, (std::vector<std::string>{"rifle.x", "launcher.x"}));
     const Weapon& rifle = weapons[0];
     EXPECT_TRUE(rifle.hasModel);
-    EXPECT_STREQ(rifle.muzzleFlash, "sparks");
+    EXPECT_STREQ(rifle.muzzleFlash, "muzzle");
     EXPECT_FLOAT_EQ(rifle.scale._11, 0.5f);
     EXPECT_FLOAT_EQ(rifle.scale._33, 0.5f);
     ExpectVector(rifle.offset, 1.5f, -2.0f, 3.0f);
@@ -57,7 +57,7 @@ TEST_F(WeaponsFileTest, DemoFileGivesBothWeaponsEveryValue) {
     EXPECT_FLOAT_EQ(rifle.fireRate, 0.15f);
     EXPECT_FLOAT_EQ(rifle.flashTime, 0.05f);
     EXPECT_EQ(rifle.flashParticle, -1);
-    EXPECT_STREQ(weapons[1].muzzleFlash, "") << "smoke is not in this test's particle names";
+    EXPECT_STREQ(weapons[1].muzzleFlash, "") << "puff is not in this test's particle names";
     EXPECT_FLOAT_EQ(weapons[1].fireRate, 1.2f);
     EXPECT_TRUE(Log().empty());
 }
