@@ -15,6 +15,7 @@
 #include <fstream>
 #include <vector>
 
+#include "bench/support/raw_gl_program.h"
 #include "platform/gfx/effect.h"
 #include "platform/gfx/gfx.h"
 #include "platform/os/os.h"
@@ -134,20 +135,7 @@ struct Scene {
     }
 
     void BuildRaw() {
-        auto compile = [](GLenum kind, const char* text) {
-            const GLuint shader = glCreateShader(kind);
-            glShaderSource(shader, 1, &text, nullptr);
-            glCompileShader(shader);
-            return shader;
-        };
-        const GLuint vertex = compile(GL_VERTEX_SHADER, kRawVertex);
-        const GLuint fragment = compile(GL_FRAGMENT_SHADER, kRawFragment);
-        rawProgram = glCreateProgram();
-        glAttachShader(rawProgram, vertex);
-        glAttachShader(rawProgram, fragment);
-        glLinkProgram(rawProgram);
-        glDeleteShader(vertex);
-        glDeleteShader(fragment);
+        rawProgram = bench::LinkRawProgram(kRawVertex, kRawFragment);
         rawMatrix = glGetUniformLocation(rawProgram, "matWorldViewProj");
         glGenVertexArrays(1, &rawArray);
         glGenBuffers(1, &rawBuffer);

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/support/side_by_side.h"
+#include "bench/support/raw_gl_program.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
 #include "support/world_scene.h"
@@ -84,22 +85,7 @@ uniform sampler2D image;
 layout(location = 0) out vec4 fragColor;
 void main() { vec4 c = texture(image, uv); if (c.a < 0.5) discard; fragColor = vec4(c.rgb, 1.0); })";
 
-GLuint Program(const char* vertex) {
-    auto compile = [](GLenum kind, const char* text) {
-        const GLuint shader = glCreateShader(kind);
-        glShaderSource(shader, 1, &text, nullptr);
-        glCompileShader(shader);
-        return shader;
-    };
-    const GLuint program = glCreateProgram();
-    const GLuint v = compile(GL_VERTEX_SHADER, vertex), f = compile(GL_FRAGMENT_SHADER, kFragment);
-    glAttachShader(program, v);
-    glAttachShader(program, f);
-    glLinkProgram(program);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    return program;
-}
+GLuint Program(const char* vertex) { return bench::LinkRawProgram(vertex, kFragment); }
 
 // Vertex and index data of one mesh in GL buffers: position, normal, uv at the mesh's stride.
 struct RawMesh {

@@ -18,6 +18,7 @@
 #include <cstring>
 #include <vector>
 
+#include "bench/support/raw_gl_program.h"
 #include "platform/gfx/gfx.h"
 #include "platform/os/os.h"
 
@@ -130,15 +131,7 @@ in vec2 vUv;
 uniform sampler2D colourMap;
 out vec4 colour;
 void main() { colour = texture(colourMap, vUv); })";
-        GLuint shaders[2] = {glCreateShader(GL_VERTEX_SHADER), glCreateShader(GL_FRAGMENT_SHADER)};
-        glShaderSource(shaders[0], 1, &vertexText, nullptr);
-        glShaderSource(shaders[1], 1, &fragmentText, nullptr);
-        program = glCreateProgram();
-        for (GLuint shader : shaders) {
-            glCompileShader(shader);
-            glAttachShader(program, shader);
-        }
-        glLinkProgram(program);
+        program = bench::LinkRawProgram(vertexText, fragmentText);
         glUseProgram(program);
         worldViewProj = glGetUniformLocation(program, "worldViewProj");
         glGenVertexArrays(1, &vertexArray);

@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "app/Engine.h"
+#include "bench/support/raw_gl_program.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/GraphicsDevice.h"
 #include "platform/os/os.h"
@@ -127,20 +128,7 @@ struct Scene {
     }
 
     void BuildRaw() {
-        auto compile = [](GLenum kind, const char* text) {
-            const GLuint shader = glCreateShader(kind);
-            glShaderSource(shader, 1, &text, nullptr);
-            glCompileShader(shader);
-            return shader;
-        };
-        const GLuint vertex = compile(GL_VERTEX_SHADER, kRawVertex);
-        const GLuint fragment = compile(GL_FRAGMENT_SHADER, kRawFragment);
-        rawProgram = glCreateProgram();
-        glAttachShader(rawProgram, vertex);
-        glAttachShader(rawProgram, fragment);
-        glLinkProgram(rawProgram);
-        glDeleteShader(vertex);
-        glDeleteShader(fragment);
+        rawProgram = bench::LinkRawProgram(kRawVertex, kRawFragment);
         GLint previousArray = 0, previousBuffer = 0;
         glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previousArray);
         glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &previousBuffer);
