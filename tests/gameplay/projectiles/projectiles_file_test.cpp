@@ -16,8 +16,8 @@ class ProjectilesFileTest : public ::testing::Test {
 protected:
     ProjectilesFileTest() {
         engine.hashManager = new HashManager();
-        engine.hashManager->AddParticleName("smoke", 0);
-        engine.hashManager->AddParticleName("sparks", 1);
+        engine.hashManager->AddParticleName("trail", 0);
+        engine.hashManager->AddParticleName("hitsparks", 1);
         engine.hashManager->AddParticleName("explosion", 2);
         engine.hashManager->AddSoundName("impact", 2);
         engine.OpenLogs();
