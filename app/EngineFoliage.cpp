@@ -13,7 +13,6 @@
 #include "world/foliage/FoliageLoader.h"
 #include "world/foliage/Forest.h"
 #include "world/foliage/GrassManager.h"
-#include "world/models/SphereTests.h"
 #include "world/terrain/Terrain.h"
 
 namespace {
@@ -70,8 +69,7 @@ const Forest* Engine::ForestHit(const gfx::Vector3& point, float boxRadius, floa
     if (!foliageLoaded) return nullptr;
     for (const std::unique_ptr<Forest>& forest : forests) {
         if (!forest || (collidingOnly && !forest->collide)) continue;
-        if (SphereInBox(boxRadius, point, forest->GetVolume().localCorners) && forest->HitTest(point, trunkRadius))
-            return forest.get();
+        if (forest->Hits(point, boxRadius, trunkRadius)) return forest.get();
     }
     return nullptr;
 }

@@ -8,7 +8,7 @@
 #include "gameplay/pawns/PawnAI.h"
 #include "gameplay/player/Player.h"
 #include "world/foliage/Forest.h"
-#include "world/models/Model.h"
+#include "world/models/BoxReach.h"
 #include "world/models/SphereTests.h"
 #include "world/objects/WorldManager.h"
 #include "world/particles/ParticleSystemManager.h"
@@ -45,7 +45,7 @@ bool LevelShots::PawnCanBeHit(int index) const {
 
 bool LevelShots::SphereInPawnBox(int index, const gfx::Vector3& centre, float radius) const {
     const Pawn* pawn = ModelledPawn(index);
-    return pawn && SphereInBox(radius, centre, pawn->bounds.worldCorners);
+    return pawn && SphereInBox(radius, centre, pawn->bounds.worldCorners, pawn->boundsReach);
 }
 
 bool LevelShots::HitTestPawn(int index, const gfx::Vector3& point) {
@@ -125,22 +125,11 @@ HitEffects LevelShots::WaterEffects() const {
 }
 
 bool LevelShots::HitWorldObject(const gfx::Vector3& point, float size, HitEffects& effects) {
-    WorldManager* world = engine.worldManager;
-    if (!world) return false;
-    const float at[3] = {point.x, point.y, point.z};
-    for (const WorldGroup& group : world->groups) {
-        if (!SphereInBox(kGroupReach, point, group.volume.worldCorners)) continue;
-        for (const WorldObject& object : group.objects) {
-            if (!object.render || !SphereInBox(size, point, object.volume.worldCorners)) continue;
-            Model* model = engine.GetModelEntry(object.model);
-            if (!model || !model->collisionModel) continue;
-            model->collisionModel->setTransform(&object.world._11);
-            if (!model->collisionModel->sphereCollision(at, kObjectReach)) continue;
-            effects = {object.hitParticle, object.hitSound};
-            return true;
-        }
-    }
-    return false;
+    const WorldManager* world = engine.worldManager;
+    const WorldObject* object = world ? FirstObjectShot(*world, engine, point, kGroupReach, size, kObjectReach) : nullptr;
+    if (!object) return false;
+    effects = {object->hitParticle, object->hitSound};
+    return true;
 }
 
 bool LevelShots::HitPhysicalObject(const gfx::Vector3& point, const gfx::Vector3& impulse, float size) {

@@ -1,8 +1,8 @@
-# Weapons: 199 shots in a generated level through ProjectileManager::Update (boxes tested before
-# triangles and bone volumes) against the same update testing everything, in one run.
+# Weapons: 199 shots in a generated level through ProjectileManager::Update (the engine's tests, boxes
+# before triangles and bone volumes) against the same update testing everything, interleaved in rounds.
 add_executable(bench_weapons_projectiles weapons/projectile_bench.cpp)
 target_link_libraries(bench_weapons_projectiles PRIVATE gameplay world engine simscript platform_os platform_gfx
-  platform_collision benchmark::benchmark)
+  platform_collision platform_physics)
 ostrel_warnings(bench_weapons_projectiles)
 
 # Whole demo frames with 0, 50 and 199 shots in flight, interleaved in one run, in a program folder

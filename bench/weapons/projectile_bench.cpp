@@ -1,40 +1,59 @@
 // 199 shots in a generated level (a height-field terrain, 200 world objects in 20 groups, 20 pawns,
-// 50 crates): ProjectileManager::Update, whose targets test boxes before triangles and bone
-// volumes, against the same update on targets that test every object's triangles and every pawn's
-// volumes without the box pre-tests. Both start from the same launched shots, each run copies
-// them afresh, and the two must end the same shots (the brute-force side still asks an object's or
-// pawn's box, after its triangles or volumes, since the box is part of what a hit is).
-#include <benchmark/benchmark.h>
-
+// a forest of 300 trees, 50 crates): ProjectileManager::Update on targets that ask the engine's own
+// tests (the world manager's shot test, the forest's and the physics manager's, each with its
+// pre-checks before the exact box test, and a pawn's box behind its pre-check as the engine asks
+// it) against the same update on targets that loop over every object's triangles, every trunk,
+// every crate and every pawn's volumes without any box pre-test. Both start from the same launched
+// shots, each run copies them afresh, and the two must end the same shots (the brute-force side
+// still asks the boxes that decide a hit, after the exact tests). The two sides run in turn,
+// alternating which goes first, and the median and minimum are quoted.
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <random>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
+#include "bench/support/physics_crates.h"
+#include "bench/support/side_by_side.h"
+#include "engine/core/Services.h"
+#include "engine/render/RenderResources.h"
 #include "gameplay/projectiles/ProjectileManager.h"
 #include "platform/collision/collision.h"
+#include "world/foliage/FoliageLevel.h"
+#include "world/foliage/Forest.h"
 #include "world/models/BoundingVolume.h"
+#include "world/models/BoxReach.h"
+#include "world/models/Model.h"
+#include "world/models/ModelLoader.h"
 #include "world/models/SphereTests.h"
+#include "world/objects/WorldManager.h"
+#include "world/physics/PhysicsManager.h"
+#include "world/terrain/GroundHeight.h"
+#include "world/textures/TextureLoader.h"
 
 namespace {
 
 constexpr float kStep = 1.0f / 60.0f;
+// The engine's shot radii (app/LevelShots.cpp).
+constexpr float kGroupReach = 2.0f;
+constexpr float kObjectReach = 8.0f;
+constexpr float kTreeReach = 2.0f;
+constexpr int kTrees = 300;
+constexpr int kCrates = 50;
 
-struct Placed {
-    BoundingVolume volume;
-    gfx::Matrix world;
-};
-
-struct Pawn {
-    BoundingVolume volume;
-    std::array<gfx::Vector3, 9> bones;  // a volume of radius 3 around each
-};
+EngineServices& Engine() {
+    static EngineServices services;
+    return services;
+}
 
 float Height(float x, float z) { return 20.0f + 8.0f * std::sin(x * 0.01f) * std::cos(z * 0.013f); }
 
@@ -47,63 +66,133 @@ BoundingVolume Box(const gfx::Vector3& min, const gfx::Vector3& max, const gfx::
     return volume;
 }
 
-// The level as both kinds of targets see it; pretests decides whether the boxes are tried first.
-class Level : public ProjectileTargets {
+// Model 0: the world objects' crate, 10 wide and high from its foot, with its collision mesh;
+// model 1 ("tree.x"): a tree 10 wide and 30 high, its trunk 1 wide; model 2 ("crate.x"): the
+// physical crates, 6 wide about their centre.
+class Models : public ModelLoader, public TextureLoader, public GroundHeight, public FoliageGround {
 public:
-    explicit Level(bool boxes) : pretests(boxes) {
-        crate = collision::newCollisionModel3D(true);
+    Models() {
+        object.bounds = Box({-5, 0, -5}, {5, 10, 5}, Identity());
+        object.collisionModel = collision::newCollisionModel3D(true);
         const float c[8][3] = {{-5, 0, -5}, {5, 0, -5}, {5, 10, -5}, {-5, 10, -5},
                                {-5, 0, 5},  {5, 0, 5},  {5, 10, 5},  {-5, 10, 5}};
         const int faces[12][3] = {{0, 1, 2}, {0, 2, 3}, {4, 6, 5}, {4, 7, 6}, {0, 4, 5}, {0, 5, 1},
                                   {3, 2, 6}, {3, 6, 7}, {0, 3, 7}, {0, 7, 4}, {1, 5, 6}, {1, 6, 2}};
         for (const auto& f : faces)
-            crate->addTriangle(c[f[0]][0], c[f[0]][1], c[f[0]][2], c[f[1]][0], c[f[1]][1], c[f[1]][2], c[f[2]][0],
-                               c[f[2]][1], c[f[2]][2]);
-        crate->finalize();
+            object.collisionModel->addTriangle(c[f[0]][0], c[f[0]][1], c[f[0]][2], c[f[1]][0], c[f[1]][1], c[f[1]][2],
+                                               c[f[2]][0], c[f[2]][1], c[f[2]][2]);
+        object.collisionModel->finalize();
+        tree.bounds = Box({-5, 0, -5}, {5, 30, 5}, Identity());
+        crate.bounds = Box({-3, -3, -3}, {3, 3, 3}, Identity());
+    }
+    static gfx::Matrix Identity() {
+        gfx::Matrix identity;
+        gfx::MatrixIdentity(&identity);
+        return identity;
+    }
+    int LoadModel(const char* name) override {
+        const std::string n(name);
+        return n == "tree.x" ? 1 : n == "crate.x" ? 2 : 0;
+    }
+    Model* GetModelEntry(int index) override {
+        return index == 0 ? &object : index == 1 ? &tree : index == 2 ? &crate : nullptr;
+    }
+    int LoadTexture(const char*) override { return -1; }
+    Texture* GetTextureEntry(int) override { return nullptr; }
+    float FirstTerrainHeight(float x, float z) override { return Height(x, z); }
+    int GetLoadedTerrainCount() const override { return 1; }
+    float GetTerrainHeight(int, float x, float z) override { return Height(x, z); }
+    float GetTerrainSpacing() const override { return 1.0f; }
+
+    Model object;
+    Model tree;
+    Model crate;
+};
+
+struct Pawn {
+    BoundingVolume volume;
+    BoxReach reach;  // as the engine keeps one with a pawn's bounds
+    std::array<gfx::Vector3, 9> bones;  // a volume of radius 3 around each
+};
+
+// The level both kinds of targets share: the engine's world manager, forest and physics manager
+// over the generated objects, and the pawns.
+struct World {
+    World() : physics(models, clock, nullptr, nullptr) {
         std::mt19937 rng(7);
         std::uniform_real_distribution<float> u(0.0f, 1.0f);
         for (int g = 0; g < 20; ++g) {
             const gfx::Vector3 centre(100.0f + 80.0f * static_cast<float>(g % 5), 0.0f, 100.0f + 80.0f * static_cast<float>(g / 5));
-            std::vector<Placed> objects;
+            WorldGroup group{};
             for (int o = 0; o < 10; ++o) {
-                Placed placed{};
+                WorldObject placed{};
                 const float x = centre.x + u(rng) * 40.0f - 20.0f, z = centre.z + u(rng) * 40.0f - 20.0f;
                 gfx::MatrixRotationY(&placed.world, u(rng) * 6.28f);
                 placed.world._41 = x;
                 placed.world._42 = Height(x, z) - 1.0f;
                 placed.world._43 = z;
                 placed.volume = Box({-5, 0, -5}, {5, 10, 5}, placed.world);
-                objects.push_back(placed);
+                placed.reach = BoxReach::Of(placed.volume.worldCorners);  // as the world manager's load does
+                placed.model = 0;
+                placed.render = true;
+                placed.hitParticle = placed.hitSound = -1;
+                group.objects.push_back(placed);
             }
-            gfx::Matrix identity;
-            gfx::MatrixIdentity(&identity);
-            groupBoxes.push_back(Box({centre.x - 27, 0, centre.z - 27}, {centre.x + 27, 40, centre.z + 27}, identity));
-            groups.push_back(objects);
+            group.volume = Box({centre.x - 27, 0, centre.z - 27}, {centre.x + 27, 40, centre.z + 27}, Models::Identity());
+            group.reach = BoxReach::Of(group.volume.worldCorners);
+            group.objectCount = 10;
+            world.groups.push_back(std::move(group));
         }
         for (int p = 0; p < 20; ++p) {
             Pawn pawn{};
             const float x = 80.0f + u(rng) * 360.0f, z = 80.0f + u(rng) * 280.0f, y = Height(x, z);
-            gfx::Matrix identity;
-            gfx::MatrixIdentity(&identity);
-            pawn.volume = Box({x - 6, y, z - 4}, {x + 6, y + 25, z + 4}, identity);
+            pawn.volume = Box({x - 6, y, z - 4}, {x + 6, y + 25, z + 4}, Models::Identity());
+            pawn.reach = BoxReach::Of(pawn.volume.worldCorners);
             for (size_t b = 0; b < pawn.bones.size(); ++b)
                 pawn.bones[b] = {x + (b % 3 == 0 ? -3.0f : b % 3 == 1 ? 0.0f : 3.0f), y + 3.0f * static_cast<float>(b), z};
             pawns.push_back(pawn);
         }
-        for (int k = 0; k < 50; ++k) {
-            const float x = 300.0f + u(rng) * 60.0f, z = 300.0f + u(rng) * 60.0f, y = Height(x, z);
-            crates.push_back({gfx::Vector3(x - 3, y, z - 3), gfx::Vector3(x + 3, y + 6, z + 3)});
+        std::vector<gfx::Vector2> trees;
+        for (int t = 0; t < kTrees; ++t) trees.emplace_back(20.0f + u(rng) * 470.0f, 20.0f + u(rng) * 470.0f);
+        if (!forest.Add(0, "tree.x", "tree.x", trees.data(), kTrees, 500.0f)) throw std::runtime_error("no forest");
+        std::string crates;
+        for (int k = 0; k < kCrates; ++k) {
+            const float x = 300.0f + u(rng) * 60.0f, z = 300.0f + u(rng) * 60.0f;
+            crates += "OBJECT# crate.x 1 " + std::to_string(x) + " " + std::to_string(Height(x, z) + 3.0f) + " " +
+                      std::to_string(z) + " 0 NULL NULL\n";
         }
+        bench::LoadCrates(Engine(), physics, crates, kCrates);
     }
 
-    int PawnCount() const override { return static_cast<int>(pawns.size()); }
+    Models models;
+    RenderResources resources;
+    PhysicsStepClock clock;
+    PhysicsManager physics;
+    WorldManager world{resources, models, models, models};
+    Forest forest{resources, models, models, models};
+    std::vector<Pawn> pawns;
+};
+
+World& Shared() {
+    static World world;
+    return world;
+}
+
+// The targets; pretests decides whether the engine's tests (with their pre-checks) or the
+// brute-force loops answer.
+class Level : public ProjectileTargets {
+public:
+    Level(World& world, bool pretests) : w(world), pretests(pretests) {}
+
+    int PawnCount() const override { return static_cast<int>(w.pawns.size()); }
     bool PawnCanBeHit(int) const override { return true; }
     bool SphereInPawnBox(int pawn, const gfx::Vector3& centre, float radius) const override {
-        return !pretests || SphereInBox(radius, centre, pawns[static_cast<size_t>(pawn)].volume.worldCorners);
+        const Pawn& p = w.pawns[static_cast<size_t>(pawn)];
+        return !pretests || SphereInBox(radius, centre, p.volume.worldCorners, p.reach);
     }
     // Without the pre-test the box still decides a hit, after the volumes: the same hits.
     bool HitTestPawn(int pawn, const gfx::Vector3& point) override {
-        const Pawn& p = pawns[static_cast<size_t>(pawn)];
+        const Pawn& p = w.pawns[static_cast<size_t>(pawn)];
         for (const gfx::Vector3& bone : p.bones)
             if (SpheresTouch(bone, 3.0f, point, 4.0f)) return pretests || SphereInBox(0.5f, point, p.volume.worldCorners);
         return false;
@@ -112,7 +201,13 @@ public:
     int PawnHitEffect(int) const override { return -1; }
     bool PawnHears(int, const gfx::Vector3&, float) const override { return false; }
     void AlertPawn(int) override {}
-    bool HitTree(const gfx::Vector3&, float, HitEffects&) override { return false; }
+    bool HitTree(const gfx::Vector3& point, float size, HitEffects&) override {
+        if (pretests) return w.forest.Hits(point, size, kTreeReach);
+        for (int i = 0; i < w.forest.GetTreeCount(); ++i)
+            if (SphereInBox(kTreeReach, point, w.forest.GetTrunkVolume(i)->worldCorners))
+                return SphereInBox(size, point, w.forest.GetVolume().localCorners);
+        return false;
+    }
     int TerrainCount() const override { return 1; }
     bool PointInTerrainBox(int, const gfx::Vector3& p) const override {
         return p.x >= 0 && p.x <= 512 && p.z >= 0 && p.z <= 512 && p.y >= 0 && p.y <= 64;
@@ -128,39 +223,35 @@ public:
     }
     HitEffects WaterEffects() const override { return {}; }
     bool HitWorldObject(const gfx::Vector3& point, float size, HitEffects&) override {
+        if (pretests) return FirstObjectShot(w.world, w.models, point, kGroupReach, size, kObjectReach) != nullptr;
         const float at[3] = {point.x, point.y, point.z};
-        for (size_t g = 0; g < groups.size(); ++g) {
-            // The group's box only culls: an object inside holds the group's smaller sphere too.
-            if (pretests && !SphereInBox(2.0f, point, groupBoxes[g].worldCorners)) continue;
-            for (const Placed& object : groups[g]) {
-                if (pretests && !SphereInBox(size, point, object.volume.worldCorners)) continue;
-                crate->setTransform(&object.world._11);
-                if (!crate->sphereCollision(at, 8.0f)) continue;
-                if (pretests || SphereInBox(size, point, object.volume.worldCorners)) return true;
+        collision::CollisionModel3D* mesh = w.models.object.collisionModel.get();
+        for (const WorldGroup& group : w.world.groups) {
+            for (const WorldObject& object : group.objects) {
+                mesh->setTransform(&object.world._11);
+                if (!mesh->sphereCollision(at, kObjectReach)) continue;
+                if (SphereInBox(kGroupReach, point, group.volume.worldCorners) &&
+                    SphereInBox(size, point, object.volume.worldCorners))
+                    return true;
             }
         }
         return false;
     }
-    bool HitPhysicalObject(const gfx::Vector3& point, const gfx::Vector3&, float size) override {
-        for (const auto& box : crates) {
-            const gfx::Vector3& lo = box[0];
-            const gfx::Vector3& hi = box[1];
-            if (point.x + size >= lo.x && point.x - size <= hi.x && point.y + size >= lo.y && point.y - size <= hi.y &&
-                point.z + size >= lo.z && point.z - size <= hi.z)
+    bool HitPhysicalObject(const gfx::Vector3& point, const gfx::Vector3& impulse, float size) override {
+        if (pretests) return w.physics.HitByProjectile(point, impulse, size, gfx::Vector3(0, 0, 0), 0.0f);
+        for (int i = 0; i < w.physics.GetCount(); ++i)
+            if (SphereInBox(size, point, w.physics.GetObject(i)->volume.worldCorners)) {
+                w.physics.PushObject(i, impulse);
                 return true;
-        }
+            }
         return false;
     }
     bool PlayerTouches(const gfx::Vector3&, float) const override { return false; }
     void RecordPlayerHit(int, int) override {}
 
 private:
+    World& w;
     bool pretests;
-    std::unique_ptr<collision::CollisionModel3D> crate;
-    std::vector<BoundingVolume> groupBoxes;
-    std::vector<std::vector<Placed>> groups;
-    std::vector<Pawn> pawns;
-    std::vector<std::array<gfx::Vector3, 2>> crates;
 };
 
 struct NoEffects : ShotEffects {
@@ -210,33 +301,33 @@ int Run(Level& level, ProjectileManager& shots, std::vector<int>* ended) {
     return updates;
 }
 
-void Update(benchmark::State& state, bool pretests) {
-    Level level(pretests);
-    for (auto _ : state) {
-        ProjectileManager shots = Launched();
-        benchmark::DoNotOptimize(Run(level, shots, nullptr));
-    }
-}
-
-void BM_UpdateWithBoxPretests(benchmark::State& state) { Update(state, true); }
-void BM_UpdateBruteForce(benchmark::State& state) { Update(state, false); }
-BENCHMARK(BM_UpdateWithBoxPretests)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_UpdateBruteForce)->Unit(benchmark::kMillisecond);
-
 }  // namespace
 
+// Optional argument: the number of rounds (15).
 int main(int argc, char** argv) {
-    Level boxes(true), brute(false);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 15;
+    World& world = Shared();
+    Level checked(world, true), brute(world, false);
     ProjectileManager a = Launched(), b = Launched();
     std::vector<int> endedA(ProjectileManager::kCapacity), endedB(ProjectileManager::kCapacity);
-    Run(boxes, a, &endedA);
+    Run(checked, a, &endedA);
     Run(brute, b, &endedB);
     if (endedA != endedB) {
         std::fprintf(stderr, "the two sides ended different shots\n");
         return 1;
     }
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
+    volatile int sink = 0;
+    const auto side = [&](Level& level) {
+        return [&]() {
+            ProjectileManager shots = Launched();
+            return bench::Seconds([&]() { sink = sink + Run(level, shots, nullptr); });
+        };
+    };
+    bench::Samples ourTimes, peerTimes;
+    bench::Interleave(rounds, side(checked), side(brute), &ourTimes, &peerTimes);
+    std::printf("199 shots until every one ended (%d updates), %d rounds\n", Run(checked, a = Launched(), nullptr), rounds);
+    bench::Report("ProjectileManager::Update vs brute force", "ms", 1e3, ourTimes, peerTimes);
+    std::printf("  speed-up (brute force / ours): median %.2fx, minimum %.2fx\n", peerTimes.Median() / ourTimes.Median(),
+                peerTimes.Min() / ourTimes.Min());
     return 0;
 }

@@ -79,6 +79,7 @@ bool Pawn::LoadModel(const char* modelFile, const char* scriptFile, const char* 
     if (modelLoaded && SUCCEEDED(gfx::LoadMeshFromX(path, gfx::D3DXMESH_MANAGED, device, nullptr, &materials, nullptr,
                                                     &materialCount, &plain))) {
         ComputeMeshBounds(plain, &bounds);
+        boundsReach = BoxReach{};
         plain->Release();
         gfx::SafeRelease(materials);
         tracks = std::make_unique<AnimationTracks>();
@@ -153,6 +154,7 @@ void Pawn::Update(const PawnFrame& frame) {
 // The world matrix of the last actor update: a height set by the ground shows from the next one.
 void Pawn::UpdateModel() {
     bounds.Transform(GetWorldMatrix());
+    boundsReach = BoxReach::Of(bounds.worldCorners);
     if (modelLoaded) model->Update(GetWorldMatrix());
 }
 

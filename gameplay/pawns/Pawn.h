@@ -21,6 +21,7 @@
 #include "platform/gfx/math.h"
 #include "world/animation/AnimatedMesh.h"
 #include "world/animation/AnimationTracks.h"
+#include "world/models/BoxReach.h"
 
 class GroundHeight;
 class PointManager;
@@ -82,6 +83,8 @@ public:
     bool collide = true;
     bool flying = false;
     HitInfo lastHit;
+    // The bounds' world corners as the shots' pre-check sees them, refreshed with them.
+    BoxReach boundsReach;
 
 private:
     using Actor::Update;  // a pawn moves only through its own update

@@ -9,7 +9,7 @@
 #include "world/foliage/FoliageLevel.h"
 #include "world/models/Model.h"
 #include "world/models/ModelLoader.h"
-#include "world/models/SphereTests.h"
+#include "world/models/BoxReach.h"
 #include "world/textures/TextureLoader.h"
 
 namespace {
@@ -36,10 +36,12 @@ bool Forest::Add(int terrain, const char* nearModelName, const char* farModelNam
         treeMatrices.resize(static_cast<size_t>(count));
         treeVolumes.resize(static_cast<size_t>(count));
         trunkVolumes.resize(static_cast<size_t>(count));
+        trunkReaches.resize(static_cast<size_t>(count));
     } catch (const std::bad_alloc&) {
         treeMatrices.clear();
         treeVolumes.clear();
         trunkVolumes.clear();
+        trunkReaches.clear();
         return false;
     }
 
@@ -60,6 +62,7 @@ bool Forest::Add(int terrain, const char* nearModelName, const char* farModelNam
         }
         treeVolumes[i].Transform(matrix);
         trunkVolumes[i].Transform(matrix);
+        trunkReaches[i] = BoxReach::Of(trunkVolumes[i].worldCorners);
     }
     // The trees' world boxes are merged by their corners: the images of a turned tree's local
     // minimum and maximum need not bound it, and a forest box built from them could cull trees in view.
@@ -76,6 +79,7 @@ bool Forest::Add(int terrain, const char* nearModelName, const char* farModelNam
     gfx::Matrix identity;
     gfx::MatrixIdentity(&identity);
     volume.Transform(identity);
+    reach = BoxReach::Of(volume.localCorners);
     treeCount = count;
     return true;
 }
@@ -93,9 +97,13 @@ const BoundingVolume* Forest::GetTrunkVolume(int index) const {
 }
 
 bool Forest::HitTest(const gfx::Vector3& centre, float radius) const {
-    for (int i = 0; i < treeCount; ++i)
-        if (SphereInBox(radius, centre, trunkVolumes[static_cast<size_t>(i)].worldCorners)) return true;
+    for (size_t i = 0; i < static_cast<size_t>(treeCount); ++i)
+        if (SphereInBox(radius, centre, trunkVolumes[i].worldCorners, trunkReaches[i])) return true;
     return false;
+}
+
+bool Forest::Hits(const gfx::Vector3& centre, float boxRadius, float trunkRadius) const {
+    return SphereInBox(boxRadius, centre, volume.localCorners, reach) && HitTest(centre, trunkRadius);
 }
 
 void Forest::Render(const FoliageView& view) {

@@ -7,6 +7,7 @@
 
 #include "platform/gfx/math.h"
 #include "world/models/BoundingVolume.h"
+#include "world/models/BoxReach.h"
 
 class FoliageGround;
 class ModelLoader;
@@ -31,6 +32,9 @@ public:
     void Render(const FoliageView& view);
     // Whether the sphere lies within any tree's trunk box.
     bool HitTest(const gfx::Vector3& centre, float radius) const;
+    // Whether the sphere (centre, boxRadius) meets the box around every tree and the sphere (centre,
+    // trunkRadius) lies within a trunk box.
+    bool Hits(const gfx::Vector3& centre, float boxRadius, float trunkRadius) const;
 
     // Set by the level before Add: whether the trees stop the player, and the particle effect and
     // sound index a projectile sets off at a tree (-1 for none).
@@ -61,7 +65,9 @@ private:
     int farModel = -1;
     std::vector<gfx::Matrix> treeMatrices;
     std::vector<BoundingVolume> trunkVolumes;
+    std::vector<BoxReach> trunkReaches;  // one a trunk: the pre-check before its box test
     BoundingVolume volume{};
+    BoxReach reach;
     std::vector<BoundingVolume> treeVolumes;
     float distance = 0.0f;
 };

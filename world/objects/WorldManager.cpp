@@ -118,12 +118,14 @@ void WorldManager::Group(const WorldGroupRecord& record) {
         object.volume = model->bounds;
         object.volume.Transform(object.world);
         EncloseWorldCorners(&object.volume);
+        object.reach = BoxReach::Of(object.volume.worldCorners);
         placed.push_back(object.volume);
     }
     group.volume = ComputeGroupBounds(placed.data(), static_cast<int>(placed.size()));
     gfx::Matrix identity;
     gfx::MatrixIdentity(&identity);
     group.volume.Transform(identity);
+    group.reach = BoxReach::Of(group.volume.worldCorners);
 }
 
 BoundingVolume WorldManager::ComputeGroupBounds(const BoundingVolume* volumes, int count) {
@@ -161,12 +163,28 @@ int FindWorldObjectsHolding(const WorldManager& world, const gfx::Vector3& centr
     int count = 0;
     for (int g = 0; g < world.GetGroupCount() && count < most; ++g) {
         const WorldGroup& group = world.groups[static_cast<size_t>(g)];
-        if (!SphereInBox(radius, centre, group.volume.worldCorners)) continue;
+        if (!SphereInBox(radius, centre, group.volume.worldCorners, group.reach)) continue;
         for (size_t o = 0; o < group.objects.size() && count < most; ++o) {
             const WorldObject& object = group.objects[o];
-            if (object.model != -1 && SphereInBox(radius, centre, object.volume.worldCorners))
+            if (object.model != -1 && SphereInBox(radius, centre, object.volume.worldCorners, object.reach))
                 found[count++] = WorldObjectIndex{g, static_cast<int>(o)};
         }
     }
     return count;
+}
+
+const WorldObject* FirstObjectShot(const WorldManager& world, ModelLoader& models, const gfx::Vector3& point,
+                                   float groupRadius, float boxRadius, float meshRadius) {
+    const float at[3] = {point.x, point.y, point.z};
+    for (const WorldGroup& group : world.groups) {
+        if (!SphereInBox(groupRadius, point, group.volume.worldCorners, group.reach)) continue;
+        for (const WorldObject& object : group.objects) {
+            if (!object.render || !SphereInBox(boxRadius, point, object.volume.worldCorners, object.reach)) continue;
+            Model* model = models.GetModelEntry(object.model);
+            if (!model || !model->collisionModel) continue;
+            model->collisionModel->setTransform(&object.world._11);
+            if (model->collisionModel->sphereCollision(at, meshRadius)) return &object;
+        }
+    }
+    return nullptr;
 }

@@ -13,6 +13,7 @@
 #include "platform/gfx/math.h"
 #include "platform/gfx/texture.h"
 #include "world/models/BoundingVolume.h"
+#include "world/models/BoxReach.h"
 #include "world/objects/WorldFile.h"
 
 class GroundHeight;
@@ -37,12 +38,14 @@ struct WorldObject {
     float farDistance;      // kept with the far detail; the detail rule does not read it
     float farDetail;
     bool render;            // false: never drawn nor hit by projectiles, still collides
+    BoxReach reach;         // the volume's corners as the sphere tests' pre-check sees them
 };
 
 struct WorldGroup {
     // The box grown by the margin (worldMin to worldMax) is what the frustum tests; the corners,
     // without the margin, are what spheres collide with.
     BoundingVolume volume;
+    BoxReach reach;  // the corners as the sphere tests' pre-check sees them
     int objectCount;
     std::vector<WorldObject> objects;
     int index;
@@ -96,6 +99,12 @@ struct WorldObjectIndex {
 // Returns how many were found.
 int FindWorldObjectsHolding(const WorldManager& world, const gfx::Vector3& centre, float radius,
                             WorldObjectIndex* found, int most);
+
+// The first object (groups, then objects, in order) a shot at point meets: in a group whose box
+// holds the sphere (point, groupRadius), a drawn object whose box holds (point, boxRadius) and whose
+// collision mesh, placed by its world matrix, holds (point, meshRadius). Null when none does.
+const WorldObject* FirstObjectShot(const WorldManager& world, ModelLoader& models, const gfx::Vector3& point,
+                                   float groupRadius, float boxRadius, float meshRadius);
 
 // The detail rule: the far detail, the middle one within the middle distance, the near one within
 // the near distance, for the squared distance from the player.

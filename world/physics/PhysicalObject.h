@@ -5,6 +5,7 @@
 
 #include "platform/gfx/math.h"
 #include "world/models/BoundingVolume.h"
+#include "world/models/BoxReach.h"
 
 class ModelLoader;
 namespace physics {
@@ -21,6 +22,7 @@ public:
     bool LoadModel(const char* name, ModelLoader& models);
 
     BoundingVolume volume{};
+    BoxReach reach;  // the volume's corners as the sphere tests' pre-check sees them
     int model = -1;
     int hitParticle = -1;  // particle effect started where a projectile hits it
     int hitSound = -1;     // sound played there

@@ -145,8 +145,9 @@ bool PhysicsManager::ApplyExplosions(float averageTick) {
             continue;
         }
         for (int i = 0; i < GetCount(); ++i) {
-            const BoundingVolume& volume = objects[static_cast<size_t>(i)].volume;
-            if (!SphereInBox(explosion.radius, explosion.centre, volume.worldCorners)) continue;
+            const PhysicalObject& object = objects[static_cast<size_t>(i)];
+            const BoundingVolume& volume = object.volume;
+            if (!SphereInBox(explosion.radius, explosion.centre, volume.worldCorners, object.reach)) continue;
             gfx::Vector3 away = volume.worldCentre - explosion.centre;
             gfx::Vec3Normalize(&away, &away);
             if (away == gfx::Vector3(0.0f, 0.0f, 0.0f)) away = gfx::Vector3(0.0f, 1.0f, 0.0f);
@@ -185,6 +186,7 @@ void PhysicsManager::CarryTransforms() {
     for (PhysicalObject& object : objects) {
         object.world = WorldMatrix(object.body->GetTransform());
         object.volume.Transform(object.world);
+        object.reach = BoxReach::Of(object.volume.worldCorners);
     }
 }
 
@@ -216,8 +218,10 @@ bool PhysicsManager::HitByProjectile(const gfx::Vector3& p, const gfx::Vector3& 
 }
 
 int PhysicsManager::FirstObjectHolding(const gfx::Vector3& centre, float radius) const {
-    for (int i = 0; i < GetCount(); ++i)
-        if (SphereInBox(radius, centre, objects[static_cast<size_t>(i)].volume.worldCorners)) return i;
+    for (int i = 0; i < GetCount(); ++i) {
+        const PhysicalObject& object = objects[static_cast<size_t>(i)];
+        if (SphereInBox(radius, centre, object.volume.worldCorners, object.reach)) return i;
+    }
     return -1;
 }
 

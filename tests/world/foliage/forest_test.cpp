@@ -4,6 +4,7 @@
 #include <memory>
 #include <vector>
 
+#include "support/box_probes.h"
 #include "tests/world/foliage/foliage_fixture.h"
 #include "world/foliage/Forest.h"
 
@@ -85,6 +86,23 @@ TEST_F(ForestTest, OnlyTheTrunkBoxIsHit) {
     for (const Case& c : cases)
         EXPECT_EQ(forest->HitTest(c.centre, c.radius), c.hit)
             << c.centre.x << " " << c.centre.y << " " << c.centre.z << " r " << c.radius;
+}
+
+// Turned trunks are hit exactly where their box tests say, to the edge of those tests at every
+// corner and face (the quick refusal in front of them must not refuse what they hold).
+TEST_F(ForestTest, TurnedTrunksAreHitExactlyWhereTheirBoxesHoldTheSphere) {
+    ground.terrainCount = 0;
+    std::srand(3);
+    auto forest = Plant({{0, 0}, {40, 0}, {0, 40}});
+    for (int i = 0; i < 3; ++i)
+        for (const float radius : {0.0f, 1.0f, 4.0f})
+            for (const BoxProbe& probe : ProbesAround(forest->GetTrunkVolume(i)->worldCorners, radius)) {
+                bool exact = false;
+                for (int t = 0; t < 3; ++t)
+                    exact = exact || SphereInBox(radius, probe.centre, forest->GetTrunkVolume(t)->worldCorners);
+                EXPECT_EQ(forest->HitTest(probe.centre, radius), exact)
+                    << i << ": " << probe.centre.x << " " << probe.centre.y << " " << probe.centre.z << " r " << radius;
+            }
 }
 
 // The box around the trees encloses every corner of every turned tree; its maxima never go below 0.

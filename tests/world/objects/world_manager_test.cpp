@@ -7,6 +7,7 @@
 #include <string>
 
 #include "support/log_lines.h"
+#include "support/box_probes.h"
 #include "support/program_files.h"
 #include "support/world_scene.h"
 #include "world/models/Model.h"
@@ -118,6 +119,27 @@ TEST_F(WorldManagerTest, BoundsEncloseTurnedObjects) {
     const gfx::Vector3 half = low * 0.5f;
     EXPECT_FLOAT_EQ(group.volume.radius, gfx::Vec3Length(&half));
     EXPECT_FLOAT_EQ(group.volume.largestExtent, std::fmax(std::fmax(-low.x, -low.y), -low.z) + 128.0f);
+}
+
+// Turned objects are found holding a sphere exactly where their group's and their own box tests say,
+// to the edge of those tests at every corner and face.
+TEST_F(WorldManagerTest, TurnedObjectsHoldASphereExactlyWhereTheirBoxesDo) {
+    std::string objects;
+    for (int yaw = 0; yaw < 360; yaw += 45) objects += Object("crate.x", static_cast<float>(yaw), yaw / 15.0f, "-3", -2);
+    const std::string name = File("ground_grass.bmp 1\n8 -5000 -400 -3000\n" + objects);
+    ASSERT_TRUE(world().Load(name.c_str()));
+    const WorldGroup& group = world().groups[0];
+    for (const WorldObject& object : group.objects)
+        for (const float radius : {0.0f, 2.0f})
+            for (const BoxProbe& probe : ProbesAround(object.volume.worldCorners, radius)) {
+                int exact = 0;
+                if (SphereInBox(radius, probe.centre, group.volume.worldCorners))
+                    for (const WorldObject& other : group.objects)
+                        exact += SphereInBox(radius, probe.centre, other.volume.worldCorners) ? 1 : 0;
+                WorldObjectIndex found[8];
+                EXPECT_EQ(FindWorldObjectsHolding(world(), probe.centre, radius, found, 8), exact)
+                    << probe.centre.x << " " << probe.centre.y << " " << probe.centre.z << " r " << radius;
+            }
 }
 
 // The model -1 keeps its slot with an empty volume, and takes no part in the group's bounds.

@@ -9,6 +9,7 @@
 
 #include "engine/render/Effect.h"
 #include "engine/render/Frustum.h"
+#include "support/box_probes.h"
 #include "tests/world/physics/physics_fixture.h"
 #include "tests/world/script_call.h"
 
@@ -93,6 +94,18 @@ TEST_F(PhysicsManagerTest, TheWorldMatrixMapsTheCornersAsTheBodyLies) {
         const gfx::Vector3 d = crate.volume.worldCorners[i] - expected;
         EXPECT_LT(std::fabs(d.x) + std::fabs(d.y) + std::fabs(d.z), 1e-4f) << i;
     }
+}
+
+// After the body moved and turned, the crate holds a sphere exactly where its box test says, to the
+// edge of that test at every corner and face (the quick refusal in front of it follows the body).
+TEST_F(PhysicsManagerTest, ATurnedCrateHoldsASphereExactlyWhereItsBoxDoes) {
+    auto manager = Load(Object(1, 50.5f, 4, 0) + kSlab);
+    RunFrames(*manager, 90);
+    const PhysicalObject& crate = *manager->GetObject(0);
+    for (const float radius : {0.0f, 0.5f, 3.0f})
+        for (const BoxProbe& probe : ProbesAround(crate.volume.worldCorners, radius))
+            EXPECT_EQ(manager->FirstObjectHolding(probe.centre, radius), probe.inside ? 0 : -1)
+                << probe.centre.x << " " << probe.centre.y << " " << probe.centre.z << " r " << radius;
 }
 
 // The step follows the real frame time within 0.8 and 1.2 times the previous one and 1/45 s,
