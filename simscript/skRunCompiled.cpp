@@ -447,6 +447,7 @@ class skCompiledRun {
   SK_INLINE Step assignLocal(Step in) {
     const skValue& value = readA(in);
     skAssignSite& site = m_Method.assigns[static_cast<size_t>(in->x)];
+    if (writeKnownField(site, value)) return in + 1;
     if (!fieldRefused(site.node) && offerToSelf(site, value)) return in + 1;
     skLocalSlot& local = m_Slots[in->d];
     if (in->ka == Temp)
@@ -455,6 +456,16 @@ class skCompiledRun {
       local.value = value;
     local.set = true;
     return in + 1;
+  }
+  // The field of self that the site found while self's children stay the same takes the value, as
+  // offering it to self would.
+  SK_INLINE bool writeKnownField(const skAssignSite& site, const skValue& value) {
+    if (site.field.child == nullptr || !site.cached) return false;
+    skTreeNodeObject* tree = selfTree();
+    if (tree == nullptr || tree->getNode() == nullptr || tree->getNode()->childrenStamp() != site.field.stamp)
+      return false;
+    tree->writeField(site.field.child, value);
+    return true;
   }
   // skInterpreter::fieldRefused, asking a plain tree-node object self for its stamp without a call.
   bool fieldRefused(const skAssignStatementNode* node) {

@@ -229,7 +229,7 @@ bool skValue::operator==(const skValue& other) const
     return false;
   }
   case T_String:
-    return other.asString() == m_string;
+    return (other.m_type == T_String ? other.m_string : other.asString()) == m_string;
   case T_Int:
     return other.asInt() == m_int;
   case T_Float:
