@@ -105,6 +105,9 @@ struct skInstruction {
   // The value is only read as a number (by arithmetic or an ordered comparison): a field of a plain
   // tree-node object may give its number instead of its object.
   static constexpr uint8_t AsNumber = 16;
+  // A Move of a plain name into argument b of the call instruction at x, whose other arguments are
+  // literals or plain names: a field goes as its number when the method called takes it as one.
+  static constexpr uint8_t FieldArgument = 32;
 };
 
 // The child that a field name finds among a plain tree-node object's children (null: none), kept
@@ -174,6 +177,8 @@ class skCompiledMethod {
   std::vector<uint16_t> referenceTemps;
   bool hasForEach = false;
   std::vector<uint16_t> parameterSlots;  // the slot of each parameter, in order
+  // Bit i: parameter i cannot tell a field's object from the field's number (skParameterUse.h).
+  uint32_t numberParameters = 0;
   std::vector<skInstruction> code;
   std::vector<skValue> constants;
   std::vector<skNameSite> names;

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "simscript/skExecutable.h"
+#include "simscript/skParameterUse.h"
 #include "simscript/skParseNode.h"
 
 namespace {
@@ -184,6 +185,7 @@ class Compiler {
     emit(skOp::End);
     if (m_TooLarge) return nullptr;
     listReferenceTemps();
+    m_Out->numberParameters = skParameterUse::numberOnly(*m_Out);
     return std::move(m_Out);
   }
 
@@ -474,8 +476,26 @@ class Compiler {
     const unsigned count = name->args->numExprs();
     const unsigned first = m_Next;
     for (unsigned i = 0; i < count; ++i) slot();
-    for (unsigned i = 0; i < count; ++i) into(name->args->expr(i), static_cast<uint16_t>(first + i));
+    // A built-in function takes its arguments as they are.
+    bool plain = skExecutable::builtinNamed(name->id) == 0;
+    for (unsigned i = 0; i < count; ++i) plain = plain && !needsCode(name->args->expr(i));
+    m_ArgumentMoves.clear();
+    for (unsigned i = 0; i < count; ++i) {
+      into(name->args->expr(i), static_cast<uint16_t>(first + i));
+      if (plain && !isLiteral(name->args->expr(i))) {
+        m_ArgumentMoves.push_back(here() - 1);
+        skInstruction& move = m_Out->code.back();
+        move.flags |= skInstruction::FieldArgument;
+        move.b = static_cast<uint16_t>(i);
+      }
+    }
     return static_cast<uint16_t>(first);
+  }
+
+  // The calling instruction, just emitted, is where its arguments' moves find the method called.
+  void pointArgumentsAtCall() {
+    for (int at : m_ArgumentMoves) m_Out->code[static_cast<size_t>(at)].x = here() - 1;
+    m_ArgumentMoves.clear();
   }
 
   void callSelf(const skNameNode* name, uint16_t target) {
@@ -486,6 +506,7 @@ class Compiler {
     in.a = first;
     in.b = narrow(name->args->numExprs());
     in.x = callSite(name);
+    pointArgumentsAtCall();
     m_Next = mark;
   }
 
@@ -510,6 +531,7 @@ class Compiler {
     in.b = first;
     in.c = narrow(name->args->numExprs());
     in.x = site;
+    pointArgumentsAtCall();
     patch(check);
     m_Next = mark;
   }
@@ -843,6 +865,7 @@ class Compiler {
   unsigned m_Blocks = 0;
   bool m_TooLarge = false;
   std::vector<Loop> m_Loops;
+  std::vector<int> m_ArgumentMoves;  // of the call being compiled, whose arguments run no code
   std::unique_ptr<skCompiledMethod> m_Out;
 };
 

@@ -335,6 +335,7 @@ class skCompiledRun {
     return in + 1;
   }
   [[gnu::noinline]] void moveFurther(Step in);
+  bool takesNumber(Step in);
   SK_INLINE Step toInt(Step in) {
     destination(in) = readA(in).asInt();
     return in + 1;
@@ -632,7 +633,30 @@ op_EvalTree: SK_GO(evalTree(in));
 // as it was for a for loop's bound.
 void skCompiledRun::moveFurther(Step in) {
   skValue& out = destination(in);
-  if (!lookUp(m_Method.names[in->c], out, readingOf(in)) && !keeps(in)) out.clear();
+  const Reading how = (in->flags & skInstruction::FieldArgument) != 0 && takesNumber(in) ? Reading::Number : readingOf(in);
+  if (!lookUp(m_Method.names[in->c], out, how) && !keeps(in)) out.clear();
+}
+
+// Whether the call that the argument moved by in goes to runs a compiled method that cannot tell a
+// field's number from its object in that argument. The call's other arguments run no code, so it
+// calls the same method as now. A step hook or tracing could see the difference, so neither may be on.
+bool skCompiledRun::takesNumber(Step in) {
+  if (m_In.m_StepHook != nullptr || m_In.m_Tracing || !m_In.m_RunCompiled) return false;
+  const skInstruction& call = m_Code[in->x];
+  skCallSite& site = m_Method.calls[static_cast<size_t>(call.x)];
+  if (!site.direct) return false;
+  skTreeNodeObject* object = nullptr;
+  if (call.op == skOp::CallSelf) {
+    object = selfTree();
+  } else {
+    skExecutableInterface* target = m_Slots[call.a].value.obj();
+    object = target == nullptr ? nullptr : target == m_Self ? selfTree() : target->treeObject();
+  }
+  if (object == nullptr || (site.builtin != 0 && knownBuiltin(site, object))) return false;
+  const skMethodDefinitionNode* tree = object->parsedMethod(site.node->id);
+  if (tree == nullptr || tree->compiled == nullptr) return false;
+  const skCompiledMethod& method = *tree->compiled;
+  return in->b < method.parameterSlots.size() && in->b < 32 && ((method.numberParameters >> in->b) & 1u) != 0;
 }
 
 void skCompiledRun::generalDivision(const skValue& left, const skValue& right, Step in, int op) {

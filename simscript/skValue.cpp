@@ -92,11 +92,6 @@ void skValue::assignObject(skExecutableInterface* object, bool owned)
   m_object = record;
 }
 
-skExecutableInterface* skValue::obj() const
-{
-  return m_type == T_Object ? m_object->executable : nullptr;
-}
-
 // An object value without an object answers what an object that overrides nothing answers.
 static const skExecutable defaultObject{};
 

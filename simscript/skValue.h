@@ -90,14 +90,17 @@ public:
   // Whether the value holds a text or an object record (clear has something to let go of).
   bool holdsReference() const { return m_type == T_Object || !m_string.isEmpty(); }
   // The object of an object value, null for the other kinds.
-  skExecutableInterface* obj() const;
+  skExecutableInterface* obj() const { return m_type == T_Object ? m_object->executable : nullptr; }
   // Whether this value and other hold one object record that no other value holds.
   bool onlyHolderBesides(const skValue& other) const {
     return m_type == T_Object && other.m_type == T_Object && m_object == other.m_object && m_object->count == 2;
   }
 
   int asInt() const { return m_type == T_Int ? m_int : convertToInt(); }
-  float asFloat() const { return m_type == T_Float ? m_float : convertToFloat(); }
+  float asFloat() const {
+    if (m_type == T_Float) return m_float;
+    return m_type == T_Int ? static_cast<float>(m_int) : convertToFloat();
+  }
   bool asBool() const;
   char asChar() const;
   skString asString() const;
