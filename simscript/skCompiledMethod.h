@@ -115,6 +115,9 @@ struct skInstruction {
 struct skFieldCache {
   unsigned long long stamp = 0;
   skTreeNode* child = nullptr;
+  // The label of the child found last (its text is the name): labels read from one file share their
+  // text, so looking up by this one among the children of another node compares no characters.
+  skString label;
 };
 
 // A plain name read: the local's slot, then (while unset) fields of self and globals.

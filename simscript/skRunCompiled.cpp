@@ -195,9 +195,11 @@ class skCompiledRun {
     if (node == nullptr) return Ask;
     const unsigned long long stamp = node->childrenStamp();
     if (stamp != cache.stamp) {
-      skTreeNode* child = node->findChild(name);
+      skTreeNode* child = node->findChild(cache.label.isEmpty() ? name : cache.label);
       if (child == nullptr && object->addIfMissing()) return Ask;
-      cache = {stamp, child};
+      cache.stamp = stamp;
+      cache.child = child;
+      if (child != nullptr && !child->label().sharesText(cache.label)) cache.label = child->label();
     }
     if (cache.child != nullptr) return Child;
     return object->addIfMissing() ? Ask : None;
