@@ -148,6 +148,7 @@ struct skCallSite {
   const skNameNode* node;
   int builtin;  // skExecutable::builtinNamed
   bool direct;  // a parsed method may be run without the object's callMethod ("enumerate" may not)
+  char builtinReads;  // what the built-in function reads of a field given as first argument (skExecutable)
   const skTreeNodeObject* builtinFor = nullptr;
   unsigned long long builtinStamp = 0;
 };

@@ -263,7 +263,9 @@ class Compiler {
   }
 
   int callSite(const skNameNode* node) {
-    m_Out->calls.push_back({node, skExecutable::builtinNamed(node->id), node->id != "enumerate"});
+    const int builtin = skExecutable::builtinNamed(node->id);
+    const unsigned count = node->args != nullptr ? node->args->numExprs() : 0;
+    m_Out->calls.push_back({node, builtin, node->id != "enumerate", skExecutable::builtinReads(builtin, count, 0)});
     return index(m_Out->calls.size() - 1);
   }
 
@@ -476,8 +478,7 @@ class Compiler {
     const unsigned count = name->args->numExprs();
     const unsigned first = m_Next;
     for (unsigned i = 0; i < count; ++i) slot();
-    // A built-in function takes its arguments as they are.
-    bool plain = skExecutable::builtinNamed(name->id) == 0;
+    bool plain = true;
     for (unsigned i = 0; i < count; ++i) plain = plain && !needsCode(name->args->expr(i));
     m_ArgumentMoves.clear();
     for (unsigned i = 0; i < count; ++i) {

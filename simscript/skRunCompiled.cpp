@@ -132,8 +132,28 @@ class skCompiledRun {
     } else {
       const skLocalSlot& local = m_Slots[index];
       if (__builtin_expect(local.set, 1)) return local.value;
-      return unsetLocal(site, AsNumber ? Reading::Number : Reading::Object);
+      if constexpr (AsNumber) return fieldNumber(site);
+      return unsetLocal(site, Reading::Object);
     }
+  }
+  // An unset local read as a number: the number of the field of self its site found, while self's
+  // children stay the same; else the lookup.
+  SK_INLINE const skValue& fieldNumber(uint16_t index) {
+    skNameSite& site = m_Method.names[index];
+    if (const skTreeNode* child = knownField(site.field)) {
+      skValue& found = m_Slots[site.scratch].value;
+      found = child->dataAsFloat();
+      return found;
+    }
+    return unsetLocal(index, Reading::Number);
+  }
+  // The child a site found among self's children, while they stay the same (null: look it up).
+  SK_INLINE skTreeNode* knownField(const skFieldCache& cache) {
+    if (cache.child == nullptr) return nullptr;
+    const skTreeNodeObject* tree = selfTree();
+    if (tree == nullptr || tree->getNode() == nullptr || tree->getNode()->childrenStamp() != cache.stamp)
+      return nullptr;
+    return cache.child;
   }
   const skValue& read(uint8_t kind, uint16_t index, uint16_t site, bool asNumber = false) {
     switch (kind) {
@@ -154,8 +174,9 @@ class skCompiledRun {
     return read(kind, index, site);
   }
 
-  // How a found field is read: as its object, as its number only, or as its text only.
-  enum class Reading { Object, Number, Text };
+  // How a found field is read: as its object, as its number only, as its text only, or as its int
+  // only (what reading the object as an int gives).
+  enum class Reading { Object, Number, Text, Int };
 
   // The value of a name whose local is unset, kept in its site's scratch slot.
   [[gnu::noinline]] const skValue& unsetLocal(uint16_t index, Reading how) {
@@ -212,6 +233,8 @@ class skCompiledRun {
       out = child->dataAsFloat();
     else if (how == Reading::Text)
       out = child->data();
+    else if (how == Reading::Int)
+      out = child->dataAsInt();
     else
       object->readField(child, name, out);
   }
@@ -332,12 +355,14 @@ class skCompiledRun {
       destination(in) = in->ka == Temp ? m_Slots[in->a].value : m_Constants[in->a];
     else if (m_Slots[in->a].set)
       destination(in) = m_Slots[in->a].value;
+    else if (const skTreeNode* child = (in->flags & skInstruction::AsNumber) != 0 ? knownField(m_Method.names[in->c].field) : nullptr)
+      destination(in) = child->dataAsFloat();
     else
       moveFurther(in);
     return in + 1;
   }
   [[gnu::noinline]] void moveFurther(Step in);
-  bool takesNumber(Step in);
+  Reading argumentReading(Step in);
   SK_INLINE Step toInt(Step in) {
     destination(in) = readA(in).asInt();
     return in + 1;
@@ -463,11 +488,9 @@ class skCompiledRun {
   // The field of self that the site found while self's children stay the same takes the value, as
   // offering it to self would.
   SK_INLINE bool writeKnownField(const skAssignSite& site, const skValue& value) {
-    if (site.field.child == nullptr || !site.cached) return false;
-    skTreeNodeObject* tree = selfTree();
-    if (tree == nullptr || tree->getNode() == nullptr || tree->getNode()->childrenStamp() != site.field.stamp)
-      return false;
-    tree->writeField(site.field.child, value);
+    skTreeNode* child = knownField(site.field);
+    if (child == nullptr) return false;
+    selfTree()->writeField(child, value);
     return true;
   }
   // skInterpreter::fieldRefused, asking a plain tree-node object self for its stamp without a call.
@@ -480,7 +503,7 @@ class skCompiledRun {
   [[gnu::noinline]] bool offerToSelf(skAssignSite& site, const skValue& value);
 
   // Self as a plain tree-node object (null: it is not one), asked once per run.
-  skTreeNodeObject* selfTree() {
+  SK_INLINE skTreeNodeObject* selfTree() {
     if (!m_SelfTreeKnown) {
       m_SelfTree = m_Self->treeObject();
       m_SelfTreeKnown = true;
@@ -635,18 +658,20 @@ op_EvalTree: SK_GO(evalTree(in));
 // as it was for a for loop's bound.
 void skCompiledRun::moveFurther(Step in) {
   skValue& out = destination(in);
-  const Reading how = (in->flags & skInstruction::FieldArgument) != 0 && takesNumber(in) ? Reading::Number : readingOf(in);
+  const Reading how = (in->flags & skInstruction::FieldArgument) != 0 ? argumentReading(in) : readingOf(in);
   if (!lookUp(m_Method.names[in->c], out, how) && !keeps(in)) out.clear();
 }
 
-// Whether the call that the argument moved by in goes to runs a compiled method that cannot tell a
-// field's number from its object in that argument. The call's other arguments run no code, so it
-// calls the same method as now. A step hook or tracing could see the difference, so neither may be on.
-bool skCompiledRun::takesNumber(Step in) {
-  if (m_In.m_StepHook != nullptr || m_In.m_Tracing || !m_In.m_RunCompiled) return false;
+// How a field moved as argument b of the call at x is read: as its object, or as what the method or
+// built-in function called takes of it (a compiled method's parameter that cannot tell a number from
+// the object; the int, float or text a built-in function reads). The call's other arguments run no
+// code, so it calls what it would call now. A step hook or tracing could see the difference in a
+// method's frame, so neither may be on.
+skCompiledRun::Reading skCompiledRun::argumentReading(Step in) {
+  if (m_In.m_StepHook != nullptr || m_In.m_Tracing || !m_In.m_RunCompiled) return Reading::Object;
   const skInstruction& call = m_Code[in->x];
   skCallSite& site = m_Method.calls[static_cast<size_t>(call.x)];
-  if (!site.direct) return false;
+  if (!site.direct) return Reading::Object;
   skTreeNodeObject* object = nullptr;
   if (call.op == skOp::CallSelf) {
     object = selfTree();
@@ -654,11 +679,20 @@ bool skCompiledRun::takesNumber(Step in) {
     skExecutableInterface* target = m_Slots[call.a].value.obj();
     object = target == nullptr ? nullptr : target == m_Self ? selfTree() : target->treeObject();
   }
-  if (object == nullptr || (site.builtin != 0 && knownBuiltin(site, object))) return false;
+  if (object == nullptr) return Reading::Object;
+  if (site.builtin != 0 && knownBuiltin(site, object)) {
+    switch (in->b == 0 ? site.builtinReads : 0) {
+      case 'i': return Reading::Int;
+      case 'f': return Reading::Number;
+      case 't': return Reading::Text;
+      default: return Reading::Object;
+    }
+  }
   const skMethodDefinitionNode* tree = object->parsedMethod(site.node->id);
-  if (tree == nullptr || tree->compiled == nullptr) return false;
+  if (tree == nullptr || tree->compiled == nullptr) return Reading::Object;
   const skCompiledMethod& method = *tree->compiled;
-  return in->b < method.parameterSlots.size() && in->b < 32 && ((method.numberParameters >> in->b) & 1u) != 0;
+  const bool number = in->b < method.parameterSlots.size() && in->b < 32 && ((method.numberParameters >> in->b) & 1u) != 0;
+  return number ? Reading::Number : Reading::Object;
 }
 
 void skCompiledRun::generalDivision(const skValue& left, const skValue& right, Step in, int op) {
