@@ -174,6 +174,27 @@ class skCompiledRun {
     return read(kind, index, site);
   }
 
+  // = or != between an unset local whose site found a field of self and a text constant: the field's
+  // text compares as it stands, as its object would (1 equal, 0 not; -1: another case). siteB is
+  // operand b's name site.
+  SK_INLINE int fieldEqualsText(Step in, uint16_t siteB) {
+    uint16_t site;
+    const skValue* text;
+    if (in->ka == Local && in->kb == Constant && !m_Slots[in->a].set) {
+      site = in->c;
+      text = &m_Constants[in->b];
+    } else if (in->kb == Local && in->ka == Constant && !m_Slots[in->b].set) {
+      site = siteB;
+      text = &m_Constants[in->a];
+    } else {
+      return -1;
+    }
+    if (text->type() != skValue::T_String) return -1;
+    const skTreeNode* child = knownField(m_Method.names[site].field);
+    if (child == nullptr) return -1;
+    return text->isText(child->data()) ? 1 : 0;
+  }
+
   // How a found field is read: as its object, as its number only, as its text only, or as its int
   // only (what reading the object as an int gives).
   enum class Reading { Object, Number, Text, Int };
@@ -290,6 +311,8 @@ class skCompiledRun {
   }
   SK_INLINE Step jumpIfNot(Step in) { return readA(in).asBool() ? in + 1 : to(in->x); }
   SK_INLINE Step jumpOnEquality(Step in) {
+    const int known = fieldEqualsText(in, in->d);
+    if (known >= 0) return (known != 0) == (in->op == skOp::JumpIfEqual) ? to(in->x) : in + 1;
     const skValue& left = readCompared(in->ka, in->a, in->c, in->kb, in->b);
     const skValue& right = readCompared(in->kb, in->b, in->d, in->ka, in->a);
     return (left == right) == (in->op == skOp::JumpIfEqual) ? to(in->x) : in + 1;
@@ -417,6 +440,11 @@ class skCompiledRun {
   }
   [[gnu::noinline]] void generalDivision(const skValue& left, const skValue& right, Step in, int op);
   SK_INLINE Step equality(Step in) {
+    const int known = fieldEqualsText(in, static_cast<uint16_t>(in->x));
+    if (known >= 0) {
+      destination(in) = in->op == skOp::Equals ? known != 0 : known == 0;
+      return in + 1;
+    }
     const skValue& left = readCompared(in->ka, in->a, in->c, in->kb, in->b);
     const skValue& right = readCompared(in->kb, in->b, static_cast<uint16_t>(in->x), in->ka, in->a);
     const bool equal = left == right;

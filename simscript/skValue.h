@@ -105,6 +105,9 @@ public:
   char asChar() const;
   skString asString() const;
 
+  // Whether the value is a text equal to text (what == gives for a text value and a text).
+  bool isText(const skString& text) const { return m_type == T_String && m_string == text; }
+
   // The other value converted to this value's kind, then compared; not symmetric.
   bool operator==(const skValue& other) const;
   bool operator!=(const skValue& other) const { return !(*this == other); }
