@@ -647,7 +647,7 @@ op_GetField: SK_GO(getField(in));
 op_GetFieldSelf: SK_GO(getFieldSelf(in));
 op_SetField: SK_GO(setField(in));
 op_SetFieldSelf: SK_GO(setFieldSelf(in));
-op_CheckTarget: SK_GO(checkTarget(in));
+op_CheckTarget: SK_GO(in->ka == Temp && m_Slots[in->a].value.obj() != nullptr ? in + 1 : checkTarget(in));
 op_CallSelf: SK_GO(call(m_Self, in->a, in->b, in));
 op_CallObject: SK_GO(call(m_Slots[in->a].value.obj(), in->b, in->c, in));
 op_AssignLocal: SK_GO(assignLocal(in));

@@ -59,6 +59,8 @@ class skTreeNodeObject : public skExecutable, public skTreeNodeWatcher {
       child->setFloatData(value.asFloat());
     else if (value.type() == skValue::T_Int)
       child->setIntData(value.asInt());
+    else if (value.type() == skValue::T_String)
+      child->setData(value.asString());
     else
       assign(child, value);
   }
