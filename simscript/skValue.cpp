@@ -35,6 +35,8 @@ skValue& skValue::assignValue(const skValue& other)
   const Type type = other.m_type;
   if (type == T_Object) {
     skSharedObject* record = other.m_object;
+    if (m_type == T_Object && m_object == record)
+      return *this;
     record->count++;
     setKind(T_Object);
     m_object = record;
