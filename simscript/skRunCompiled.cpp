@@ -3,6 +3,7 @@
 // object calls, errors (with what a declined error leaves behind), lines, traces and hook calls.
 #include <csignal>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "simscript/skArgumentScope.h"
@@ -484,6 +485,91 @@ class skCompiledRun {
   skExecutable* const m_Self;
   skTreeNodeObject* m_SelfTree = nullptr;
   bool m_SelfTreeKnown = false;
+
+  friend struct skLoopCall;
+  friend class skLoopCallScope;
+  // The parsed method that a call of this site would run directly inside the dispatch loop (null: the
+  // call takes the general path). Tracing, built-ins and methods with for-each loops take that path.
+  SK_INLINE skMethodDefinitionNode* loopCallee(skExecutableInterface* target, Step in, skTreeNodeObject*& object) {
+    const skCallSite& site = m_Method.calls[static_cast<size_t>(in->x)];
+    if (m_In.m_Tracing || !site.direct || site.builtin != 0 || !m_In.m_RunCompiled) return nullptr;
+    object = target == m_Self ? selfTree() : target->treeObject();
+    if (object == nullptr) return nullptr;
+    skMethodDefinitionNode* tree = object->parsedMethod(site.node->id);
+    if (tree == nullptr || tree->compiled == nullptr || tree->compiled->hasForEach) return nullptr;
+    return tree;
+  }
+};
+
+// A script call run inside its caller's dispatch loop: its slots, frame and run, set up and taken
+// down as callDirect does on the native stack, where its caller goes on, and the call below it.
+struct skLoopCall {
+  skLoopCall(skInterpreter& interpreter, skLocalStack& locals, skCompiledRun& caller, skTreeNodeObject* self,
+             skMethodDefinitionNode* tree, skValue& out, const skInstruction* resume, skLoopCall* below)
+      : slots(locals, *tree->compiled),
+        frame(tree->location, self, tree->layout.get(), slots.slots, caller.m_Frame.context()),
+        run(interpreter, frame, *tree->compiled, out),
+        caller(caller),
+        resume(resume),
+        below(below) {
+    run.m_SelfTree = self;  // a plain tree-node object, as the call site found
+    run.m_SelfTreeKnown = true;
+  }
+
+  skCompiledSlots slots;
+  skCallFrame frame;
+  skCompiledRun run;
+  skCompiledRun& caller;
+  const skInstruction* resume;
+  skLoopCall* below;
+};
+
+// The calls a dispatch loop started inside itself end with it, however it ends.
+class skLoopCallScope {
+ public:
+  explicit skLoopCallScope(skLoopFrames& frames) : m_Frames(frames), m_Base(frames.depth()) {}
+  ~skLoopCallScope() {
+    while (top != nullptr) pop();
+    m_Frames.popTo(m_Base);
+  }
+  skLoopCallScope(const skLoopCallScope&) = delete;
+  skLoopCallScope& operator=(const skLoopCallScope&) = delete;
+
+  // Starts a call of tree's compiled method by caller; gives its run.
+  SK_INLINE skCompiledRun* enter(skCompiledRun& caller, skTreeNodeObject* self, skMethodDefinitionNode* tree,
+                                 const skInstruction* in, unsigned first, unsigned count) {
+    skInterpreter& interpreter = caller.m_In;
+    skValue& out = caller.destination(in);
+    if (!keeps(in)) out.clear();
+    top = new (m_Frames.push(sizeof(skLoopCall)))
+        skLoopCall(interpreter, interpreter.m_Locals, caller, self, tree, out, in + 1, top);
+    interpreter.checkStack(top->frame);
+    const skCompiledMethod& compiled = *tree->compiled;
+    const unsigned parameters = static_cast<unsigned>(compiled.parameterSlots.size());
+    if (count > parameters) count = parameters;
+    for (unsigned i = 0; i < count; ++i) top->frame.setLocal(compiled.parameterSlots[i], caller.m_Slots[first + i].value);
+    return &top->run;
+  }
+  // Ends the latest call; gives where its caller goes on, and the caller in `run`.
+  SK_INLINE const skInstruction* pop(skCompiledRun*& run) {
+    run = &top->caller;
+    return pop();
+  }
+
+  skLoopCall* top = nullptr;
+
+ private:
+  const skInstruction* pop() {
+    skLoopCall* call = top;
+    const skInstruction* resume = call->resume;
+    top = call->below;
+    call->~skLoopCall();
+    m_Frames.popTo(m_Frames.depth() - 1);
+    return resume;
+  }
+
+  skLoopFrames& m_Frames;
+  size_t m_Base;
 };
 
 // The iterators a run starts are gone when it ends, however it ends.
@@ -536,60 +622,83 @@ void skCompiledRun::run() {
     in = (step);               \
     goto* labels[in->op];      \
   } while (false)
-#define SK_GO_OR_END(step)     \
-  do {                         \
-    in = (step);               \
-    if (in == nullptr) return; \
-    goto* labels[in->op];      \
+#define SK_GO_OR_END(step)                  \
+  do {                                      \
+    in = (step);                            \
+    if (in == nullptr) goto methodEnded;    \
+    goto* labels[in->op];                   \
   } while (false)
 
+  // The running method: this one, or the latest call started inside the loop.
+  skCompiledRun* r = this;
+  skLoopCallScope calls(m_In.m_LoopFrames);
   Step in = m_Code;
   goto* labels[in->op];
 
-op_Block: SK_GO(block(in));
-op_Stat: SK_GO_OR_END(statement(in));
-op_Line: SK_GO(line(in));
-op_EndBlock: SK_GO_OR_END(endBlock(in));
-op_Jump: SK_GO_OR_END(jump(in));
-op_JumpIfNot: SK_GO(jumpIfNot(in));
+methodEnded:
+  if (calls.top == nullptr) return;
+  in = calls.pop(r);
+  goto* labels[in->op];
+
+op_Block: SK_GO(r->block(in));
+op_Stat: SK_GO_OR_END(r->statement(in));
+op_Line: SK_GO(r->line(in));
+op_EndBlock: SK_GO_OR_END(r->endBlock(in));
+op_Jump: SK_GO_OR_END(r->jump(in));
+op_JumpIfNot: SK_GO(r->jumpIfNot(in));
 op_JumpUnlessEqual:
-op_JumpIfEqual: SK_GO(jumpOnEquality(in));
-op_Return: SK_GO_OR_END(returnValue(in));
-op_ReturnNone: SK_GO_OR_END(returnNothing(in));
-op_Break: SK_GO_OR_END(breakLoop(in));
-op_RunTree: SK_GO_OR_END(runTree(in));
-op_ForPrep: SK_GO(forPrep(in));
-op_ForLoop: SK_GO_OR_END(forLoop(in));
-op_ForEachInit: SK_GO(forEachInit(in));
-op_ForEachNext: SK_GO(forEachNext(in));
-op_ForEachEnd: SK_GO(forEachEnd(in));
-op_CallResult: SK_GO(callResult(in));
-op_End: return;
-op_Move: SK_GO(move(in));
-op_ToInt: SK_GO(toInt(in));
+op_JumpIfEqual: SK_GO(r->jumpOnEquality(in));
+op_Return: SK_GO_OR_END(r->returnValue(in));
+op_ReturnNone: SK_GO_OR_END(r->returnNothing(in));
+op_Break: SK_GO_OR_END(r->breakLoop(in));
+op_RunTree: SK_GO_OR_END(r->runTree(in));
+op_ForPrep: SK_GO(r->forPrep(in));
+op_ForLoop: SK_GO_OR_END(r->forLoop(in));
+op_ForEachInit: SK_GO(r->forEachInit(in));
+op_ForEachNext: SK_GO(r->forEachNext(in));
+op_ForEachEnd: SK_GO(r->forEachEnd(in));
+op_CallResult: SK_GO(r->callResult(in));
+op_End: goto methodEnded;
+op_Move: SK_GO(r->move(in));
+op_ToInt: SK_GO(r->toInt(in));
 op_Equals:
-op_NotEquals: SK_GO(equality(in));
-op_Not: SK_GO(logicalNot(in));
-op_Negate: SK_GO(negate(in));
-op_Truth: SK_GO(truth(in));
-op_AndJump: SK_GO(shortCircuit(in, false));
-op_OrJump: SK_GO(shortCircuit(in, true));
-op_Stringify: SK_GO(stringify(in));
-op_Concat: SK_GO(concat(in));
-op_LoadSelf: SK_GO(loadSelf(in));
-op_LoadNull: SK_GO(loadNull(in));
-op_GetField: SK_GO(getField(in));
-op_GetFieldSelf: SK_GO(getFieldSelf(in));
-op_SetField: SK_GO(setField(in));
-op_SetFieldSelf: SK_GO(setFieldSelf(in));
-op_CheckTarget: SK_GO(checkTarget(in));
-op_CallSelf: SK_GO(call(m_Self, in->a, in->b, in));
-op_CallObject: SK_GO(call(m_Slots[in->a].value.obj(), in->b, in->c, in));
-op_AssignLocal: SK_GO(assignLocal(in));
-op_EvalTree: SK_GO(evalTree(in));
+op_NotEquals: SK_GO(r->equality(in));
+op_Not: SK_GO(r->logicalNot(in));
+op_Negate: SK_GO(r->negate(in));
+op_Truth: SK_GO(r->truth(in));
+op_AndJump: SK_GO(r->shortCircuit(in, false));
+op_OrJump: SK_GO(r->shortCircuit(in, true));
+op_Stringify: SK_GO(r->stringify(in));
+op_Concat: SK_GO(r->concat(in));
+op_LoadSelf: SK_GO(r->loadSelf(in));
+op_LoadNull: SK_GO(r->loadNull(in));
+op_GetField: SK_GO(r->getField(in));
+op_GetFieldSelf: SK_GO(r->getFieldSelf(in));
+op_SetField: SK_GO(r->setField(in));
+op_SetFieldSelf: SK_GO(r->setFieldSelf(in));
+op_CheckTarget: SK_GO(r->checkTarget(in));
+op_CallSelf: {
+  skTreeNodeObject* object;
+  if (skMethodDefinitionNode* tree = r->loopCallee(r->m_Self, in, object)) {
+    r = calls.enter(*r, object, tree, in, in->a, in->b);
+    SK_GO(r->m_Code);
+  }
+  SK_GO(r->call(r->m_Self, in->a, in->b, in));
+}
+op_CallObject: {
+  skExecutableInterface* target = r->m_Slots[in->a].value.obj();
+  skTreeNodeObject* object;
+  if (skMethodDefinitionNode* tree = r->loopCallee(target, in, object)) {
+    r = calls.enter(*r, object, tree, in, in->b, in->c);
+    SK_GO(r->m_Code);
+  }
+  SK_GO(r->call(target, in->b, in->c, in));
+}
+op_AssignLocal: SK_GO(r->assignLocal(in));
+op_EvalTree: SK_GO(r->evalTree(in));
 
 #define SK_PAIR(name, k, KA, KB, HANDLER, Op) \
-  op_##name##_##k: SK_GO((HANDLER<Op, KA, KB>(in)));
+  op_##name##_##k: SK_GO((r->HANDLER<Op, KA, KB>(in)));
 #define SK_PAIRS(name, HANDLER, Op)                                                                  \
   SK_PAIR(name, 0, Temp, Temp, HANDLER, Op) SK_PAIR(name, 1, Temp, Local, HANDLER, Op)               \
   SK_PAIR(name, 2, Temp, Constant, HANDLER, Op) SK_PAIR(name, 3, Local, Temp, HANDLER, Op)           \
