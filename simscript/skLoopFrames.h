@@ -16,17 +16,27 @@ class skLoopFrames {
   size_t depth() const { return m_Depth; }
   unsigned long chargedBytes() const { return m_Depth * BytesPerCall; }
 
-  // Room for one more record; every record has the same size.
-  void* push(size_t size) {
+  // Room for one more record (every record has the same size); pushed() counts it once it is made.
+  void* room(size_t size) {
     const size_t block = m_Depth / PerBlock;
     if (block == m_Blocks.size()) m_Blocks.push_back(std::make_unique<unsigned char[]>(PerBlock * size));
-    return m_Blocks[block].get() + (m_Depth++ % PerBlock) * size;
+    return m_Blocks[block].get() + (m_Depth % PerBlock) * size;
   }
-  // Forgets the records past the first `depth` (their owner has destroyed them).
-  void popTo(size_t depth) { m_Depth = depth; }
+  void pushed(void* record) {
+    ++m_Depth;
+    m_Top = record;
+  }
+  // The latest record (null: none).
+  void* top() const { return m_Top; }
+  // Forgets the latest record (its owner has destroyed it); the one below becomes the latest.
+  void pop(void* below) {
+    --m_Depth;
+    m_Top = below;
+  }
 
  private:
   static constexpr size_t PerBlock = 256;
   std::vector<std::unique_ptr<unsigned char[]>> m_Blocks;
   size_t m_Depth = 0;
+  void* m_Top = nullptr;
 };

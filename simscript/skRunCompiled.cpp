@@ -487,7 +487,6 @@ class skCompiledRun {
   bool m_SelfTreeKnown = false;
 
   friend struct skLoopCall;
-  friend class skLoopCallScope;
   // The parsed method that a call of this site would run directly inside the dispatch loop (null: the
   // call takes the general path). Tracing, built-ins and methods with for-each loops take that path.
   SK_INLINE skMethodDefinitionNode* loopCallee(skExecutableInterface* target, Step in, skTreeNodeObject*& object) {
@@ -499,10 +498,22 @@ class skCompiledRun {
     if (tree == nullptr || tree->compiled == nullptr || tree->compiled->hasForEach) return nullptr;
     return tree;
   }
+  // A call inside the loop gets a run of its own, which the loop goes on with (`r`) until the call
+  // ends and its caller's run comes back.
+  [[gnu::noinline]] static skCompiledRun* enterLoopCall(skCompiledRun* caller, skTreeNodeObject* self,
+                                                        skMethodDefinitionNode* tree, Step in, unsigned first,
+                                                        unsigned count);
+  struct Resumed {
+    skCompiledRun* run;
+    Step in;
+  };
+  SK_INLINE static Resumed leaveLoopCall(skCompiledRun* run);
+  static void dispatch(skCompiledRun* r);
+  bool m_LoopCallee = false;  // this run is a call that the loop started
 };
 
-// A script call run inside its caller's dispatch loop: its slots, frame and run, set up and taken
-// down as callDirect does on the native stack, where its caller goes on, and the call below it.
+// A script call run inside its caller's dispatch loop: its slots, frame and run, set up and taken down
+// as callDirect does on the native stack, its caller's run and where that goes on, and the call below.
 struct skLoopCall {
   skLoopCall(skInterpreter& interpreter, skLocalStack& locals, skCompiledRun& caller, skTreeNodeObject* self,
              skMethodDefinitionNode* tree, skValue& out, const skInstruction* resume, skLoopCall* below)
@@ -514,6 +525,7 @@ struct skLoopCall {
         below(below) {
     run.m_SelfTree = self;  // a plain tree-node object, as the call site found
     run.m_SelfTreeKnown = true;
+    run.m_LoopCallee = true;
   }
 
   skCompiledSlots slots;
@@ -524,53 +536,54 @@ struct skLoopCall {
   skLoopCall* below;
 };
 
-// The calls a dispatch loop started inside itself end with it, however it ends.
+// The calls that a run started inside its loop end with it, however it ends.
 class skLoopCallScope {
  public:
   explicit skLoopCallScope(skLoopFrames& frames) : m_Frames(frames), m_Base(frames.depth()) {}
   ~skLoopCallScope() {
-    while (top != nullptr) pop();
-    m_Frames.popTo(m_Base);
+    while (m_Frames.depth() > m_Base) pop(m_Frames);
   }
   skLoopCallScope(const skLoopCallScope&) = delete;
   skLoopCallScope& operator=(const skLoopCallScope&) = delete;
 
-  // Starts a call of tree's compiled method by caller; gives its run.
-  SK_INLINE skCompiledRun* enter(skCompiledRun& caller, skTreeNodeObject* self, skMethodDefinitionNode* tree,
-                                 const skInstruction* in, unsigned first, unsigned count) {
-    skInterpreter& interpreter = caller.m_In;
-    skValue& out = caller.destination(in);
-    if (!keeps(in)) out.clear();
-    top = new (m_Frames.push(sizeof(skLoopCall)))
-        skLoopCall(interpreter, interpreter.m_Locals, caller, self, tree, out, in + 1, top);
-    interpreter.checkStack(top->frame);
-    const skCompiledMethod& compiled = *tree->compiled;
-    const unsigned parameters = static_cast<unsigned>(compiled.parameterSlots.size());
-    if (count > parameters) count = parameters;
-    for (unsigned i = 0; i < count; ++i) top->frame.setLocal(compiled.parameterSlots[i], caller.m_Slots[first + i].value);
-    return &top->run;
+  static skLoopCall* top(const skLoopFrames& frames) { return static_cast<skLoopCall*>(frames.top()); }
+  static void pop(skLoopFrames& frames) {
+    skLoopCall* call = top(frames);
+    skLoopCall* below = call->below;
+    call->~skLoopCall();
+    frames.pop(below);
   }
-  // Ends the latest call; gives where its caller goes on, and the caller in `run`.
-  SK_INLINE const skInstruction* pop(skCompiledRun*& run) {
-    run = &top->caller;
-    return pop();
-  }
-
-  skLoopCall* top = nullptr;
 
  private:
-  const skInstruction* pop() {
-    skLoopCall* call = top;
-    const skInstruction* resume = call->resume;
-    top = call->below;
-    call->~skLoopCall();
-    m_Frames.popTo(m_Frames.depth() - 1);
-    return resume;
-  }
-
   skLoopFrames& m_Frames;
   size_t m_Base;
 };
+
+skCompiledRun* skCompiledRun::enterLoopCall(skCompiledRun* caller, skTreeNodeObject* self,
+                                            skMethodDefinitionNode* tree, Step in, unsigned first, unsigned count) {
+  skInterpreter& interpreter = caller->m_In;
+  skLoopFrames& frames = interpreter.m_LoopFrames;
+  skValue& out = caller->destination(in);
+  if (!keeps(in)) out.clear();
+  auto* call = new (frames.room(sizeof(skLoopCall)))
+      skLoopCall(interpreter, interpreter.m_Locals, *caller, self, tree, out, in + 1, skLoopCallScope::top(frames));
+  frames.pushed(call);
+  interpreter.checkStack(call->frame);
+  const skCompiledMethod& compiled = *tree->compiled;
+  const unsigned parameters = static_cast<unsigned>(compiled.parameterSlots.size());
+  if (count > parameters) count = parameters;
+  for (unsigned i = 0; i < count; ++i)
+    call->frame.setLocal(compiled.parameterSlots[i], caller->m_Slots[first + i].value);
+  return &call->run;
+}
+
+skCompiledRun::Resumed skCompiledRun::leaveLoopCall(skCompiledRun* run) {
+  skLoopFrames& frames = run->m_In.m_LoopFrames;
+  skLoopCall* call = skLoopCallScope::top(frames);
+  const Resumed caller{&call->caller, call->resume};
+  skLoopCallScope::pop(frames);
+  return caller;
+}
 
 // The iterators a run starts are gone when it ends, however it ends.
 class skIteratorScope {
@@ -590,6 +603,7 @@ class skIteratorScope {
 
 void skCompiledRun::start(skInterpreter& interpreter, skCallFrame& frame, skCompiledMethod& method,
                           skValue& result) {
+  skLoopCallScope calls(interpreter.m_LoopFrames);
   if (!method.hasForEach) {
     skCompiledRun(interpreter, frame, method, result).run();
     return;
@@ -610,7 +624,10 @@ void skInterpreter::runCompiled(skCallFrame& frame, skCompiledMethod& method, sk
 #pragma GCC diagnostic ignored "-Wgnu-label-as-value"
 #endif
 
-void skCompiledRun::run() {
+void skCompiledRun::run() { dispatch(this); }
+
+// `r` is the running method's run: this one, or that of a call started inside the loop.
+void skCompiledRun::dispatch(skCompiledRun* r) {
 #define SK_LABEL(name) &&op_##name,
 #define SK_LABELS(name) &&op_##name##_0, &&op_##name##_1, &&op_##name##_2, &&op_##name##_3, &&op_##name##_4, \
                         &&op_##name##_5, &&op_##name##_6, &&op_##name##_7, &&op_##name##_8,
@@ -629,16 +646,16 @@ void skCompiledRun::run() {
     goto* labels[in->op];                   \
   } while (false)
 
-  // The running method: this one, or the latest call started inside the loop.
-  skCompiledRun* r = this;
-  skLoopCallScope calls(m_In.m_LoopFrames);
-  Step in = m_Code;
+  Step in = r->m_Code;
   goto* labels[in->op];
 
 methodEnded:
-  if (calls.top == nullptr) return;
-  in = calls.pop(r);
-  goto* labels[in->op];
+  if (!r->m_LoopCallee) return;
+  {
+    const Resumed caller = leaveLoopCall(r);
+    r = caller.run;
+    SK_GO(caller.in);
+  }
 
 op_Block: SK_GO(r->block(in));
 op_Stat: SK_GO_OR_END(r->statement(in));
@@ -680,7 +697,7 @@ op_CheckTarget: SK_GO(r->checkTarget(in));
 op_CallSelf: {
   skTreeNodeObject* object;
   if (skMethodDefinitionNode* tree = r->loopCallee(r->m_Self, in, object)) {
-    r = calls.enter(*r, object, tree, in, in->a, in->b);
+    r = enterLoopCall(r, object, tree, in, in->a, in->b);
     SK_GO(r->m_Code);
   }
   SK_GO(r->call(r->m_Self, in->a, in->b, in));
@@ -689,7 +706,7 @@ op_CallObject: {
   skExecutableInterface* target = r->m_Slots[in->a].value.obj();
   skTreeNodeObject* object;
   if (skMethodDefinitionNode* tree = r->loopCallee(target, in, object)) {
-    r = calls.enter(*r, object, tree, in, in->b, in->c);
+    r = enterLoopCall(r, object, tree, in, in->b, in->c);
     SK_GO(r->m_Code);
   }
   SK_GO(r->call(target, in->b, in->c, in));
