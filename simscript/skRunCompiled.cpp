@@ -162,6 +162,7 @@ class skCompiledRun {
   [[gnu::noinline]] const skValue& unsetLocal(uint16_t index, Reading how) {
     skNameSite& site = m_Method.names[index];
     skValue& found = m_Slots[site.scratch].value;
+    if (site.pinned) return found;
     if (!lookUp(site, found, how)) found.clear();
     return found;
   }
@@ -336,6 +337,14 @@ class skCompiledRun {
     return in + 1;
   }
   [[gnu::noinline]] void moveFurther(Step in);
+  SK_INLINE Step pin(Step in) {
+    if (!m_Slots[in->a].set) pinFurther(in);
+    return in + 1;
+  }
+  [[gnu::noinline]] void pinFurther(Step in) {
+    skValue& found = destination(in);
+    if (!lookUp(m_Method.names[in->c], found, readingOf(in))) found.clear();
+  }
   SK_INLINE Step toInt(Step in) {
     destination(in) = readA(in).asInt();
     return in + 1;
@@ -713,6 +722,7 @@ op_CallObject: {
 }
 op_AssignLocal: SK_GO(r->assignLocal(in));
 op_EvalTree: SK_GO(r->evalTree(in));
+op_Pin: SK_GO(r->pin(in));
 
 #define SK_PAIR(name, k, KA, KB, HANDLER, Op) \
   op_##name##_##k: SK_GO((r->HANDLER<Op, KA, KB>(in)));

@@ -248,6 +248,27 @@ TEST(Evaluator, InterruptFlagStopsAnEndlessLoop) {
   EXPECT_EQ(script.runError("y = 1;"), "");
 }
 
+// A name on the left of an operator is read before the right side runs code, even when it is a
+// field that the code changes; a name that is nowhere fails before that code runs.
+TEST(Evaluator, LeftOperandIsReadBeforeTheRightSideRuns) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"return field + bump();", "float 8.000000"},
+      {"if (field < bump() + 7) {\n  return 1;\n}\nreturn 0;", "int 1"},
+      {"return missing + bump();", "error test:m1:0-Field missing not found\n, field 7"},
+      {"x = 2;\nreturn x * bump() + field;", "float 11.000000"},
+  };
+  for (const auto& [body, expected] : cases) {
+    TestScript script({{"field", "7"}, {"bump", "() { field = 9; return 1; }"}});
+    std::string outcome;
+    try {
+      outcome = describe(script.run(body));
+    } catch (const skException& e) {
+      outcome = std::string("error ") + e.toString().c_str() + ", field " + script.run("return field;").asString().c_str();
+    }
+    EXPECT_EQ(outcome, expected) << body;
+  }
+}
+
 // Script calls of script methods run inside the caller's dispatch loop in the compiled form. Each
 // must still show the hook its own frame and lines, end with its frames and slots given back however
 // it ends, and see a step hook that native code attaches in the middle of a call.
