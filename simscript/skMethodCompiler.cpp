@@ -274,6 +274,13 @@ class Compiler {
   // before the value is used.
   Operand pin(Operand operand, bool asNumber) {
     if (operand.kind != Local) return operand;
+    if (!m_Tree.layout->maySet(operand.index)) {
+      // Never a set local: its lookup is the value.
+      const uint16_t target = slot();
+      unary(skOp::Move, operand, target);
+      if (asNumber) m_Out->code.back().flags |= skInstruction::AsNumber;
+      return {Temp, target};
+    }
     skNameSite& site = m_Out->names[operand.site];
     site.scratch = slot();
     site.pinned = true;

@@ -346,6 +346,13 @@ TEST(Evaluator, NestedScriptCallsShowTheirOwnFramesAndUnwind) {
     ++waiting;
   EXPECT_EQ(waiting, 3u) << compiled.attached;
   EXPECT_EQ(compiled.attached, tree.attached);
+
+  // Calls inside the loop use no native stack; each counts a nested call's share of the budget, so
+  // deep recursion still runs and runaway recursion still stops.
+  TestScript deep({{"down", "(n) {\n  if (n > 0) {\n    return down(n - 1) + 1;\n  }\n  return 0;\n}"}});
+  EXPECT_EQ(deep.run("return down(1500);").asInt(), 1500);
+  EXPECT_EQ(deep.runError("return down(100000);"), "test:down:0-Script nesting too deep\n");
+  EXPECT_EQ(deep.run("return down(20);").asInt(), 20);
 }
 
 TEST(Evaluator, DeepExpressionIsARuntimeErrorNotAStackOverflow) {
