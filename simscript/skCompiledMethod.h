@@ -66,6 +66,8 @@ constexpr int Kinds = 3;
 //   CallObject       d = temporary a's method(temporaries b .. b+c-1), x call site
 //   AssignLocal      the plain name of assign site x = A: a field of self, else the local in slot d
 //   EvalTree         d = the expression x, evaluated by the tree walker
+//   Pin              local a unset: its name site c is looked up now into d, which the instruction
+//                    reading the site later gives (code runs in between; a set local cannot change)
 //   Add .. MoreEqual, Divide, Mod  d = A op B
 //   JumpUnlessLess .. MoreEqual    to x when A op B is false (name site of B in d)
 #define SK_SINGLE_OPCODES(X)                                                                            \
@@ -74,7 +76,7 @@ constexpr int Kinds = 3;
   X(CallResult) X(End) X(Move) X(ToInt) X(Equals) X(NotEquals) X(Not) X(Negate)         \
   X(Truth) X(AndJump) X(OrJump) X(Stringify) X(Concat) X(LoadSelf) X(LoadNull) X(GetField)               \
   X(GetFieldSelf) X(SetField) X(SetFieldSelf) X(CheckTarget) X(CallSelf) X(CallObject) X(AssignLocal)    \
-  X(EvalTree)
+  X(EvalTree) X(Pin)
 #define SK_PAIRED_OPCODES(X)                                                                       \
   X(Add) X(Subtract) X(Mult) X(Less) X(More) X(LessEqual) X(MoreEqual) X(JumpUnlessLess)            \
   X(JumpUnlessMore) X(JumpUnlessLessEqual) X(JumpUnlessMoreEqual) X(Divide) X(Mod)
@@ -126,6 +128,7 @@ struct skNameSite {
   uint16_t scratch;  // holds the value found when the local is unset, until its instruction is done
   bool cached;       // the name is no field that tree-node objects answer themselves
   skFieldCache field;
+  bool pinned = false;  // scratch holds what a Pin instruction found
 };
 
 // A field of an object, by name.

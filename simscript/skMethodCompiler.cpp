@@ -223,7 +223,7 @@ class Compiler {
     in.a = operand.index;
     if (operand.kind == Local) {
       in.c = operand.site;
-      m_Out->names[operand.site].scratch = m_Scratch[0];
+      if (!m_Out->names[operand.site].pinned) m_Out->names[operand.site].scratch = m_Scratch[0];
     }
     return in;
   }
@@ -232,7 +232,7 @@ class Compiler {
     in.kb = operand.kind;
     in.b = operand.index;
     if (operand.kind != Local) return;
-    m_Out->names[operand.site].scratch = m_Scratch[1];
+    if (!m_Out->names[operand.site].pinned) m_Out->names[operand.site].scratch = m_Scratch[1];
     if (siteInD)
       in.d = operand.site;
     else
@@ -278,10 +278,23 @@ class Compiler {
   // before the value is used.
   Operand pin(Operand operand, bool asNumber) {
     if (operand.kind != Local) return operand;
-    const uint16_t target = slot();
-    unary(skOp::Move, operand, target);
-    if (asNumber) m_Out->code.back().flags |= skInstruction::AsNumber;
-    return {Temp, target};
+    if (!m_Tree.layout->maySet(operand.index)) {
+      // Never a set local: its lookup is the value.
+      const uint16_t target = slot();
+      unary(skOp::Move, operand, target);
+      if (asNumber) m_Out->code.back().flags |= skInstruction::AsNumber;
+      return {Temp, target};
+    }
+    skNameSite& site = m_Out->names[operand.site];
+    site.scratch = slot();
+    site.pinned = true;
+    skInstruction& in = emit(skOp::Pin);
+    in.ka = Local;
+    in.a = operand.index;
+    in.c = operand.site;
+    in.d = site.scratch;
+    if (asNumber) in.flags |= skInstruction::AsNumber;
+    return operand;
   }
 
   // Expressions.

@@ -20,6 +20,7 @@ bool changesNothing(skOp::Code op) {
     case skOp::JumpUnlessEqual:
     case skOp::JumpIfEqual:
     case skOp::Move:
+    case skOp::Pin:
     case skOp::GetField:
     case skOp::GetFieldSelf:
     case skOp::LoadSelf:
@@ -89,7 +90,7 @@ Use useOf(const skCompiledMethod& method, const skInstruction& in, uint16_t slot
   if (!readsA && !readsB) return Use::None;
   const bool asNumber = paired(in.op, skOp::Add, skOp::MoreEqualLast) ||
                         paired(in.op, skOp::JumpUnlessLess, skOp::ModLast) ||
-                        (in.op == skOp::Move && (in.flags & skInstruction::AsNumber) != 0);
+                        ((in.op == skOp::Move || in.op == skOp::Pin) && (in.flags & skInstruction::AsNumber) != 0);
   return asNumber ? Use::Number : Use::Other;
 }
 
