@@ -1,5 +1,6 @@
 // Method texts run twice, compiled and as parse trees, on two identical script objects: results,
-// errors, traces, every step-hook call (with its line) and the trees afterwards must match. The first
+// errors, traces, every step-hook call (with its line) and the trees afterwards must match; then, when
+// they ended within the step budget, twice more without a step hook. The first
 // byte chooses which errors the step hook declines, so the paths that go on after a declined error
 // are compared too. Runs that reach the nesting limit are not compared: the two forms use different
 // amounts of native stack per call.
@@ -35,6 +36,7 @@ class RecordingHook : public skStepHook {
     return (m_Declined & (1u << (m_Errors++ % 8))) == 0;
   }
   void breakpoint(skCallFrame*) override { m_Log += "P;"; }
+  bool stopped() const { return m_Left <= 0; }
 
  private:
   static std::string place(const skCallFrame& frame) {
@@ -65,15 +67,17 @@ skTreeNode* child(skTreeNode* parent, const char* label, const char* data) {
 struct Outcome {
   std::string log;
   std::string tree;
+  bool stopped = false;  // the step hook stopped the method
 };
 
-Outcome run(const std::string& body, uint8_t declined, bool compiled) {
+// Without a step hook (hooked false), errors end the method and nothing bounds its steps.
+Outcome run(const std::string& body, uint8_t declined, bool compiled, bool hooked) {
   Outcome outcome;
   skInterpreter interpreter;
   interpreter.setRunCompiled(compiled);
   RecordingHook hook(20000, declined, outcome.log);
   RecordingTrace trace(outcome.log);
-  interpreter.setStepHook(&hook);
+  if (hooked) interpreter.setStepHook(&hook);
   interpreter.setTraceHook(&trace);
   skCallContext context(&interpreter);
 
@@ -87,6 +91,7 @@ Outcome run(const std::string& body, uint8_t declined, bool compiled) {
   child(child(list, "j", "3"), "k", "4");
   child(root, "twice", "(x) { return x * 2; }");
   child(root, "none", "() { x = 1; }");
+  child(root, "hit", "(v, w) { a = a - v * w; if (a < 0) { a = 10; } return a; }");
   child(root, "m", ("(p, q) {" + body).c_str());
   skTreeNodeObject object("fuzz", root, true);
   interpreter.addGlobal("g", skValue(&object, false));
@@ -109,7 +114,18 @@ Outcome run(const std::string& body, uint8_t declined, bool compiled) {
   skStringTextSink sink(text);
   root->write(sink, 0, true);
   outcome.tree = text.takeString().c_str();
+  outcome.stopped = hook.stopped();
   return outcome;
+}
+
+void compare(const Outcome& tree, const Outcome& compiled) {
+  const char* nesting = "Script nesting too deep";
+  if (tree.log.find(nesting) != std::string::npos || compiled.log.find(nesting) != std::string::npos) return;
+  if (tree.log != compiled.log || tree.tree != compiled.tree) {
+    std::fprintf(stderr, "compiled and tree runs differ\n--- tree:\n%s\n%s\n--- compiled:\n%s\n%s\n", tree.log.c_str(),
+                 tree.tree.c_str(), compiled.log.c_str(), compiled.tree.c_str());
+    __builtin_trap();
+  }
 }
 
 }  // namespace
@@ -120,14 +136,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string body(reinterpret_cast<const char*>(data + 1), size - 1);
   body.resize(std::string(body.c_str()).size());  // script texts end at a NUL
 
-  const Outcome tree = run(body, declined, false);
-  const Outcome compiled = run(body, declined, true);
-  const char* nesting = "Script nesting too deep";
-  if (tree.log.find(nesting) != std::string::npos || compiled.log.find(nesting) != std::string::npos) return 0;
-  if (tree.log != compiled.log || tree.tree != compiled.tree) {
-    std::fprintf(stderr, "compiled and tree runs differ\n--- tree:\n%s\n%s\n--- compiled:\n%s\n%s\n", tree.log.c_str(),
-                  tree.tree.c_str(), compiled.log.c_str(), compiled.tree.c_str());
-    __builtin_trap();
-  }
+  const Outcome tree = run(body, declined, false, true);
+  compare(tree, run(body, declined, true, true));
+  // Some paths are taken only without a step hook (a field passed as its number). A method that ended
+  // within the step budget with the hook ends within it without one: an error then ends the method
+  // where the hook might have declined it.
+  if (!tree.stopped) compare(run(body, declined, false, false), run(body, declined, true, false));
   return 0;
 }

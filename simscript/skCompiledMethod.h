@@ -66,6 +66,8 @@ constexpr int Kinds = 3;
 //   CallObject       d = temporary a's method(temporaries b .. b+c-1), x call site
 //   AssignLocal      the plain name of assign site x = A: a field of self, else the local in slot d
 //   EvalTree         d = the expression x, evaluated by the tree walker
+//   Pin              local a unset: its name site c is looked up now into d, which the instruction
+//                    reading the site later gives (code runs in between; a set local cannot change)
 //   Add .. MoreEqual, Divide, Mod  d = A op B
 //   JumpUnlessLess .. MoreEqual    to x when A op B is false (name site of B in d)
 #define SK_SINGLE_OPCODES(X)                                                                            \
@@ -74,7 +76,7 @@ constexpr int Kinds = 3;
   X(CallResult) X(End) X(Move) X(ToInt) X(Equals) X(NotEquals) X(Not) X(Negate)         \
   X(Truth) X(AndJump) X(OrJump) X(Stringify) X(Concat) X(LoadSelf) X(LoadNull) X(GetField)               \
   X(GetFieldSelf) X(SetField) X(SetFieldSelf) X(CheckTarget) X(CallSelf) X(CallObject) X(AssignLocal)    \
-  X(EvalTree)
+  X(EvalTree) X(Pin)
 #define SK_PAIRED_OPCODES(X)                                                                       \
   X(Add) X(Subtract) X(Mult) X(Less) X(More) X(LessEqual) X(MoreEqual) X(JumpUnlessLess)            \
   X(JumpUnlessMore) X(JumpUnlessLessEqual) X(JumpUnlessMoreEqual) X(Divide) X(Mod)
@@ -105,6 +107,9 @@ struct skInstruction {
   // The value is only read as a number (by arithmetic or an ordered comparison): a field of a plain
   // tree-node object may give its number instead of its object.
   static constexpr uint8_t AsNumber = 16;
+  // A Move of a plain name into argument b of the call instruction at x, whose other arguments are
+  // literals or plain names: a field goes as its number when the method called takes it as one.
+  static constexpr uint8_t FieldArgument = 32;
 };
 
 // The child that a field name finds among a plain tree-node object's children (null: none), kept
@@ -112,6 +117,9 @@ struct skInstruction {
 struct skFieldCache {
   unsigned long long stamp = 0;
   skTreeNode* child = nullptr;
+  // The label of the child found last (its text is the name): labels read from one file share their
+  // text, so looking up by this one among the children of another node compares no characters.
+  skString label;
 };
 
 // A plain name read: the local's slot, then (while unset) fields of self and globals.
@@ -120,6 +128,7 @@ struct skNameSite {
   uint16_t scratch;  // holds the value found when the local is unset, until its instruction is done
   bool cached;       // the name is no field that tree-node objects answer themselves
   skFieldCache field;
+  bool pinned = false;  // scratch holds what a Pin instruction found
 };
 
 // A field of an object, by name.
@@ -142,6 +151,7 @@ struct skCallSite {
   const skNameNode* node;
   int builtin;  // skExecutable::builtinNamed
   bool direct;  // a parsed method may be run without the object's callMethod ("enumerate" may not)
+  char builtinReads;  // what the built-in function reads of a field given as first argument (skExecutable)
   const skTreeNodeObject* builtinFor = nullptr;
   unsigned long long builtinStamp = 0;
 };
@@ -174,6 +184,8 @@ class skCompiledMethod {
   std::vector<uint16_t> referenceTemps;
   bool hasForEach = false;
   std::vector<uint16_t> parameterSlots;  // the slot of each parameter, in order
+  // Bit i: parameter i cannot tell a field's object from the field's number (skParameterUse.h).
+  uint32_t numberParameters = 0;
   std::vector<skInstruction> code;
   std::vector<skValue> constants;
   std::vector<skNameSite> names;

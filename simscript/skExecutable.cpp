@@ -84,6 +84,27 @@ bool skExecutable::callBuiltin(int builtin, unsigned count, const skValue* first
   return true;
 }
 
+char skExecutable::builtinReads(int builtin, unsigned count, unsigned index)
+{
+  if (index != 0)
+    return 0;
+  switch (builtin) {
+  case Trace:
+    return count > 0 ? 't' : 0;
+  case CharAt:
+    return count == 2 ? 't' : 0;
+  case ToInt:
+    return count == 1 ? 'i' : 0;
+  case ToFloat:
+    return count == 1 ? 'f' : 0;
+  case ToString:
+  case Length:
+    return count == 1 ? 't' : 0;
+  default:
+    return 0;
+  }
+}
+
 // The built-in functions.
 bool skExecutable::callMethod(const skString& name, const skArgumentList& arguments,
                               skValue& result, skCallContext& context)

@@ -69,6 +69,9 @@ public:
   static int builtinNamed(const skString& name);
   static bool callBuiltin(int builtin, unsigned count, const skValue* first, const skValue* second, skValue& result,
                           skCallContext& context);
+  // What a built-in function called with count arguments reads of an object given as argument index:
+  // 'i' its int, 'f' its float, 't' its text, or 0 (the object itself, or nothing).
+  static char builtinReads(int builtin, unsigned count, unsigned index);
 
   bool equals(const skExecutableInterface* other) const override { return other == this; }
   skExecutableIterator* makeIterator() override { return nullptr; }

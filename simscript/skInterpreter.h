@@ -9,6 +9,7 @@
 
 #include "simscript/skCallContext.h"
 #include "simscript/skExecutable.h"
+#include "simscript/skLoopFrames.h"
 #include "simscript/skParseNode.h"
 #include "simscript/skValueTable.h"
 
@@ -109,6 +110,7 @@ class skInterpreter : public skExecutable {
   enum { Normal = 0, Stop = 1, Broke = 2 };
 
   friend class skCompiledRun;
+  friend class skLoopCallScope;
   void runCompiled(skCallFrame& frame, skCompiledMethod& method, skValue& result);
 
   int runStatements(skCallFrame& frame, skStatementListNode* stats, skValue& result);
@@ -183,7 +185,7 @@ class skInterpreter : public skExecutable {
   }
   void checkStack(skCallFrame& frame) {
     const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
-    if (m_StackBase > here && m_StackBase - here > StackBudget) stackTooDeep(frame);
+    if (m_StackBase > here && m_StackBase - here + m_LoopFrames.chargedBytes() > StackBudget) stackTooDeep(frame);
   }
   [[noreturn]] void stackTooDeep(skCallFrame& frame);
   [[noreturn]] void interrupted(skCallFrame& frame);
@@ -210,6 +212,8 @@ class skInterpreter : public skExecutable {
   skStepHook* m_StepHook = nullptr;
   skNullObject m_NullObject;
   skLocalStack m_Locals;
+  // Script calls running inside their caller's dispatch loop; they count against the stack budget.
+  skLoopFrames m_LoopFrames;
   static constexpr std::sig_atomic_t s_NeverInterrupted = 0;
   const volatile std::sig_atomic_t* m_Interrupt = &s_NeverInterrupted;
   // Object values of null and of the latest self, handed out again instead of made per use.

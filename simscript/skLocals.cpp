@@ -60,7 +60,11 @@ class skLocalLayout::Numbering {
     }
   }
 
-  int loopVariable(const skString& id) { return id.at(0) == '@' ? -1 : slotFor(id); }
+  int loopVariable(const skString& id) {
+    const int slot = id.at(0) == '@' ? -1 : slotFor(id);
+    m_Layout.assigned(slot);
+    return slot;
+  }
 
   void statement(skStatementNode* stat) {
     switch (stat->typeCode()) {
@@ -84,6 +88,11 @@ class skLocalLayout::Numbering {
         auto* node = static_cast<skAssignStatementNode*>(stat);
         expression(node->expr);
         expression(node->target);
+        if (node->target->numIds() == 1) {
+          const skNameNode* target = node->target->idAt(0);
+          if (target->kind() == skNameNode::Indirect) m_Layout.assigned(-1);
+          if (target->kind() == skNameNode::Plain && target->slot() >= 0) m_Layout.assigned(target->slot());
+        }
         break;
       }
       case s_Method:
@@ -128,8 +137,19 @@ skLocalLayout::skLocalLayout(skMethodDefinitionNode& tree) {
     for (unsigned i = 0; i < tree.params->numIds(); ++i) {
       skNameNode* param = tree.params->idAt(i);
       param->setSlot(add(param->id));
+      assigned(param->slot());
     }
   Numbering(*this).statements(tree.stats);
+}
+
+// A slot the method sets; -1: an indirect name, which may set any.
+void skLocalLayout::assigned(int slot) {
+  if (slot < 0) {
+    m_AnyAssigned = true;
+    return;
+  }
+  if (m_Assigned.size() <= static_cast<size_t>(slot)) m_Assigned.resize(static_cast<size_t>(slot) + 1, false);
+  m_Assigned[static_cast<size_t>(slot)] = true;
 }
 
 int skLocalLayout::add(const skString& name) {

@@ -36,12 +36,20 @@ class skLocalLayout {
     const auto found = m_Slots.find(name);
     return found == m_Slots.end() ? -1 : static_cast<int>(found->second);
   }
+  // Whether a call may set the slot: a parameter, a plain assignment target or a loop variable, or
+  // any slot when the method assigns through an indirect name. Other names are never set locals.
+  bool maySet(int slot) const {
+    return m_AnyAssigned || (slot >= 0 && static_cast<size_t>(slot) < m_Assigned.size() && m_Assigned[slot]);
+  }
 
  private:
   class Numbering;
   int add(const skString& name);
+  void assigned(int slot);
 
   std::vector<skString> m_Names;
+  std::vector<bool> m_Assigned;
+  bool m_AnyAssigned = false;
   std::unordered_map<skString, unsigned, skStringTableHash> m_Slots;
 };
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "simscript/skExecutable.h"
+#include "simscript/skParameterUse.h"
 #include "simscript/skParseNode.h"
 
 namespace {
@@ -184,6 +185,7 @@ class Compiler {
     emit(skOp::End);
     if (m_TooLarge) return nullptr;
     listReferenceTemps();
+    m_Out->numberParameters = skParameterUse::numberOnly(*m_Out);
     return std::move(m_Out);
   }
 
@@ -221,7 +223,7 @@ class Compiler {
     in.a = operand.index;
     if (operand.kind == Local) {
       in.c = operand.site;
-      m_Out->names[operand.site].scratch = m_Scratch[0];
+      if (!m_Out->names[operand.site].pinned) m_Out->names[operand.site].scratch = m_Scratch[0];
     }
     return in;
   }
@@ -230,7 +232,7 @@ class Compiler {
     in.kb = operand.kind;
     in.b = operand.index;
     if (operand.kind != Local) return;
-    m_Out->names[operand.site].scratch = m_Scratch[1];
+    if (!m_Out->names[operand.site].pinned) m_Out->names[operand.site].scratch = m_Scratch[1];
     if (siteInD)
       in.d = operand.site;
     else
@@ -261,7 +263,9 @@ class Compiler {
   }
 
   int callSite(const skNameNode* node) {
-    m_Out->calls.push_back({node, skExecutable::builtinNamed(node->id), node->id != "enumerate"});
+    const int builtin = skExecutable::builtinNamed(node->id);
+    const unsigned count = node->args != nullptr ? node->args->numExprs() : 0;
+    m_Out->calls.push_back({node, builtin, node->id != "enumerate", skExecutable::builtinReads(builtin, count, 0)});
     return index(m_Out->calls.size() - 1);
   }
 
@@ -274,10 +278,23 @@ class Compiler {
   // before the value is used.
   Operand pin(Operand operand, bool asNumber) {
     if (operand.kind != Local) return operand;
-    const uint16_t target = slot();
-    unary(skOp::Move, operand, target);
-    if (asNumber) m_Out->code.back().flags |= skInstruction::AsNumber;
-    return {Temp, target};
+    if (!m_Tree.layout->maySet(operand.index)) {
+      // Never a set local: its lookup is the value.
+      const uint16_t target = slot();
+      unary(skOp::Move, operand, target);
+      if (asNumber) m_Out->code.back().flags |= skInstruction::AsNumber;
+      return {Temp, target};
+    }
+    skNameSite& site = m_Out->names[operand.site];
+    site.scratch = slot();
+    site.pinned = true;
+    skInstruction& in = emit(skOp::Pin);
+    in.ka = Local;
+    in.a = operand.index;
+    in.c = operand.site;
+    in.d = site.scratch;
+    if (asNumber) in.flags |= skInstruction::AsNumber;
+    return operand;
   }
 
   // Expressions.
@@ -474,8 +491,25 @@ class Compiler {
     const unsigned count = name->args->numExprs();
     const unsigned first = m_Next;
     for (unsigned i = 0; i < count; ++i) slot();
-    for (unsigned i = 0; i < count; ++i) into(name->args->expr(i), static_cast<uint16_t>(first + i));
+    bool plain = true;
+    for (unsigned i = 0; i < count; ++i) plain = plain && !needsCode(name->args->expr(i));
+    m_ArgumentMoves.clear();
+    for (unsigned i = 0; i < count; ++i) {
+      into(name->args->expr(i), static_cast<uint16_t>(first + i));
+      if (plain && !isLiteral(name->args->expr(i))) {
+        m_ArgumentMoves.push_back(here() - 1);
+        skInstruction& move = m_Out->code.back();
+        move.flags |= skInstruction::FieldArgument;
+        move.b = static_cast<uint16_t>(i);
+      }
+    }
     return static_cast<uint16_t>(first);
+  }
+
+  // The calling instruction, just emitted, is where its arguments' moves find the method called.
+  void pointArgumentsAtCall() {
+    for (int at : m_ArgumentMoves) m_Out->code[static_cast<size_t>(at)].x = here() - 1;
+    m_ArgumentMoves.clear();
   }
 
   void callSelf(const skNameNode* name, uint16_t target) {
@@ -486,6 +520,7 @@ class Compiler {
     in.a = first;
     in.b = narrow(name->args->numExprs());
     in.x = callSite(name);
+    pointArgumentsAtCall();
     m_Next = mark;
   }
 
@@ -510,6 +545,7 @@ class Compiler {
     in.b = first;
     in.c = narrow(name->args->numExprs());
     in.x = site;
+    pointArgumentsAtCall();
     patch(check);
     m_Next = mark;
   }
@@ -843,6 +879,7 @@ class Compiler {
   unsigned m_Blocks = 0;
   bool m_TooLarge = false;
   std::vector<Loop> m_Loops;
+  std::vector<int> m_ArgumentMoves;  // of the call being compiled, whose arguments run no code
   std::unique_ptr<skCompiledMethod> m_Out;
 };
 

@@ -3,6 +3,7 @@
 // object calls, errors (with what a declined error leaves behind), lines, traces and hook calls.
 #include <csignal>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "simscript/skArgumentScope.h"
@@ -132,8 +133,30 @@ class skCompiledRun {
     } else {
       const skLocalSlot& local = m_Slots[index];
       if (__builtin_expect(local.set, 1)) return local.value;
-      return unsetLocal(site, AsNumber ? Reading::Number : Reading::Object);
+      if constexpr (AsNumber) return fieldNumber(site);
+      return unsetLocal(site, Reading::Object);
     }
+  }
+  // An unset local read as a number: the number of the field of self its site found, while self's
+  // children stay the same; else the lookup.
+  SK_INLINE const skValue& fieldNumber(uint16_t index) {
+    skNameSite& site = m_Method.names[index];
+    if (const skTreeNode* child = knownField(site)) {
+      skValue& found = m_Slots[site.scratch].value;
+      found = child->dataAsFloat();
+      return found;
+    }
+    return unsetLocal(index, Reading::Number);
+  }
+  // The same for a plain name, unless a Pin instruction has already looked it up.
+  SK_INLINE skTreeNode* knownField(const skNameSite& site) { return site.pinned ? nullptr : knownField(site.field); }
+  // The child a site found among self's children, while they stay the same (null: look it up).
+  SK_INLINE skTreeNode* knownField(const skFieldCache& cache) {
+    if (cache.child == nullptr) return nullptr;
+    const skTreeNodeObject* tree = selfTree();
+    if (tree == nullptr || tree->getNode() == nullptr || tree->getNode()->childrenStamp() != cache.stamp)
+      return nullptr;
+    return cache.child;
   }
   const skValue& read(uint8_t kind, uint16_t index, uint16_t site, bool asNumber = false) {
     switch (kind) {
@@ -154,13 +177,36 @@ class skCompiledRun {
     return read(kind, index, site);
   }
 
-  // How a found field is read: as its object, as its number only, or as its text only.
-  enum class Reading { Object, Number, Text };
+  // = or != between an unset local whose site found a field of self and a text constant: the field's
+  // text compares as it stands, as its object would (1 equal, 0 not; -1: another case). siteB is
+  // operand b's name site.
+  SK_INLINE int fieldEqualsText(Step in, uint16_t siteB) {
+    uint16_t site;
+    const skValue* text;
+    if (in->ka == Local && in->kb == Constant && !m_Slots[in->a].set) {
+      site = in->c;
+      text = &m_Constants[in->b];
+    } else if (in->kb == Local && in->ka == Constant && !m_Slots[in->b].set) {
+      site = siteB;
+      text = &m_Constants[in->a];
+    } else {
+      return -1;
+    }
+    if (text->type() != skValue::T_String) return -1;
+    const skTreeNode* child = knownField(m_Method.names[site]);
+    if (child == nullptr) return -1;
+    return text->isText(child->data()) ? 1 : 0;
+  }
+
+  // How a found field is read: as its object, as its number only, as its text only, or as its int
+  // only (what reading the object as an int gives).
+  enum class Reading { Object, Number, Text, Int };
 
   // The value of a name whose local is unset, kept in its site's scratch slot.
   [[gnu::noinline]] const skValue& unsetLocal(uint16_t index, Reading how) {
     skNameSite& site = m_Method.names[index];
     skValue& found = m_Slots[site.scratch].value;
+    if (site.pinned) return found;
     if (!lookUp(site, found, how)) found.clear();
     return found;
   }
@@ -195,9 +241,11 @@ class skCompiledRun {
     if (node == nullptr) return Ask;
     const unsigned long long stamp = node->childrenStamp();
     if (stamp != cache.stamp) {
-      skTreeNode* child = node->findChild(name);
+      skTreeNode* child = node->findChild(cache.label.isEmpty() ? name : cache.label);
       if (child == nullptr && object->addIfMissing()) return Ask;
-      cache = {stamp, child};
+      cache.stamp = stamp;
+      cache.child = child;
+      if (child != nullptr && !child->label().sharesText(cache.label)) cache.label = child->label();
     }
     if (cache.child != nullptr) return Child;
     return object->addIfMissing() ? Ask : None;
@@ -210,6 +258,8 @@ class skCompiledRun {
       out = child->dataAsFloat();
     else if (how == Reading::Text)
       out = child->data();
+    else if (how == Reading::Int)
+      out = child->dataAsInt();
     else
       object->readField(child, name, out);
   }
@@ -265,6 +315,8 @@ class skCompiledRun {
   }
   SK_INLINE Step jumpIfNot(Step in) { return readA(in).asBool() ? in + 1 : to(in->x); }
   SK_INLINE Step jumpOnEquality(Step in) {
+    const int known = fieldEqualsText(in, in->d);
+    if (known >= 0) return (known != 0) == (in->op == skOp::JumpIfEqual) ? to(in->x) : in + 1;
     const skValue& left = readCompared(in->ka, in->a, in->c, in->kb, in->b);
     const skValue& right = readCompared(in->kb, in->b, in->d, in->ka, in->a);
     return (left == right) == (in->op == skOp::JumpIfEqual) ? to(in->x) : in + 1;
@@ -330,11 +382,27 @@ class skCompiledRun {
       destination(in) = in->ka == Temp ? m_Slots[in->a].value : m_Constants[in->a];
     else if (m_Slots[in->a].set)
       destination(in) = m_Slots[in->a].value;
+    else if (const skTreeNode* child = (in->flags & skInstruction::AsNumber) != 0 ? knownField(m_Method.names[in->c]) : nullptr)
+      destination(in) = child->dataAsFloat();
     else
       moveFurther(in);
     return in + 1;
   }
   [[gnu::noinline]] void moveFurther(Step in);
+  Reading argumentReading(Step in);
+  SK_INLINE Step pin(Step in) {
+    if (!m_Slots[in->a].set) pinFurther(in);
+    return in + 1;
+  }
+  [[gnu::noinline]] void pinFurther(Step in) {
+    skValue& found = destination(in);
+    skNameSite& site = m_Method.names[in->c];
+    const skTreeNode* child = (in->flags & skInstruction::AsNumber) != 0 ? knownField(site.field) : nullptr;
+    if (child != nullptr)
+      found = child->dataAsFloat();
+    else if (!lookUp(site, found, readingOf(in)))
+      found.clear();
+  }
   SK_INLINE Step toInt(Step in) {
     destination(in) = readA(in).asInt();
     return in + 1;
@@ -389,6 +457,11 @@ class skCompiledRun {
   }
   [[gnu::noinline]] void generalDivision(const skValue& left, const skValue& right, Step in, int op);
   SK_INLINE Step equality(Step in) {
+    const int known = fieldEqualsText(in, static_cast<uint16_t>(in->x));
+    if (known >= 0) {
+      destination(in) = in->op == skOp::Equals ? known != 0 : known == 0;
+      return in + 1;
+    }
     const skValue& left = readCompared(in->ka, in->a, in->c, in->kb, in->b);
     const skValue& right = readCompared(in->kb, in->b, static_cast<uint16_t>(in->x), in->ka, in->a);
     const bool equal = left == right;
@@ -447,6 +520,7 @@ class skCompiledRun {
   SK_INLINE Step assignLocal(Step in) {
     const skValue& value = readA(in);
     skAssignSite& site = m_Method.assigns[static_cast<size_t>(in->x)];
+    if (writeKnownField(site, value)) return in + 1;
     if (!fieldRefused(site.node) && offerToSelf(site, value)) return in + 1;
     skLocalSlot& local = m_Slots[in->d];
     if (in->ka == Temp)
@@ -455,6 +529,14 @@ class skCompiledRun {
       local.value = value;
     local.set = true;
     return in + 1;
+  }
+  // The field of self that the site found while self's children stay the same takes the value, as
+  // offering it to self would.
+  SK_INLINE bool writeKnownField(const skAssignSite& site, const skValue& value) {
+    skTreeNode* child = knownField(site.field);
+    if (child == nullptr) return false;
+    selfTree()->writeField(child, value);
+    return true;
   }
   // skInterpreter::fieldRefused, asking a plain tree-node object self for its stamp without a call.
   bool fieldRefused(const skAssignStatementNode* node) {
@@ -466,7 +548,7 @@ class skCompiledRun {
   [[gnu::noinline]] bool offerToSelf(skAssignSite& site, const skValue& value);
 
   // Self as a plain tree-node object (null: it is not one), asked once per run.
-  skTreeNodeObject* selfTree() {
+  SK_INLINE skTreeNodeObject* selfTree() {
     if (!m_SelfTreeKnown) {
       m_SelfTree = m_Self->treeObject();
       m_SelfTreeKnown = true;
@@ -484,7 +566,105 @@ class skCompiledRun {
   skExecutable* const m_Self;
   skTreeNodeObject* m_SelfTree = nullptr;
   bool m_SelfTreeKnown = false;
+
+  friend struct skLoopCall;
+  // The parsed method that a call of this site would run directly inside the dispatch loop (null: the
+  // call takes the general path). Tracing, built-ins and methods with for-each loops take that path.
+  SK_INLINE skMethodDefinitionNode* loopCallee(skExecutableInterface* target, Step in, skTreeNodeObject*& object) {
+    const skCallSite& site = m_Method.calls[static_cast<size_t>(in->x)];
+    if (m_In.m_Tracing || !site.direct || site.builtin != 0 || !m_In.m_RunCompiled) return nullptr;
+    object = target == m_Self ? selfTree() : target->treeObject();
+    if (object == nullptr) return nullptr;
+    skMethodDefinitionNode* tree = object->parsedMethod(site.node->id);
+    if (tree == nullptr || tree->compiled == nullptr || tree->compiled->hasForEach) return nullptr;
+    return tree;
+  }
+  // A call inside the loop gets a run of its own, which the loop goes on with (`r`) until the call
+  // ends and its caller's run comes back.
+  [[gnu::noinline]] static skCompiledRun* enterLoopCall(skCompiledRun* caller, skTreeNodeObject* self,
+                                                        skMethodDefinitionNode* tree, Step in, unsigned first,
+                                                        unsigned count);
+  struct Resumed {
+    skCompiledRun* run;
+    Step in;
+  };
+  SK_INLINE static Resumed leaveLoopCall(skCompiledRun* run);
+  static void dispatch(skCompiledRun* r);
+  bool m_LoopCallee = false;  // this run is a call that the loop started
 };
+
+// A script call run inside its caller's dispatch loop: its slots, frame and run, set up and taken down
+// as callDirect does on the native stack, its caller's run and where that goes on, and the call below.
+struct skLoopCall {
+  skLoopCall(skInterpreter& interpreter, skLocalStack& locals, skCompiledRun& caller, skTreeNodeObject* self,
+             skMethodDefinitionNode* tree, skValue& out, const skInstruction* resume, skLoopCall* below)
+      : slots(locals, *tree->compiled),
+        frame(tree->location, self, tree->layout.get(), slots.slots, caller.m_Frame.context()),
+        run(interpreter, frame, *tree->compiled, out),
+        caller(caller),
+        resume(resume),
+        below(below) {
+    run.m_SelfTree = self;  // a plain tree-node object, as the call site found
+    run.m_SelfTreeKnown = true;
+    run.m_LoopCallee = true;
+  }
+
+  skCompiledSlots slots;
+  skCallFrame frame;
+  skCompiledRun run;
+  skCompiledRun& caller;
+  const skInstruction* resume;
+  skLoopCall* below;
+};
+
+// The calls that a run started inside its loop end with it, however it ends.
+class skLoopCallScope {
+ public:
+  explicit skLoopCallScope(skLoopFrames& frames) : m_Frames(frames), m_Base(frames.depth()) {}
+  ~skLoopCallScope() {
+    while (m_Frames.depth() > m_Base) pop(m_Frames);
+  }
+  skLoopCallScope(const skLoopCallScope&) = delete;
+  skLoopCallScope& operator=(const skLoopCallScope&) = delete;
+
+  static skLoopCall* top(const skLoopFrames& frames) { return static_cast<skLoopCall*>(frames.top()); }
+  static void pop(skLoopFrames& frames) {
+    skLoopCall* call = top(frames);
+    skLoopCall* below = call->below;
+    call->~skLoopCall();
+    frames.pop(below);
+  }
+
+ private:
+  skLoopFrames& m_Frames;
+  size_t m_Base;
+};
+
+skCompiledRun* skCompiledRun::enterLoopCall(skCompiledRun* caller, skTreeNodeObject* self,
+                                            skMethodDefinitionNode* tree, Step in, unsigned first, unsigned count) {
+  skInterpreter& interpreter = caller->m_In;
+  skLoopFrames& frames = interpreter.m_LoopFrames;
+  skValue& out = caller->destination(in);
+  if (!keeps(in)) out.clear();
+  auto* call = new (frames.room(sizeof(skLoopCall)))
+      skLoopCall(interpreter, interpreter.m_Locals, *caller, self, tree, out, in + 1, skLoopCallScope::top(frames));
+  frames.pushed(call);
+  interpreter.checkStack(call->frame);
+  const skCompiledMethod& compiled = *tree->compiled;
+  const unsigned parameters = static_cast<unsigned>(compiled.parameterSlots.size());
+  if (count > parameters) count = parameters;
+  for (unsigned i = 0; i < count; ++i)
+    call->frame.setLocal(compiled.parameterSlots[i], caller->m_Slots[first + i].value);
+  return &call->run;
+}
+
+skCompiledRun::Resumed skCompiledRun::leaveLoopCall(skCompiledRun* run) {
+  skLoopFrames& frames = run->m_In.m_LoopFrames;
+  skLoopCall* call = skLoopCallScope::top(frames);
+  const Resumed caller{&call->caller, call->resume};
+  skLoopCallScope::pop(frames);
+  return caller;
+}
 
 // The iterators a run starts are gone when it ends, however it ends.
 class skIteratorScope {
@@ -504,6 +684,7 @@ class skIteratorScope {
 
 void skCompiledRun::start(skInterpreter& interpreter, skCallFrame& frame, skCompiledMethod& method,
                           skValue& result) {
+  skLoopCallScope calls(interpreter.m_LoopFrames);
   if (!method.hasForEach) {
     skCompiledRun(interpreter, frame, method, result).run();
     return;
@@ -524,7 +705,10 @@ void skInterpreter::runCompiled(skCallFrame& frame, skCompiledMethod& method, sk
 #pragma GCC diagnostic ignored "-Wgnu-label-as-value"
 #endif
 
-void skCompiledRun::run() {
+void skCompiledRun::run() { dispatch(this); }
+
+// `r` is the running method's run: this one, or that of a call started inside the loop.
+void skCompiledRun::dispatch(skCompiledRun* r) {
 #define SK_LABEL(name) &&op_##name,
 #define SK_LABELS(name) &&op_##name##_0, &&op_##name##_1, &&op_##name##_2, &&op_##name##_3, &&op_##name##_4, \
                         &&op_##name##_5, &&op_##name##_6, &&op_##name##_7, &&op_##name##_8,
@@ -536,60 +720,84 @@ void skCompiledRun::run() {
     in = (step);               \
     goto* labels[in->op];      \
   } while (false)
-#define SK_GO_OR_END(step)     \
-  do {                         \
-    in = (step);               \
-    if (in == nullptr) return; \
-    goto* labels[in->op];      \
+#define SK_GO_OR_END(step)                  \
+  do {                                      \
+    in = (step);                            \
+    if (in == nullptr) goto methodEnded;    \
+    goto* labels[in->op];                   \
   } while (false)
 
-  Step in = m_Code;
+  Step in = r->m_Code;
   goto* labels[in->op];
 
-op_Block: SK_GO(block(in));
-op_Stat: SK_GO_OR_END(statement(in));
-op_Line: SK_GO(line(in));
-op_EndBlock: SK_GO_OR_END(endBlock(in));
-op_Jump: SK_GO_OR_END(jump(in));
-op_JumpIfNot: SK_GO(jumpIfNot(in));
+methodEnded:
+  if (!r->m_LoopCallee) return;
+  {
+    const Resumed caller = leaveLoopCall(r);
+    r = caller.run;
+    SK_GO(caller.in);
+  }
+
+op_Block: SK_GO(r->block(in));
+op_Stat: SK_GO_OR_END(r->statement(in));
+op_Line: SK_GO(r->line(in));
+op_EndBlock: SK_GO_OR_END(r->endBlock(in));
+op_Jump: SK_GO_OR_END(r->jump(in));
+op_JumpIfNot: SK_GO(r->jumpIfNot(in));
 op_JumpUnlessEqual:
-op_JumpIfEqual: SK_GO(jumpOnEquality(in));
-op_Return: SK_GO_OR_END(returnValue(in));
-op_ReturnNone: SK_GO_OR_END(returnNothing(in));
-op_Break: SK_GO_OR_END(breakLoop(in));
-op_RunTree: SK_GO_OR_END(runTree(in));
-op_ForPrep: SK_GO(forPrep(in));
-op_ForLoop: SK_GO_OR_END(forLoop(in));
-op_ForEachInit: SK_GO(forEachInit(in));
-op_ForEachNext: SK_GO(forEachNext(in));
-op_ForEachEnd: SK_GO(forEachEnd(in));
-op_CallResult: SK_GO(callResult(in));
-op_End: return;
-op_Move: SK_GO(move(in));
-op_ToInt: SK_GO(toInt(in));
+op_JumpIfEqual: SK_GO(r->jumpOnEquality(in));
+op_Return: SK_GO_OR_END(r->returnValue(in));
+op_ReturnNone: SK_GO_OR_END(r->returnNothing(in));
+op_Break: SK_GO_OR_END(r->breakLoop(in));
+op_RunTree: SK_GO_OR_END(r->runTree(in));
+op_ForPrep: SK_GO(r->forPrep(in));
+op_ForLoop: SK_GO_OR_END(r->forLoop(in));
+op_ForEachInit: SK_GO(r->forEachInit(in));
+op_ForEachNext: SK_GO(r->forEachNext(in));
+op_ForEachEnd: SK_GO(r->forEachEnd(in));
+op_CallResult: SK_GO(r->callResult(in));
+op_End: goto methodEnded;
+op_Move: SK_GO(r->move(in));
+op_ToInt: SK_GO(r->toInt(in));
 op_Equals:
-op_NotEquals: SK_GO(equality(in));
-op_Not: SK_GO(logicalNot(in));
-op_Negate: SK_GO(negate(in));
-op_Truth: SK_GO(truth(in));
-op_AndJump: SK_GO(shortCircuit(in, false));
-op_OrJump: SK_GO(shortCircuit(in, true));
-op_Stringify: SK_GO(stringify(in));
-op_Concat: SK_GO(concat(in));
-op_LoadSelf: SK_GO(loadSelf(in));
-op_LoadNull: SK_GO(loadNull(in));
-op_GetField: SK_GO(getField(in));
-op_GetFieldSelf: SK_GO(getFieldSelf(in));
-op_SetField: SK_GO(setField(in));
-op_SetFieldSelf: SK_GO(setFieldSelf(in));
-op_CheckTarget: SK_GO(checkTarget(in));
-op_CallSelf: SK_GO(call(m_Self, in->a, in->b, in));
-op_CallObject: SK_GO(call(m_Slots[in->a].value.obj(), in->b, in->c, in));
-op_AssignLocal: SK_GO(assignLocal(in));
-op_EvalTree: SK_GO(evalTree(in));
+op_NotEquals: SK_GO(r->equality(in));
+op_Not: SK_GO(r->logicalNot(in));
+op_Negate: SK_GO(r->negate(in));
+op_Truth: SK_GO(r->truth(in));
+op_AndJump: SK_GO(r->shortCircuit(in, false));
+op_OrJump: SK_GO(r->shortCircuit(in, true));
+op_Stringify: SK_GO(r->stringify(in));
+op_Concat: SK_GO(r->concat(in));
+op_LoadSelf: SK_GO(r->loadSelf(in));
+op_LoadNull: SK_GO(r->loadNull(in));
+op_GetField: SK_GO(r->getField(in));
+op_GetFieldSelf: SK_GO(r->getFieldSelf(in));
+op_SetField: SK_GO(r->setField(in));
+op_SetFieldSelf: SK_GO(r->setFieldSelf(in));
+op_CheckTarget: SK_GO(in->ka == Temp && r->m_Slots[in->a].value.obj() != nullptr ? in + 1 : r->checkTarget(in));
+op_CallSelf: {
+  skTreeNodeObject* object;
+  if (skMethodDefinitionNode* tree = r->loopCallee(r->m_Self, in, object)) {
+    r = enterLoopCall(r, object, tree, in, in->a, in->b);
+    SK_GO(r->m_Code);
+  }
+  SK_GO(r->call(r->m_Self, in->a, in->b, in));
+}
+op_CallObject: {
+  skExecutableInterface* target = r->m_Slots[in->a].value.obj();
+  skTreeNodeObject* object;
+  if (skMethodDefinitionNode* tree = r->loopCallee(target, in, object)) {
+    r = enterLoopCall(r, object, tree, in, in->b, in->c);
+    SK_GO(r->m_Code);
+  }
+  SK_GO(r->call(target, in->b, in->c, in));
+}
+op_AssignLocal: SK_GO(r->assignLocal(in));
+op_EvalTree: SK_GO(r->evalTree(in));
+op_Pin: SK_GO(r->pin(in));
 
 #define SK_PAIR(name, k, KA, KB, HANDLER, Op) \
-  op_##name##_##k: SK_GO((HANDLER<Op, KA, KB>(in)));
+  op_##name##_##k: SK_GO((r->HANDLER<Op, KA, KB>(in)));
 #define SK_PAIRS(name, HANDLER, Op)                                                                  \
   SK_PAIR(name, 0, Temp, Temp, HANDLER, Op) SK_PAIR(name, 1, Temp, Local, HANDLER, Op)               \
   SK_PAIR(name, 2, Temp, Constant, HANDLER, Op) SK_PAIR(name, 3, Local, Temp, HANDLER, Op)           \
@@ -621,7 +829,41 @@ op_EvalTree: SK_GO(evalTree(in));
 // as it was for a for loop's bound.
 void skCompiledRun::moveFurther(Step in) {
   skValue& out = destination(in);
-  if (!lookUp(m_Method.names[in->c], out, readingOf(in)) && !keeps(in)) out.clear();
+  const Reading how = (in->flags & skInstruction::FieldArgument) != 0 ? argumentReading(in) : readingOf(in);
+  if (!lookUp(m_Method.names[in->c], out, how) && !keeps(in)) out.clear();
+}
+
+// How a field moved as argument b of the call at x is read: as its object, or as what the method or
+// built-in function called takes of it (a compiled method's parameter that cannot tell a number from
+// the object; the int, float or text a built-in function reads). The call's other arguments run no
+// code, so it calls what it would call now. A step hook or tracing could see the difference in a
+// method's frame, so neither may be on.
+skCompiledRun::Reading skCompiledRun::argumentReading(Step in) {
+  if (m_In.m_StepHook != nullptr || m_In.m_Tracing || !m_In.m_RunCompiled) return Reading::Object;
+  const skInstruction& call = m_Code[in->x];
+  skCallSite& site = m_Method.calls[static_cast<size_t>(call.x)];
+  if (!site.direct) return Reading::Object;
+  skTreeNodeObject* object = nullptr;
+  if (call.op == skOp::CallSelf) {
+    object = selfTree();
+  } else {
+    skExecutableInterface* target = m_Slots[call.a].value.obj();
+    object = target == nullptr ? nullptr : target == m_Self ? selfTree() : target->treeObject();
+  }
+  if (object == nullptr) return Reading::Object;
+  if (site.builtin != 0 && knownBuiltin(site, object)) {
+    switch (in->b == 0 ? site.builtinReads : 0) {
+      case 'i': return Reading::Int;
+      case 'f': return Reading::Number;
+      case 't': return Reading::Text;
+      default: return Reading::Object;
+    }
+  }
+  const skMethodDefinitionNode* tree = object->parsedMethod(site.node->id);
+  if (tree == nullptr || tree->compiled == nullptr) return Reading::Object;
+  const skCompiledMethod& method = *tree->compiled;
+  const bool number = in->b < method.parameterSlots.size() && in->b < 32 && ((method.numberParameters >> in->b) & 1u) != 0;
+  return number ? Reading::Number : Reading::Object;
 }
 
 void skCompiledRun::generalDivision(const skValue& left, const skValue& right, Step in, int op) {

@@ -41,22 +41,6 @@ void skTreeNode::adoptChildren()
     (*m_children)[i]->m_parent = this;
 }
 
-void skTreeNode::setIntData(int value)
-{
-  m_writtenInt = value;
-  m_float = static_cast<float>(value); // the decimal text reads back as the int rounded to a float
-  m_floatKnown = true;
-  m_pending = Pending::Int;
-}
-
-void skTreeNode::setFloatData(float value)
-{
-  m_writtenFloat = value;
-  m_float = skFloatReadBack(value);
-  m_floatKnown = true;
-  m_pending = Pending::Float;
-}
-
 void skTreeNode::writeText() const
 {
   char text[64];

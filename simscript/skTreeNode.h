@@ -4,6 +4,7 @@
 #include <memory>
 #include <unordered_map>
 
+#include "simscript/skNumber.h"
 #include "simscript/skPointerList.h"
 #include "simscript/skString.h"
 
@@ -41,8 +42,21 @@ public:
   }
   // The data becomes the "%d" text of the int or the "%f" text of the float. The text is written
   // when first asked for; the numbers it reads as are known at once.
-  void setIntData(int value);
-  void setFloatData(float value);
+  void setIntData(int value) {
+    m_writtenInt = value;
+    m_float = static_cast<float>(value); // the decimal text reads back as the int rounded to a float
+    m_floatKnown = true;
+    m_pending = Pending::Int;
+  }
+  void setFloatData(float value) {
+    m_writtenFloat = value;
+    // A whole number up to 2^24 is written with zero decimals and reads back as itself.
+    const bool whole = value >= -16777216.0f && value <= 16777216.0f &&
+                       static_cast<float>(static_cast<int>(value)) == value;
+    m_float = whole ? value : skFloatReadBack(value);
+    m_floatKnown = true;
+    m_pending = Pending::Float;
+  }
 
   bool dataAsBool() const { return m_pending == Pending::None && m_data == "true"; }
   int dataAsInt() const;

@@ -60,11 +60,13 @@ void skTreeNodeObject::releaseNode() {
   }
   m_Node = nullptr;
   forgetLastMethod();
+  if (m_MethodCache == nullptr) return;
   delete m_MethodCache;
   m_MethodCache = nullptr;
 }
 
 void skTreeNodeObject::forgetLastMethod() {
+  if (m_LastMethod == nullptr) return;
   m_LastMethodName = skString();
   m_LastMethod = nullptr;
 }
@@ -79,12 +81,13 @@ skMethodDefinitionNode* skTreeNodeObject::cachedMethod(const skString& name) {
   return tree;
 }
 
+// An iterator shows each child through one object: what it holds is let go only when it holds any.
 void skTreeNodeObject::setNode(const skString& location, skTreeNode* node, bool owns) {
-  m_FieldObjects.clear();
+  if (!m_FieldObjects.empty()) m_FieldObjects.clear();
   m_NextFieldObject = 0;
   releaseNode();
-  m_Location = location;
-  m_PendingName = skString();
+  if (!m_Location.sharesText(location)) m_Location = location;
+  if (m_PendingName.length() > 0) m_PendingName = skString();
   m_PendingIndex = -1;
   m_Node = node;
   m_Owns = owns;

@@ -54,7 +54,16 @@ class skTreeNodeObject : public skExecutable, public skTreeNodeWatcher {
   // For callers that found the child which getField or setField of name would use (the interpreter
   // keeps it while the node's children stay the same): what getField gives for it, and setField.
   void readField(skTreeNode* child, const skString& name, skValue& value) { fieldObject(child, name, -1, value); }
-  void writeField(skTreeNode* child, const skValue& value) { assign(child, value); }
+  void writeField(skTreeNode* child, const skValue& value) {
+    if (value.type() == skValue::T_Float)
+      child->setFloatData(value.asFloat());
+    else if (value.type() == skValue::T_Int)
+      child->setIntData(value.asInt());
+    else if (value.type() == skValue::T_String)
+      child->setData(value.asString());
+    else
+      assign(child, value);
+  }
 
   // The parsed method that callMethod would run for a call of name (other than "enumerate"), null
   // when it has none parsed.

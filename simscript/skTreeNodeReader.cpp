@@ -65,6 +65,11 @@ skString skTreeNodeReader::lexeme() const
   return skString(m_lexeme->data(), m_lexemeLength);
 }
 
+skString skTreeNodeReader::label()
+{
+  return *m_labels.insert(lexeme()).first;
+}
+
 void skTreeNodeReader::recordError(const char* message)
 {
   if (!m_error) {
@@ -155,7 +160,7 @@ skTreeNode* skTreeNodeReader::readNode(skTreeNode* parent, unsigned depth)
     parent->addChild(node);
   switch (lex()) {
   case T_Label:
-    node->setLabel(lexeme());
+    node->setLabel(label());
     switch (lex()) {
     case T_Text:
       node->setData(lexeme());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <unordered_set>
 #include <vector>
 
 #include "simscript/skString.h"
@@ -31,6 +32,9 @@ private:
   void pushBack() { m_pushedBack = true; }
   void recordError(const char* message);
   skString lexeme() const;
+  // The label text, one record for each distinct text in the file: lookups by a label found before
+  // then compare no characters.
+  skString label();
   void addToLexeme(int c);
   skTreeNode* readNode(skTreeNode* parent, unsigned depth);
   void readAfterText(skTreeNode* node, skTreeNode* parent, unsigned depth);
@@ -45,4 +49,8 @@ private:
   bool m_error = false;
   const char* m_errorMessage = nullptr;
   bool m_sharedBuffer;
+  struct LabelHash {
+    size_t operator()(const skString& label) const { return label.tableHash(); }
+  };
+  std::unordered_set<skString, LabelHash> m_labels;
 };

@@ -35,6 +35,8 @@ skValue& skValue::assignValue(const skValue& other)
   const Type type = other.m_type;
   if (type == T_Object) {
     skSharedObject* record = other.m_object;
+    if (m_type == T_Object && m_object == record)
+      return *this;
     record->count++;
     setKind(T_Object);
     m_object = record;
@@ -90,11 +92,6 @@ void skValue::assignObject(skExecutableInterface* object, bool owned)
   skSharedObject* record = new skSharedObject{object, owned, 1};
   setKind(T_Object);
   m_object = record;
-}
-
-skExecutableInterface* skValue::obj() const
-{
-  return m_type == T_Object ? m_object->executable : nullptr;
 }
 
 // An object value without an object answers what an object that overrides nothing answers.
@@ -229,7 +226,7 @@ bool skValue::operator==(const skValue& other) const
     return false;
   }
   case T_String:
-    return other.asString() == m_string;
+    return (other.m_type == T_String ? other.m_string : other.asString()) == m_string;
   case T_Int:
     return other.asInt() == m_int;
   case T_Float:

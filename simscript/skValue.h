@@ -8,6 +8,14 @@
 
 class skExecutableInterface;
 
+// The scalar reads and writes that the interpreter's dispatch loop does on every operand stay inline
+// however large the loop grows (when optimising, as the loop's own handlers do).
+#ifdef __OPTIMIZE__
+#define SK_VALUE_INLINE [[gnu::always_inline]] inline
+#else
+#define SK_VALUE_INLINE inline
+#endif
+
 // The record shared by every skValue that holds one object. An owned object is deleted with the
 // record when the last value lets go of it.
 struct skSharedObject {
@@ -58,12 +66,12 @@ public:
   }
   skValue& operator=(const skString& text);
   skValue& operator=(const char* text);
-  skValue& operator=(int value) {
+  SK_VALUE_INLINE skValue& operator=(int value) {
     setKind(T_Int);
     m_int = value;
     return *this;
   }
-  skValue& operator=(float value) {
+  SK_VALUE_INLINE skValue& operator=(float value) {
     setKind(T_Float);
     m_float = value;
     return *this;
@@ -73,7 +81,7 @@ public:
     m_char = value;
     return *this;
   }
-  skValue& operator=(bool value) {
+  SK_VALUE_INLINE skValue& operator=(bool value) {
     setKind(T_Bool);
     m_bool = value;
     return *this;
@@ -90,17 +98,23 @@ public:
   // Whether the value holds a text or an object record (clear has something to let go of).
   bool holdsReference() const { return m_type == T_Object || !m_string.isEmpty(); }
   // The object of an object value, null for the other kinds.
-  skExecutableInterface* obj() const;
+  skExecutableInterface* obj() const { return m_type == T_Object ? m_object->executable : nullptr; }
   // Whether this value and other hold one object record that no other value holds.
   bool onlyHolderBesides(const skValue& other) const {
     return m_type == T_Object && other.m_type == T_Object && m_object == other.m_object && m_object->count == 2;
   }
 
-  int asInt() const { return m_type == T_Int ? m_int : convertToInt(); }
-  float asFloat() const { return m_type == T_Float ? m_float : convertToFloat(); }
+  SK_VALUE_INLINE int asInt() const { return m_type == T_Int ? m_int : convertToInt(); }
+  SK_VALUE_INLINE float asFloat() const {
+    if (m_type == T_Float) return m_float;
+    return m_type == T_Int ? static_cast<float>(m_int) : convertToFloat();
+  }
   bool asBool() const;
   char asChar() const;
   skString asString() const;
+
+  // Whether the value is a text equal to text (what == gives for a text value and a text).
+  bool isText(const skString& text) const { return m_type == T_String && m_string == text; }
 
   // The other value converted to this value's kind, then compared; not symmetric.
   bool operator==(const skValue& other) const;
@@ -112,7 +126,7 @@ private:
   int convertToInt() const;
   float convertToFloat() const;
   void releaseObject();
-  void setKind(Type type) {
+  SK_VALUE_INLINE void setKind(Type type) {
     if (m_type == T_Object) releaseObject();
     m_type = type;
   }

@@ -248,6 +248,113 @@ TEST(Evaluator, InterruptFlagStopsAnEndlessLoop) {
   EXPECT_EQ(script.runError("y = 1;"), "");
 }
 
+// A name on the left of an operator is read before the right side runs code, even when it is a
+// field that the code changes; a name that is nowhere fails before that code runs.
+TEST(Evaluator, LeftOperandIsReadBeforeTheRightSideRuns) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"return field + bump();", "float 8.000000"},
+      {"if (field < bump() + 7) {\n  return 1;\n}\nreturn 0;", "int 1"},
+      {"return missing + bump();", "error test:m1:0-Field missing not found\n, field 7"},
+      {"x = 2;\nreturn x * bump() + field;", "float 11.000000"},
+  };
+  for (const auto& [body, expected] : cases) {
+    TestScript script({{"field", "7"}, {"bump", "() { field = 9; return 1; }"}});
+    std::string outcome;
+    try {
+      outcome = describe(script.run(body));
+    } catch (const skException& e) {
+      outcome = std::string("error ") + e.toString().c_str() + ", field " + script.run("return field;").asString().c_str();
+    }
+    EXPECT_EQ(outcome, expected) << body;
+  }
+}
+
+// Script calls of script methods run inside the caller's dispatch loop in the compiled form. Each
+// must still show the hook its own frame and lines, end with its frames and slots given back however
+// it ends, and see a step hook that native code attaches in the middle of a call.
+TEST(Evaluator, NestedScriptCallsShowTheirOwnFramesAndUnwind) {
+  struct Recorder : skStepHook {
+    bool beforeStatement(skCallFrame& frame, int) override {
+      log += std::string(frame.location().c_str()) + ":" + std::to_string(frame.line()) + " ";
+      return true;
+    }
+    bool afterBlock(skCallFrame& frame) override {
+      log += std::string("end ") + frame.location().c_str() + " ";
+      return true;
+    }
+    bool onScriptError(skCallFrame* frame, const skException& error) override {
+      log += std::string("error ") + frame->location().c_str() + " " + error.toString().c_str();
+      return false;  // declined: the method goes on
+    }
+    void breakpoint(skCallFrame*) override {}
+    std::string log;
+  };
+  // Attaches the recorder when a script calls Hooks.attach().
+  struct Attacher : skExecutable {
+    bool callMethod(const skString& name, const skArgumentList& args, skValue& result,
+                    skCallContext& context) override {
+      if (name != "attach") return skExecutable::callMethod(name, args, result, context);
+      context.getInterpreter()->setStepHook(hook);
+      return true;
+    }
+    Recorder* hook = nullptr;
+  };
+  const std::pair<const char*, const char*> methods[] = {
+      {"outer", "(n) {\n  x = inner(n);\n  return x + 1;\n}"},
+      {"inner", "(n) {\n  if (n > 0) {\n    return inner(n - 1);\n  }\n  return q;\n}"},
+      {"attaching", "(n) {\n  if (n < 1) {\n    Hooks.attach();\n    return 5;\n  }\n  y = attaching(n - 1);\n  return y * 2;\n}"},
+  };
+  struct Run {
+    std::string error;  // of outer(40), with no hook
+    std::string declined;  // the hook's log of outer(2), errors declined
+    std::string attached;  // the hook's log once attaching(3) attached it three calls deep
+    int attachedResult = 0;
+  };
+  auto runAll = [&methods](bool compiled) {
+    TestScript script({methods[0], methods[1], methods[2]});
+    script.interpreter.setRunCompiled(compiled);
+    Recorder recorder;
+    Attacher attacher;
+    attacher.hook = &recorder;
+    script.interpreter.addGlobal("Hooks", skValue(&attacher, false));
+    Run run;
+    run.error = script.runError("return outer(40);");
+    EXPECT_EQ(script.context.getTopFrame(), nullptr);
+    script.interpreter.setStepHook(&recorder);
+    script.run("return outer(2);");
+    run.declined = recorder.log;
+    script.interpreter.setStepHook(nullptr);
+    recorder.log.clear();
+    run.attachedResult = script.run("return attaching(3);").asInt();
+    run.attached = recorder.log;
+    script.interpreter.setStepHook(nullptr);
+    EXPECT_EQ(script.context.getTopFrame(), nullptr);
+    return run;
+  };
+  const Run tree = runAll(false);
+  const Run compiled = runAll(true);
+  EXPECT_EQ(compiled.error, "test:inner:3-Field q not found\n");
+  EXPECT_EQ(compiled.error, tree.error);
+  EXPECT_NE(compiled.declined.find("error test:inner test:inner:3-Field q not found"), std::string::npos)
+      << compiled.declined;
+  EXPECT_EQ(compiled.declined, tree.declined);
+  EXPECT_EQ(compiled.attachedResult, 40);
+  // Attached three calls deep, the hook sees the rest of every waiting caller.
+  size_t waiting = 0;
+  for (size_t at = compiled.attached.find("test:attaching:5 "); at != std::string::npos;
+       at = compiled.attached.find("test:attaching:5 ", at + 1))
+    ++waiting;
+  EXPECT_EQ(waiting, 3u) << compiled.attached;
+  EXPECT_EQ(compiled.attached, tree.attached);
+
+  // Calls inside the loop use no native stack; each counts a nested call's share of the budget, so
+  // deep recursion still runs and runaway recursion still stops.
+  TestScript deep({{"down", "(n) {\n  if (n > 0) {\n    return down(n - 1) + 1;\n  }\n  return 0;\n}"}});
+  EXPECT_EQ(deep.run("return down(1500);").asInt(), 1500);
+  EXPECT_EQ(deep.runError("return down(100000);"), "test:down:0-Script nesting too deep\n");
+  EXPECT_EQ(deep.run("return down(20);").asInt(), 20);
+}
+
 TEST(Evaluator, DeepExpressionIsARuntimeErrorNotAStackOverflow) {
   TestScript script;
   std::string deep = "return ";

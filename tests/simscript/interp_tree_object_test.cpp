@@ -120,6 +120,26 @@ TEST(TreeNodeObject, NumberOfAFieldFollowsWritesToIt) {
   EXPECT_EQ(script.run("n = \"x\"; return n + 0;").asFloat(), 0.0f);
 }
 
+// A method that only reads a parameter as a number may be given a field's number instead of its
+// object, but never where a step hook can look at the method's frame.
+TEST(TreeNodeObject, StepHookSeesFieldArgumentsAsTheirObjects) {
+  struct LocalKinds : skStepHook {
+    bool beforeStatement(skCallFrame& frame, int) override {
+      if (const skValue* v = frame.findLocal("v")) kinds += std::to_string(v->type());
+      return true;
+    }
+    bool afterBlock(skCallFrame&) override { return true; }
+    bool onScriptError(skCallFrame*, const skException&) override { return true; }
+    void breakpoint(skCallFrame*) override {}
+    std::string kinds;
+  } hook;
+  TestScript script({{"n", "2.5"}, {"twice", "(v) { return v * 2; }"}});
+  EXPECT_EQ(script.run("return twice(n) + twice(n);").asFloat(), 10.0f);
+  script.interpreter.setStepHook(&hook);
+  EXPECT_EQ(script.run("return twice(n) + twice(n);").asFloat(), 10.0f);
+  EXPECT_EQ(hook.kinds, "00");  // skValue::T_Object at each call's statement
+}
+
 // A method whose text changes: the object that ran it keeps the parsed method; an object made
 // afresh over the same node parses the new text.
 TEST(TreeNodeObject, EditedMethodTextReachesNewObjectsOnly) {
