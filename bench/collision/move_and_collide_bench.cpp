@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/box_mesh.h"
 #include "bench/support/physics_crates.h"
 #include "bench/support/side_by_side.h"
 #include "engine/core/Services.h"
@@ -74,22 +75,6 @@ private:
     Model tree;
 };
 
-std::unique_ptr<collision::CollisionModel3D> CrateMesh() {
-    auto mesh = collision::newCollisionModel3D(true);
-    const float h = kObjectHalf;
-    const float v[8][3] = {{-h, -h, -h}, {h, -h, -h}, {h, h, -h}, {-h, h, -h},
-                           {-h, -h, h},  {h, -h, h},  {h, h, h},  {-h, h, h}};
-    const int faces[6][4] = {{0, 1, 2, 3}, {4, 5, 6, 7}, {0, 1, 5, 4}, {3, 2, 6, 7}, {0, 3, 7, 4}, {1, 2, 6, 5}};
-    for (const auto& f : faces) {
-        mesh->addTriangle(v[f[0]][0], v[f[0]][1], v[f[0]][2], v[f[1]][0], v[f[1]][1], v[f[1]][2], v[f[2]][0],
-                          v[f[2]][1], v[f[2]][2]);
-        mesh->addTriangle(v[f[0]][0], v[f[0]][1], v[f[0]][2], v[f[2]][0], v[f[2]][1], v[f[2]][2], v[f[3]][0],
-                          v[f[3]][1], v[f[3]][2]);
-    }
-    mesh->finalize();
-    return mesh;
-}
-
 class BenchLevel : public CollisionLevel {
 public:
     int CollisionPawnCount() const override { return 0; }
@@ -107,7 +92,8 @@ public:
     PhysicsManager* physics = nullptr;
     const WorldManager* world = nullptr;
     const Forest* forest = nullptr;
-    std::unique_ptr<collision::CollisionModel3D> mesh = CrateMesh();
+    std::unique_ptr<collision::CollisionModel3D> mesh =
+        bench::BoxCollisionMesh({-kObjectHalf, -kObjectHalf, -kObjectHalf}, {kObjectHalf, kObjectHalf, kObjectHalf});
 };
 
 class Walker : public CollisionMover {

@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/box_mesh.h"
 #include "bench/support/physics_crates.h"
 #include "bench/support/side_by_side.h"
 #include "engine/core/Services.h"
@@ -73,15 +74,7 @@ class Models : public ModelLoader, public TextureLoader, public GroundHeight, pu
 public:
     Models() {
         object.bounds = Box({-5, 0, -5}, {5, 10, 5}, Identity());
-        object.collisionModel = collision::newCollisionModel3D(true);
-        const float c[8][3] = {{-5, 0, -5}, {5, 0, -5}, {5, 10, -5}, {-5, 10, -5},
-                               {-5, 0, 5},  {5, 0, 5},  {5, 10, 5},  {-5, 10, 5}};
-        const int faces[12][3] = {{0, 1, 2}, {0, 2, 3}, {4, 6, 5}, {4, 7, 6}, {0, 4, 5}, {0, 5, 1},
-                                  {3, 2, 6}, {3, 6, 7}, {0, 3, 7}, {0, 7, 4}, {1, 5, 6}, {1, 6, 2}};
-        for (const auto& f : faces)
-            object.collisionModel->addTriangle(c[f[0]][0], c[f[0]][1], c[f[0]][2], c[f[1]][0], c[f[1]][1], c[f[1]][2],
-                                               c[f[2]][0], c[f[2]][1], c[f[2]][2]);
-        object.collisionModel->finalize();
+        object.collisionModel = bench::BoxCollisionMesh({-5, 0, -5}, {5, 10, 5});
         tree.bounds = Box({-5, 0, -5}, {5, 30, 5}, Identity());
         crate.bounds = Box({-3, -3, -3}, {3, 3, 3}, Identity());
     }
