@@ -13,6 +13,7 @@
 
 class skAssignStatementNode;
 class skExpressionNode;
+class skMethodDefinitionNode;
 class skNameNode;
 class skStatementNode;
 class skTreeNode;
@@ -154,6 +155,11 @@ struct skCallSite {
   char builtinReads;  // what the built-in function reads of a field given as first argument (skExecutable)
   const skTreeNodeObject* builtinFor = nullptr;
   unsigned long long builtinStamp = 0;
+  // The method that a call run inside the dispatch loop found last: the object, its methods stamp
+  // then, and the parsed method with its compiled form.
+  const skTreeNodeObject* loopFor = nullptr;
+  unsigned long long loopStamp = 0;
+  skMethodDefinitionNode* loopMethod = nullptr;
 };
 
 // One text joined by a Concat instruction.
@@ -182,8 +188,11 @@ class skCompiledMethod {
   // The temporaries that can hold a text or an object when a call ends; the rest only ever hold
   // numbers, so a call's end leaves them as they are.
   std::vector<uint16_t> referenceTemps;
+  // What a call's end releases: every local, then the referenceTemps.
+  std::vector<uint16_t> releaseSlots;
   bool hasForEach = false;
   std::vector<uint16_t> parameterSlots;  // the slot of each parameter, in order
+  bool parametersInOrder = false;        // parameter i has slot i (no name is given twice)
   // Bit i: parameter i cannot tell a field's object from the field's number (skParameterUse.h).
   uint32_t numberParameters = 0;
   std::vector<skInstruction> code;

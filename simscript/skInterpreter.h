@@ -213,7 +213,7 @@ class skInterpreter : public skExecutable {
   skNullObject m_NullObject;
   skLocalStack m_Locals;
   // Script calls running inside their caller's dispatch loop; they count against the stack budget.
-  skLoopFrames m_LoopFrames;
+  skLoopFrames m_LoopFrames{StackBudget};
   static constexpr std::sig_atomic_t s_NeverInterrupted = 0;
   const volatile std::sig_atomic_t* m_Interrupt = &s_NeverInterrupted;
   // Object values of null and of the latest self, handed out again instead of made per use.

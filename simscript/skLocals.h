@@ -71,12 +71,13 @@ class skLocalStack {
     release(slots, count);
     giveBack(slots, count);
   }
-  // The same for a call whose slots past its first `locals` are temporaries that never read as set,
-  // of which only those at `referenceTemps` can hold a text or an object.
-  void pop(skLocalSlot* slots, unsigned count, unsigned locals, const std::vector<uint16_t>& referenceTemps) {
-    release(slots, locals);
-    for (const uint16_t temp : referenceTemps)
-      if (slots[temp].value.holdsReference()) slots[temp].value.clear();
+  // The same for a call of which only the slots at `release` can be set or hold a text or an object
+  // (the others are temporaries that only ever hold numbers).
+  void pop(skLocalSlot* slots, unsigned count, const std::vector<uint16_t>& release) {
+    for (const uint16_t i : release) {
+      slots[i].set = false;
+      if (slots[i].value.holdsReference()) slots[i].value.clear();
+    }
     giveBack(slots, count);
   }
 
@@ -88,7 +89,7 @@ class skLocalStack {
     }
   }
   void giveBack(skLocalSlot* slots, unsigned count) {
-    if (count != 0 && slots == m_Blocks[m_Current].slots.get() && m_Current > 0) {
+    if (m_Current > 0 && count != 0 && slots == m_Blocks[m_Current].slots.get()) {
       backToPreviousBlock();
     } else {
       m_Next = slots != nullptr ? slots : m_Next;

@@ -1,11 +1,11 @@
 // Room for the records of script calls that run inside their caller's dispatch loop
-// (skRunCompiled.cpp). Records of one size sit in blocks that never move and are reused call after
-// call, so such a call allocates nothing once its depth has been reached before.
+// (skRunCompiled.cpp). The records sit in one array indexed by depth: the stack budget bounds how
+// many such calls can run at once, so the array is made once, at that size, and never moves; its
+// pages are touched only as deep as calls have gone.
 #pragma once
 
 #include <cstddef>
 #include <memory>
-#include <vector>
 
 class skLoopFrames {
  public:
@@ -13,30 +13,33 @@ class skLoopFrames {
   // nested call took on the native stack before, so the nesting limit stays where it was.
   static constexpr unsigned long BytesPerCall = 464;
 
+  // Room for as many calls as a budget of native stack bytes can be charged with, and one more: the
+  // call that passes the budget is made before the check stops it.
+  explicit skLoopFrames(unsigned long budget) : m_Capacity(budget / BytesPerCall + 2) {}
+
   size_t depth() const { return m_Depth; }
   unsigned long chargedBytes() const { return m_Depth * BytesPerCall; }
 
-  // Room for one more record (every record has the same size); pushed() counts it once it is made.
-  void* room(size_t size) {
-    const size_t block = m_Depth / PerBlock;
-    if (block == m_Blocks.size()) m_Blocks.push_back(std::make_unique<unsigned char[]>(PerBlock * size));
-    return m_Blocks[block].get() + (m_Depth % PerBlock) * size;
+  // Room for the next record, all records being of type Record (null: the array is full, which the
+  // budget keeps from happening).
+  template <class Record>
+  void* room() {
+    if (m_Depth == m_Capacity) return nullptr;
+    if (!m_Records) m_Records.reset(new unsigned char[m_Capacity * sizeof(Record)]);
+    return m_Records.get() + m_Depth * sizeof(Record);
   }
-  void pushed(void* record) {
-    ++m_Depth;
-    m_Top = record;
-  }
+  // Counts the record made in room().
+  void pushed() { ++m_Depth; }
   // The latest record (null: none).
-  void* top() const { return m_Top; }
-  // Forgets the latest record (its owner has destroyed it); the one below becomes the latest.
-  void pop(void* below) {
-    --m_Depth;
-    m_Top = below;
+  template <class Record>
+  Record* top() const {
+    return m_Depth == 0 ? nullptr : reinterpret_cast<Record*>(m_Records.get()) + (m_Depth - 1);
   }
+  // Forgets the latest record (its owner has destroyed it).
+  void pop() { --m_Depth; }
 
  private:
-  static constexpr size_t PerBlock = 256;
-  std::vector<std::unique_ptr<unsigned char[]>> m_Blocks;
+  size_t m_Capacity;
+  std::unique_ptr<unsigned char[]> m_Records;
   size_t m_Depth = 0;
-  void* m_Top = nullptr;
 };

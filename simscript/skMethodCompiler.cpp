@@ -181,6 +181,9 @@ class Compiler {
     if (m_Tree.params != nullptr)
       for (unsigned i = 0; i < m_Tree.params->numIds(); ++i)
         m_Out->parameterSlots.push_back(static_cast<uint16_t>(m_Tree.params->idAt(i)->slot()));
+    m_Out->parametersInOrder = true;
+    for (size_t i = 0; i < m_Out->parameterSlots.size(); ++i)
+      if (m_Out->parameterSlots[i] != i) m_Out->parametersInOrder = false;
     block(m_Tree.stats, 0);
     emit(skOp::End);
     if (m_TooLarge) return nullptr;
@@ -207,6 +210,8 @@ class Compiler {
       if (!writesNoReference(in.op) && in.d < holds.size()) holds[in.d] = true;
     for (unsigned slot = m_Out->localCount; slot < holds.size(); ++slot)
       if (holds[slot]) m_Out->referenceTemps.push_back(static_cast<uint16_t>(slot));
+    for (unsigned slot = 0; slot < m_Out->localCount; ++slot) m_Out->releaseSlots.push_back(static_cast<uint16_t>(slot));
+    m_Out->releaseSlots.insert(m_Out->releaseSlots.end(), m_Out->referenceTemps.begin(), m_Out->referenceTemps.end());
   }
 
   int here() const { return static_cast<int>(m_Out->code.size()); }

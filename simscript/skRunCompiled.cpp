@@ -89,7 +89,7 @@ class skCompiledSlots {
  public:
   skCompiledSlots(skLocalStack& stack, const skCompiledMethod& method)
       : m_Stack(stack), m_Method(method), slots(stack.push(method.slotCount)) {}
-  ~skCompiledSlots() { m_Stack.pop(slots, m_Method.slotCount, m_Method.localCount, m_Method.referenceTemps); }
+  ~skCompiledSlots() { m_Stack.pop(slots, m_Method.slotCount, m_Method.releaseSlots); }
   skCompiledSlots(const skCompiledSlots&) = delete;
   skCompiledSlots& operator=(const skCompiledSlots&) = delete;
 
@@ -106,6 +106,12 @@ class skCompiledRun {
   skCompiledRun(skInterpreter& interpreter, skCallFrame& frame, skCompiledMethod& method, skValue& result)
       : m_In(interpreter), m_Frame(frame), m_Method(method), m_Result(result), m_Code(method.code.data()),
         m_Slots(frame.slots()), m_Constants(method.constants.data()), m_Self(interpreter.selfOf(frame)) {}
+  // A call that the loop runs, of a method of a plain tree-node object.
+  skCompiledRun(skInterpreter& interpreter, skCallFrame& frame, skCompiledMethod& method, skValue& result,
+                skTreeNodeObject* self)
+      : m_In(interpreter), m_Frame(frame), m_Method(method), m_Result(result), m_Code(method.code.data()),
+        m_Slots(frame.slots()), m_Constants(method.constants.data()), m_Self(self), m_SelfTree(self),
+        m_SelfTreeKnown(true), m_LoopCallee(true) {}
 
   void run();
   // Runs a method in its frame; the iterators its for-each loops start are gone when it ends.
@@ -566,17 +572,27 @@ class skCompiledRun {
   skExecutable* const m_Self;
   skTreeNodeObject* m_SelfTree = nullptr;
   bool m_SelfTreeKnown = false;
+  bool m_LoopCallee = false;  // this run is a call that the loop started
 
   friend struct skLoopCall;
   // The parsed method that a call of this site would run directly inside the dispatch loop (null: the
   // call takes the general path). Tracing, built-ins and methods with for-each loops take that path.
   SK_INLINE skMethodDefinitionNode* loopCallee(skExecutableInterface* target, Step in, skTreeNodeObject*& object) {
-    const skCallSite& site = m_Method.calls[static_cast<size_t>(in->x)];
-    if (m_In.m_Tracing || !site.direct || site.builtin != 0 || !m_In.m_RunCompiled) return nullptr;
+    if (m_In.m_Tracing || !m_In.m_RunCompiled) return nullptr;
     object = target == m_Self ? selfTree() : target->treeObject();
     if (object == nullptr) return nullptr;
+    skCallSite& site = m_Method.calls[static_cast<size_t>(in->x)];
+    if (object == site.loopFor && object->methodsStamp() == site.loopStamp) return site.loopMethod;
+    return findLoopCallee(site, object);
+  }
+  // The same looked up, and kept in the site while the object's methods stay the same.
+  [[gnu::noinline]] static skMethodDefinitionNode* findLoopCallee(skCallSite& site, skTreeNodeObject* object) {
+    if (!site.direct || site.builtin != 0) return nullptr;
     skMethodDefinitionNode* tree = object->parsedMethod(site.node->id);
     if (tree == nullptr || tree->compiled == nullptr || tree->compiled->hasForEach) return nullptr;
+    site.loopFor = object;
+    site.loopStamp = object->methodsStamp();
+    site.loopMethod = tree;
     return tree;
   }
   // A call inside the loop gets a run of its own, which the loop goes on with (`r`) until the call
@@ -590,53 +606,51 @@ class skCompiledRun {
   };
   SK_INLINE static Resumed leaveLoopCall(skCompiledRun* run);
   static void dispatch(skCompiledRun* r);
-  bool m_LoopCallee = false;  // this run is a call that the loop started
 };
 
-// A script call run inside its caller's dispatch loop: its slots, frame and run, set up and taken down
-// as callDirect does on the native stack, its caller's run and where that goes on, and the call below.
+// A script call run inside its caller's dispatch loop: its frame and run over slots taken from the
+// interpreter's stack of locals, its caller's run and where that goes on. end() takes it down as
+// callDirect's scope does on the native stack: the frame first, then the slots.
 struct skLoopCall {
-  skLoopCall(skInterpreter& interpreter, skLocalStack& locals, skCompiledRun& caller, skTreeNodeObject* self,
-             skMethodDefinitionNode* tree, skValue& out, const skInstruction* resume, skLoopCall* below)
-      : slots(locals, *tree->compiled),
-        frame(tree->location, self, tree->layout.get(), slots.slots, caller.m_Frame.context()),
-        run(interpreter, frame, *tree->compiled, out),
+  skLoopCall(skInterpreter& interpreter, skLocalSlot* slots, skCompiledRun& caller, skTreeNodeObject* self,
+             skMethodDefinitionNode* tree, skValue& out, const skInstruction* resume)
+      : frame(tree->location, self, tree->layout.get(), slots, caller.m_Frame.context()),
+        run(interpreter, frame, *tree->compiled, out, self),
         caller(caller),
-        resume(resume),
-        below(below) {
-    run.m_SelfTree = self;  // a plain tree-node object, as the call site found
-    run.m_SelfTreeKnown = true;
-    run.m_LoopCallee = true;
+        resume(resume) {}
+
+  void end(skLocalStack& locals) {
+    skLocalSlot* const slots = frame.slots();
+    const skCompiledMethod& method = run.m_Method;
+    this->~skLoopCall();
+    locals.pop(slots, method.slotCount, method.releaseSlots);
   }
 
-  skCompiledSlots slots;
   skCallFrame frame;
   skCompiledRun run;
   skCompiledRun& caller;
   const skInstruction* resume;
-  skLoopCall* below;
 };
 
 // The calls that a run started inside its loop end with it, however it ends.
 class skLoopCallScope {
  public:
-  explicit skLoopCallScope(skLoopFrames& frames) : m_Frames(frames), m_Base(frames.depth()) {}
+  explicit skLoopCallScope(skInterpreter& interpreter)
+      : m_In(interpreter), m_Base(interpreter.m_LoopFrames.depth()) {}
   ~skLoopCallScope() {
-    while (m_Frames.depth() > m_Base) pop(m_Frames);
+    while (m_In.m_LoopFrames.depth() > m_Base) pop(m_In);
   }
   skLoopCallScope(const skLoopCallScope&) = delete;
   skLoopCallScope& operator=(const skLoopCallScope&) = delete;
 
-  static skLoopCall* top(const skLoopFrames& frames) { return static_cast<skLoopCall*>(frames.top()); }
-  static void pop(skLoopFrames& frames) {
-    skLoopCall* call = top(frames);
-    skLoopCall* below = call->below;
-    call->~skLoopCall();
-    frames.pop(below);
+  static skLoopCall* top(const skInterpreter& interpreter) { return interpreter.m_LoopFrames.top<skLoopCall>(); }
+  static void pop(skInterpreter& interpreter) {
+    top(interpreter)->end(interpreter.m_Locals);
+    interpreter.m_LoopFrames.pop();
   }
 
  private:
-  skLoopFrames& m_Frames;
+  skInterpreter& m_In;
   size_t m_Base;
 };
 
@@ -644,25 +658,34 @@ skCompiledRun* skCompiledRun::enterLoopCall(skCompiledRun* caller, skTreeNodeObj
                                             skMethodDefinitionNode* tree, Step in, unsigned first, unsigned count) {
   skInterpreter& interpreter = caller->m_In;
   skLoopFrames& frames = interpreter.m_LoopFrames;
+  void* room = frames.room<skLoopCall>();
+  if (room == nullptr) interpreter.stackTooDeep(caller->m_Frame);
   skValue& out = caller->destination(in);
   if (!keeps(in)) out.clear();
-  auto* call = new (frames.room(sizeof(skLoopCall)))
-      skLoopCall(interpreter, interpreter.m_Locals, *caller, self, tree, out, in + 1, skLoopCallScope::top(frames));
-  frames.pushed(call);
-  interpreter.checkStack(call->frame);
   const skCompiledMethod& compiled = *tree->compiled;
+  skLocalSlot* slots = interpreter.m_Locals.push(compiled.slotCount);
+  auto* call = new (room) skLoopCall(interpreter, slots, *caller, self, tree, out, in + 1);
+  frames.pushed();
+  interpreter.checkStack(call->frame);
   const unsigned parameters = static_cast<unsigned>(compiled.parameterSlots.size());
   if (count > parameters) count = parameters;
-  for (unsigned i = 0; i < count; ++i)
-    call->frame.setLocal(compiled.parameterSlots[i], caller->m_Slots[first + i].value);
+  const skLocalSlot* arguments = caller->m_Slots + first;
+  if (compiled.parametersInOrder) {
+    for (unsigned i = 0; i < count; ++i) {
+      slots[i].value = arguments[i].value;
+      slots[i].set = true;
+    }
+  } else {
+    for (unsigned i = 0; i < count; ++i) call->frame.setLocal(compiled.parameterSlots[i], arguments[i].value);
+  }
   return &call->run;
 }
 
 skCompiledRun::Resumed skCompiledRun::leaveLoopCall(skCompiledRun* run) {
-  skLoopFrames& frames = run->m_In.m_LoopFrames;
-  skLoopCall* call = skLoopCallScope::top(frames);
+  skInterpreter& interpreter = run->m_In;
+  skLoopCall* call = skLoopCallScope::top(interpreter);
   const Resumed caller{&call->caller, call->resume};
-  skLoopCallScope::pop(frames);
+  skLoopCallScope::pop(interpreter);
   return caller;
 }
 
@@ -684,7 +707,7 @@ class skIteratorScope {
 
 void skCompiledRun::start(skInterpreter& interpreter, skCallFrame& frame, skCompiledMethod& method,
                           skValue& result) {
-  skLoopCallScope calls(interpreter.m_LoopFrames);
+  skLoopCallScope calls(interpreter);
   if (!method.hasForEach) {
     skCompiledRun(interpreter, frame, method, result).run();
     return;

@@ -53,6 +53,7 @@ void skTreeNodeObject::leaveWatch() {
 
 // An owned tree goes with its owner, and every object still pointing into it forgets its node.
 void skTreeNodeObject::releaseNode() {
+  methodsChanged();
   if (m_Owns && m_Node != nullptr) {
     skTreeNode* node = m_Node;
     if (m_Watch != nullptr) m_Watch->forgetAll();
@@ -284,12 +285,14 @@ bool skTreeNodeObject::callMethod(const skString& name, const skArgumentList& ar
   tree->location = location;
   if (m_MethodCache == nullptr) m_MethodCache = new skMethodCache;
   m_MethodCache->insertEntry(name, tree);
+  methodsChanged();
   try {
     interpreter->runParseTree(location, this, tree, arguments, result, context);
   } catch (...) {
     if (m_MethodCache != nullptr && m_MethodCache->value(name) == tree) {
       if (m_LastMethod == tree) forgetLastMethod();
       m_MethodCache->del(name);
+      methodsChanged();
     }
     throw;
   }

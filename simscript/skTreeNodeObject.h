@@ -72,6 +72,9 @@ class skTreeNodeObject : public skExecutable, public skTreeNodeWatcher {
     if (m_LastMethod != nullptr && name.sharesText(m_LastMethodName)) return m_LastMethod;
     return cachedMethod(name);
   }
+  // A number unique in the process, renewed whenever what parsedMethod gives for any name may change
+  // (a method parsed or dropped, the node changed or forgotten), so a caller may keep what it found.
+  unsigned long long methodsStamp() const { return m_MethodsStamp; }
 
   // Objects for children and enumerated nodes are made here, so derived classes make their own kind.
   virtual skTreeNodeObject* makeTreeNodeObject(const skString& location, skTreeNode* node, bool owns);
@@ -82,7 +85,10 @@ class skTreeNodeObject : public skExecutable, public skTreeNodeWatcher {
 
  private:
   const skTreeNode* watchedNode() const override { return m_Node; }
-  void forgetNode() override { m_Node = nullptr; }
+  void forgetNode() override {
+    m_Node = nullptr;
+    methodsChanged();
+  }
   void joinWatch(skTreeNodeWatch* watch);
   void leaveWatch();
   void releaseNode();
@@ -121,6 +127,9 @@ class skTreeNodeObject : public skExecutable, public skTreeNodeWatcher {
   skMethodDefinitionNode* m_LastMethod = nullptr;
   skMethodDefinitionNode* cachedMethod(const skString& name);
   void forgetLastMethod();
+  void methodsChanged() { m_MethodsStamp = ++s_MethodsStamps; }
+  unsigned long long m_MethodsStamp = ++s_MethodsStamps;
+  static inline unsigned long long s_MethodsStamps = 0;
   bool m_AddIfMissing = false;
   // Whether the object is of this class or skScriptFileObject (-1: not known yet).
   signed char m_PlainClass = -1;
