@@ -229,6 +229,31 @@ TEST(TreeNodeObject, ForEachObjectsKeptOrCalledShowTheirOwnChild) {
   }
 }
 
+// A call site run inside the dispatch loop keeps the method it ran last: it must run each object's own
+// method, also when a for-each loop shows the next child through the same object, and none once the
+// object's node is gone.
+TEST(TreeNodeObject, CallSitesRunTheMethodOfTheObjectCalledNow) {
+  for (const bool compiled : {true, false}) {
+    TestScript script({{"list", ""}, {"empty", ""}});
+    script.interpreter.setRunCompiled(compiled);
+    skTreeNode* list = script.root->findChild("list");
+    for (const char* text : {"() { return \"a\"; }", "() { return \"b\"; }", "(x) { return x; }"}) {
+      auto* child = new skTreeNode(skString("item"));
+      auto* get = new skTreeNode(skString("get"));
+      get->setData(text);
+      child->addChild(get);
+      list->addChild(child);
+    }
+    EXPECT_STREQ(script.run("s = \"\"; for each c in list { for i = 0 to 3 { s = s # c.get(i); } } return s;")
+                     .asString()
+                     .c_str(),
+                 "aaabbb012");
+    EXPECT_EQ(script.runError("c = list.item; s = \"\"; for i = 0 to 4 { if (i = 2) { self.list = empty; } "
+                              "s = s # c.get(); } return s;"),
+              "test:m2:0-Method get not found\n");
+  }
+}
+
 // A field compared with a text is compared by its text, whichever way the method runs and whatever
 // was last written to it.
 TEST(TreeNodeObject, FieldComparedWithTextComparesItsText) {
