@@ -190,6 +190,8 @@ class skCompiledMethod {
   std::vector<uint16_t> referenceTemps;
   // What a call's end releases: every local, then the referenceTemps.
   std::vector<uint16_t> releaseSlots;
+  // The same for a call given every parameter: fewer when the method reads no name but them.
+  std::vector<uint16_t> releaseWithParameters;
   bool hasForEach = false;
   std::vector<uint16_t> parameterSlots;  // the slot of each parameter, in order
   bool parametersInOrder = false;        // parameter i has slot i (no name is given twice)

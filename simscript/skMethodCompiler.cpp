@@ -212,6 +212,24 @@ class Compiler {
       if (holds[slot]) m_Out->referenceTemps.push_back(static_cast<uint16_t>(slot));
     for (unsigned slot = 0; slot < m_Out->localCount; ++slot) m_Out->releaseSlots.push_back(static_cast<uint16_t>(slot));
     m_Out->releaseSlots.insert(m_Out->releaseSlots.end(), m_Out->referenceTemps.begin(), m_Out->referenceTemps.end());
+    listReleaseWithParameters();
+  }
+  // When every name the method reads is a parameter and every parameter is given, no name is ever
+  // looked up further: the scratch slots and the temporaries of Pin instructions stay as they were.
+  void listReleaseWithParameters() {
+    const size_t parameters = m_Out->parameterSlots.size();
+    bool onlyParameters = m_Out->parametersInOrder;
+    for (const skNameSite& site : m_Out->names)
+      if (site.node->slot() < 0 || static_cast<size_t>(site.node->slot()) >= parameters) onlyParameters = false;
+    if (!onlyParameters) {
+      m_Out->releaseWithParameters = m_Out->releaseSlots;
+      return;
+    }
+    std::vector<bool> holds(m_Out->slotCount, false);
+    for (const skInstruction& in : m_Out->code)
+      if (!writesNoReference(in.op) && in.op != skOp::Pin && in.d < holds.size()) holds[in.d] = true;
+    for (unsigned slot = 0; slot < m_Out->slotCount; ++slot)
+      if (slot < m_Out->localCount || holds[slot]) m_Out->releaseWithParameters.push_back(static_cast<uint16_t>(slot));
   }
 
   int here() const { return static_cast<int>(m_Out->code.size()); }

@@ -101,17 +101,19 @@ class skCompiledSlots {
   skLocalSlot* const slots;
 };
 
+struct skLoopCall;
+
 class skCompiledRun {
  public:
   skCompiledRun(skInterpreter& interpreter, skCallFrame& frame, skCompiledMethod& method, skValue& result)
       : m_In(interpreter), m_Frame(frame), m_Method(method), m_Result(result), m_Code(method.code.data()),
         m_Slots(frame.slots()), m_Constants(method.constants.data()), m_Self(interpreter.selfOf(frame)) {}
-  // A call that the loop runs, of a method of a plain tree-node object.
+  // The run of a call that the loop runs, of a method of a plain tree-node object.
   skCompiledRun(skInterpreter& interpreter, skCallFrame& frame, skCompiledMethod& method, skValue& result,
-                skTreeNodeObject* self)
+                skTreeNodeObject* self, skLoopCall* call)
       : m_In(interpreter), m_Frame(frame), m_Method(method), m_Result(result), m_Code(method.code.data()),
         m_Slots(frame.slots()), m_Constants(method.constants.data()), m_Self(self), m_SelfTree(self),
-        m_SelfTreeKnown(true), m_LoopCallee(true) {}
+        m_SelfTreeKnown(true), m_LoopCall(call) {}
 
   void run();
   // Runs a method in its frame; the iterators its for-each loops start are gone when it ends.
@@ -275,6 +277,7 @@ class skCompiledRun {
 
   // Leaving blocks early: a step hook is told afterBlock for each.
   void leave(unsigned blocks) {
+    if (m_In.m_StepHook == nullptr) return;
     for (unsigned i = 0; i < blocks && m_In.m_StepHook != nullptr; ++i) m_In.m_StepHook->afterBlock(m_Frame);
   }
   // A break goes to the end of the loop it leaves, or ends the method (no loop, or a step hook asked
@@ -572,22 +575,22 @@ class skCompiledRun {
   skExecutable* const m_Self;
   skTreeNodeObject* m_SelfTree = nullptr;
   bool m_SelfTreeKnown = false;
-  bool m_LoopCallee = false;  // this run is a call that the loop started
+  skLoopCall* const m_LoopCall = nullptr;  // the record of this run when the loop started it
 
   friend struct skLoopCall;
   // The parsed method that a call of this site would run directly inside the dispatch loop (null: the
   // call takes the general path). Tracing, built-ins and methods with for-each loops take that path.
   SK_INLINE skMethodDefinitionNode* loopCallee(skExecutableInterface* target, Step in, skTreeNodeObject*& object) {
-    if (m_In.m_Tracing || !m_In.m_RunCompiled) return nullptr;
+    skCallSite& site = m_Method.calls[static_cast<size_t>(in->x)];
+    if (m_In.m_Tracing || site.builtin != 0 || !m_In.m_RunCompiled) return nullptr;
     object = target == m_Self ? selfTree() : target->treeObject();
     if (object == nullptr) return nullptr;
-    skCallSite& site = m_Method.calls[static_cast<size_t>(in->x)];
     if (object == site.loopFor && object->methodsStamp() == site.loopStamp) return site.loopMethod;
     return findLoopCallee(site, object);
   }
   // The same looked up, and kept in the site while the object's methods stay the same.
   [[gnu::noinline]] static skMethodDefinitionNode* findLoopCallee(skCallSite& site, skTreeNodeObject* object) {
-    if (!site.direct || site.builtin != 0) return nullptr;
+    if (!site.direct) return nullptr;
     skMethodDefinitionNode* tree = object->parsedMethod(site.node->id);
     if (tree == nullptr || tree->compiled == nullptr || tree->compiled->hasForEach) return nullptr;
     site.loopFor = object;
@@ -613,23 +616,27 @@ class skCompiledRun {
 // callDirect's scope does on the native stack: the frame first, then the slots.
 struct skLoopCall {
   skLoopCall(skInterpreter& interpreter, skLocalSlot* slots, skCompiledRun& caller, skTreeNodeObject* self,
-             skMethodDefinitionNode* tree, skValue& out, const skInstruction* resume)
+             skMethodDefinitionNode* tree, skValue& out, const skInstruction* resume,
+             const std::vector<uint16_t>& release)
       : frame(tree->location, self, tree->layout.get(), slots, caller.m_Frame.context()),
-        run(interpreter, frame, *tree->compiled, out, self),
+        run(interpreter, frame, *tree->compiled, out, self, this),
         caller(caller),
-        resume(resume) {}
+        resume(resume),
+        release(release) {}
 
   void end(skLocalStack& locals) {
     skLocalSlot* const slots = frame.slots();
-    const skCompiledMethod& method = run.m_Method;
+    const unsigned count = run.m_Method.slotCount;
+    const std::vector<uint16_t>& slotsToRelease = release;
     this->~skLoopCall();
-    locals.pop(slots, method.slotCount, method.releaseSlots);
+    locals.pop(slots, count, slotsToRelease);
   }
 
   skCallFrame frame;
   skCompiledRun run;
   skCompiledRun& caller;
   const skInstruction* resume;
+  const std::vector<uint16_t>& release;  // the slots that its end releases
 };
 
 // The calls that a run started inside its loop end with it, however it ends.
@@ -664,10 +671,11 @@ skCompiledRun* skCompiledRun::enterLoopCall(skCompiledRun* caller, skTreeNodeObj
   if (!keeps(in)) out.clear();
   const skCompiledMethod& compiled = *tree->compiled;
   skLocalSlot* slots = interpreter.m_Locals.push(compiled.slotCount);
-  auto* call = new (room) skLoopCall(interpreter, slots, *caller, self, tree, out, in + 1);
+  const unsigned parameters = static_cast<unsigned>(compiled.parameterSlots.size());
+  auto* call = new (room) skLoopCall(interpreter, slots, *caller, self, tree, out, in + 1,
+                                     count >= parameters ? compiled.releaseWithParameters : compiled.releaseSlots);
   frames.pushed();
   interpreter.checkStack(call->frame);
-  const unsigned parameters = static_cast<unsigned>(compiled.parameterSlots.size());
   if (count > parameters) count = parameters;
   const skLocalSlot* arguments = caller->m_Slots + first;
   if (compiled.parametersInOrder) {
@@ -683,9 +691,10 @@ skCompiledRun* skCompiledRun::enterLoopCall(skCompiledRun* caller, skTreeNodeObj
 
 skCompiledRun::Resumed skCompiledRun::leaveLoopCall(skCompiledRun* run) {
   skInterpreter& interpreter = run->m_In;
-  skLoopCall* call = skLoopCallScope::top(interpreter);
+  skLoopCall* call = run->m_LoopCall;
   const Resumed caller{&call->caller, call->resume};
-  skLoopCallScope::pop(interpreter);
+  call->end(interpreter.m_Locals);
+  interpreter.m_LoopFrames.pop();
   return caller;
 }
 
@@ -754,7 +763,7 @@ void skCompiledRun::dispatch(skCompiledRun* r) {
   goto* labels[in->op];
 
 methodEnded:
-  if (!r->m_LoopCallee) return;
+  if (r->m_LoopCall == nullptr) return;
   {
     const Resumed caller = leaveLoopCall(r);
     r = caller.run;

@@ -53,7 +53,6 @@ void skTreeNodeObject::leaveWatch() {
 
 // An owned tree goes with its owner, and every object still pointing into it forgets its node.
 void skTreeNodeObject::releaseNode() {
-  methodsChanged();
   if (m_Owns && m_Node != nullptr) {
     skTreeNode* node = m_Node;
     if (m_Watch != nullptr) m_Watch->forgetAll();
@@ -64,6 +63,7 @@ void skTreeNodeObject::releaseNode() {
   if (m_MethodCache == nullptr) return;
   delete m_MethodCache;
   m_MethodCache = nullptr;
+  methodsChanged();
 }
 
 void skTreeNodeObject::forgetLastMethod() {

@@ -72,8 +72,9 @@ class skTreeNodeObject : public skExecutable, public skTreeNodeWatcher {
     if (m_LastMethod != nullptr && name.sharesText(m_LastMethodName)) return m_LastMethod;
     return cachedMethod(name);
   }
-  // A number unique in the process, renewed whenever what parsedMethod gives for any name may change
-  // (a method parsed or dropped, the node changed or forgotten), so a caller may keep what it found.
+  // A number unique in the process, renewed whenever a method is parsed or dropped and when the node
+  // changes or is forgotten while methods are parsed: while it stays the same, parsedMethod gives
+  // what it gave before for any name it found a method for, so a caller may keep that.
   unsigned long long methodsStamp() const { return m_MethodsStamp; }
 
   // Objects for children and enumerated nodes are made here, so derived classes make their own kind.
@@ -87,7 +88,7 @@ class skTreeNodeObject : public skExecutable, public skTreeNodeWatcher {
   const skTreeNode* watchedNode() const override { return m_Node; }
   void forgetNode() override {
     m_Node = nullptr;
-    methodsChanged();
+    if (m_MethodCache != nullptr) methodsChanged();
   }
   void joinWatch(skTreeNodeWatch* watch);
   void leaveWatch();
