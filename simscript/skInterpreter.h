@@ -187,6 +187,13 @@ class skInterpreter : public skExecutable {
     const auto here = reinterpret_cast<uintptr_t>(__builtin_frame_address(0));
     if (m_StackBase > here && m_StackBase - here + m_LoopFrames.chargedBytes() > StackBudget) stackTooDeep(frame);
   }
+  // How many calls may be running inside dispatch loops (skLoopFrames) before a call that a loop
+  // whose calls see the stack at `here` starts passes the budget as checkStack measures it there.
+  size_t loopDepthLimit(uintptr_t here) const {
+    if (m_StackBase <= here) return SIZE_MAX;
+    const uintptr_t used = m_StackBase - here;
+    return used > StackBudget ? 0 : (StackBudget - used) / skLoopFrames::BytesPerCall;
+  }
   [[noreturn]] void stackTooDeep(skCallFrame& frame);
   [[noreturn]] void interrupted(skCallFrame& frame);
   // Errors that stop the script whatever a step hook answers.

@@ -576,6 +576,8 @@ class skCompiledRun {
   skTreeNodeObject* m_SelfTree = nullptr;
   bool m_SelfTreeKnown = false;
   skLoopCall* const m_LoopCall = nullptr;  // the record of this run when the loop started it
+  // The depth of skLoopFrames past which a call that this run's loop starts is too deep.
+  size_t m_LoopDepthLimit = 0;
 
   friend struct skLoopCall;
   // The parsed method that a call of this site would run directly inside the dispatch loop (null: the
@@ -600,7 +602,7 @@ class skCompiledRun {
   }
   // A call inside the loop gets a run of its own, which the loop goes on with (`r`) until the call
   // ends and its caller's run comes back.
-  [[gnu::noinline]] static skCompiledRun* enterLoopCall(skCompiledRun* caller, skTreeNodeObject* self,
+  SK_INLINE static skCompiledRun* enterLoopCall(skCompiledRun* caller, skTreeNodeObject* self,
                                                         skMethodDefinitionNode* tree, Step in, unsigned first,
                                                         unsigned count);
   struct Resumed {
@@ -675,7 +677,8 @@ skCompiledRun* skCompiledRun::enterLoopCall(skCompiledRun* caller, skTreeNodeObj
   auto* call = new (room) skLoopCall(interpreter, slots, *caller, self, tree, out, in + 1,
                                      count >= parameters ? compiled.releaseWithParameters : compiled.releaseSlots);
   frames.pushed();
-  interpreter.checkStack(call->frame);
+  call->run.m_LoopDepthLimit = caller->m_LoopDepthLimit;
+  if (frames.depth() > caller->m_LoopDepthLimit) interpreter.stackTooDeep(call->frame);
   if (count > parameters) count = parameters;
   const skLocalSlot* arguments = caller->m_Slots + first;
   if (compiled.parametersInOrder) {
@@ -739,6 +742,10 @@ void skInterpreter::runCompiled(skCallFrame& frame, skCompiledMethod& method, sk
 
 void skCompiledRun::run() { dispatch(this); }
 
+// The stack address that a function called from the dispatch loop sees as its frame: where checkStack
+// measured the calls that the loop starts when a function out of the loop started them.
+[[gnu::noinline]] static uintptr_t callersStack() { return reinterpret_cast<uintptr_t>(__builtin_frame_address(0)); }
+
 // `r` is the running method's run: this one, or that of a call started inside the loop.
 void skCompiledRun::dispatch(skCompiledRun* r) {
 #define SK_LABEL(name) &&op_##name,
@@ -759,6 +766,7 @@ void skCompiledRun::dispatch(skCompiledRun* r) {
     goto* labels[in->op];                   \
   } while (false)
 
+  r->m_LoopDepthLimit = r->m_In.loopDepthLimit(callersStack());
   Step in = r->m_Code;
   goto* labels[in->op];
 
