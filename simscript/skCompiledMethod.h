@@ -156,10 +156,13 @@ struct skCallSite {
   const skTreeNodeObject* builtinFor = nullptr;
   unsigned long long builtinStamp = 0;
   // The method that a call run inside the dispatch loop found last: the object, its methods stamp
-  // then, and the parsed method with its compiled form.
+  // then, the parsed method with its compiled form, how many of the arguments its parameters take and
+  // what the call's end releases.
   const skTreeNodeObject* loopFor = nullptr;
   unsigned long long loopStamp = 0;
   skMethodDefinitionNode* loopMethod = nullptr;
+  const std::vector<uint16_t>* loopRelease = nullptr;
+  uint16_t loopArguments = 0;
 };
 
 // One text joined by a Concat instruction.

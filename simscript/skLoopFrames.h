@@ -24,22 +24,35 @@ class skLoopFrames {
   // budget keeps from happening).
   template <class Record>
   void* room() {
-    if (m_Depth == m_Capacity) return nullptr;
-    if (!m_Records) m_Records.reset(new unsigned char[m_Capacity * sizeof(Record)]);
-    return m_Records.get() + m_Depth * sizeof(Record);
+    if (m_Next != m_End) return m_Next;
+    if (m_Records) return nullptr;
+    m_Records.reset(new unsigned char[m_Capacity * sizeof(Record)]);
+    m_Next = m_Records.get();
+    m_End = m_Next + m_Capacity * sizeof(Record);
+    return m_Next;
   }
   // Counts the record made in room().
-  void pushed() { ++m_Depth; }
+  template <class Record>
+  void pushed() {
+    m_Next += sizeof(Record);
+    ++m_Depth;
+  }
   // The latest record (null: none).
   template <class Record>
   Record* top() const {
-    return m_Depth == 0 ? nullptr : reinterpret_cast<Record*>(m_Records.get()) + (m_Depth - 1);
+    return m_Depth == 0 ? nullptr : reinterpret_cast<Record*>(m_Next - sizeof(Record));
   }
   // Forgets the latest record (its owner has destroyed it).
-  void pop() { --m_Depth; }
+  template <class Record>
+  void pop() {
+    m_Next -= sizeof(Record);
+    --m_Depth;
+  }
 
  private:
   size_t m_Capacity;
   std::unique_ptr<unsigned char[]> m_Records;
+  unsigned char* m_Next = nullptr;
+  unsigned char* m_End = nullptr;
   size_t m_Depth = 0;
 };

@@ -110,10 +110,10 @@ class skCompiledRun {
         m_Slots(frame.slots()), m_Constants(method.constants.data()), m_Self(interpreter.selfOf(frame)) {}
   // The run of a call that the loop runs, of a method of a plain tree-node object.
   skCompiledRun(skInterpreter& interpreter, skCallFrame& frame, skCompiledMethod& method, skValue& result,
-                skTreeNodeObject* self, skLoopCall* call)
+                skTreeNodeObject* self, skLoopCall* call, size_t loopDepthLimit)
       : m_In(interpreter), m_Frame(frame), m_Method(method), m_Result(result), m_Code(method.code.data()),
         m_Slots(frame.slots()), m_Constants(method.constants.data()), m_Self(self), m_SelfTree(self),
-        m_SelfTreeKnown(true), m_LoopCall(call) {}
+        m_SelfTreeKnown(true), m_LoopCall(call), m_LoopDepthLimit(loopDepthLimit) {}
 
   void run();
   // Runs a method in its frame; the iterators its for-each loops start are gone when it ends.
@@ -580,31 +580,37 @@ class skCompiledRun {
   size_t m_LoopDepthLimit = 0;
 
   friend struct skLoopCall;
-  // The parsed method that a call of this site would run directly inside the dispatch loop (null: the
-  // call takes the general path). Tracing, built-ins and methods with for-each loops take that path.
-  SK_INLINE skMethodDefinitionNode* loopCallee(skExecutableInterface* target, Step in, skTreeNodeObject*& object) {
+  // The site, when a call of it with `count` arguments would run its parsed method directly inside the
+  // dispatch loop (null: the call takes the general path). Tracing, built-ins and methods with
+  // for-each loops take that path.
+  SK_INLINE const skCallSite* loopCallee(skExecutableInterface* target, Step in, unsigned count,
+                                         skTreeNodeObject*& object) {
     skCallSite& site = m_Method.calls[static_cast<size_t>(in->x)];
     if (m_In.m_Tracing || site.builtin != 0 || !m_In.m_RunCompiled) return nullptr;
     object = target == m_Self ? selfTree() : target->treeObject();
     if (object == nullptr) return nullptr;
-    if (object == site.loopFor && object->methodsStamp() == site.loopStamp) return site.loopMethod;
-    return findLoopCallee(site, object);
+    if (object == site.loopFor && object->methodsStamp() == site.loopStamp) return &site;
+    return findLoopCallee(site, object, count);
   }
   // The same looked up, and kept in the site while the object's methods stay the same.
-  [[gnu::noinline]] static skMethodDefinitionNode* findLoopCallee(skCallSite& site, skTreeNodeObject* object) {
+  [[gnu::noinline]] static const skCallSite* findLoopCallee(skCallSite& site, skTreeNodeObject* object,
+                                                           unsigned count) {
     if (!site.direct) return nullptr;
     skMethodDefinitionNode* tree = object->parsedMethod(site.node->id);
     if (tree == nullptr || tree->compiled == nullptr || tree->compiled->hasForEach) return nullptr;
+    const skCompiledMethod& compiled = *tree->compiled;
+    const size_t parameters = compiled.parameterSlots.size();
     site.loopFor = object;
     site.loopStamp = object->methodsStamp();
     site.loopMethod = tree;
-    return tree;
+    site.loopArguments = static_cast<uint16_t>(count < parameters ? count : parameters);
+    site.loopRelease = count >= parameters ? &compiled.releaseWithParameters : &compiled.releaseSlots;
+    return &site;
   }
   // A call inside the loop gets a run of its own, which the loop goes on with (`r`) until the call
-  // ends and its caller's run comes back.
+  // ends and its caller's run comes back. Its arguments are this run's slots from `first` on.
   SK_INLINE static skCompiledRun* enterLoopCall(skCompiledRun* caller, skTreeNodeObject* self,
-                                                        skMethodDefinitionNode* tree, Step in, unsigned first,
-                                                        unsigned count);
+                                                const skCallSite& site, Step in, unsigned first);
   struct Resumed {
     skCompiledRun* run;
     Step in;
@@ -621,7 +627,7 @@ struct skLoopCall {
              skMethodDefinitionNode* tree, skValue& out, const skInstruction* resume,
              const std::vector<uint16_t>& release)
       : frame(tree->location, self, tree->layout.get(), slots, caller.m_Frame.context()),
-        run(interpreter, frame, *tree->compiled, out, self, this),
+        run(interpreter, frame, *tree->compiled, out, self, this, caller.m_LoopDepthLimit),
         caller(caller),
         resume(resume),
         release(release) {}
@@ -655,7 +661,7 @@ class skLoopCallScope {
   static skLoopCall* top(const skInterpreter& interpreter) { return interpreter.m_LoopFrames.top<skLoopCall>(); }
   static void pop(skInterpreter& interpreter) {
     top(interpreter)->end(interpreter.m_Locals);
-    interpreter.m_LoopFrames.pop();
+    interpreter.m_LoopFrames.pop<skLoopCall>();
   }
 
  private:
@@ -663,23 +669,21 @@ class skLoopCallScope {
   size_t m_Base;
 };
 
-skCompiledRun* skCompiledRun::enterLoopCall(skCompiledRun* caller, skTreeNodeObject* self,
-                                            skMethodDefinitionNode* tree, Step in, unsigned first, unsigned count) {
+skCompiledRun* skCompiledRun::enterLoopCall(skCompiledRun* caller, skTreeNodeObject* self, const skCallSite& site,
+                                            Step in, unsigned first) {
   skInterpreter& interpreter = caller->m_In;
   skLoopFrames& frames = interpreter.m_LoopFrames;
   void* room = frames.room<skLoopCall>();
   if (room == nullptr) interpreter.stackTooDeep(caller->m_Frame);
   skValue& out = caller->destination(in);
   if (!keeps(in)) out.clear();
+  skMethodDefinitionNode* tree = site.loopMethod;
   const skCompiledMethod& compiled = *tree->compiled;
   skLocalSlot* slots = interpreter.m_Locals.push(compiled.slotCount);
-  const unsigned parameters = static_cast<unsigned>(compiled.parameterSlots.size());
-  auto* call = new (room) skLoopCall(interpreter, slots, *caller, self, tree, out, in + 1,
-                                     count >= parameters ? compiled.releaseWithParameters : compiled.releaseSlots);
-  frames.pushed();
-  call->run.m_LoopDepthLimit = caller->m_LoopDepthLimit;
+  auto* call = new (room) skLoopCall(interpreter, slots, *caller, self, tree, out, in + 1, *site.loopRelease);
+  frames.pushed<skLoopCall>();
   if (frames.depth() > caller->m_LoopDepthLimit) interpreter.stackTooDeep(call->frame);
-  if (count > parameters) count = parameters;
+  const unsigned count = site.loopArguments;
   const skLocalSlot* arguments = caller->m_Slots + first;
   if (compiled.parametersInOrder) {
     for (unsigned i = 0; i < count; ++i) {
@@ -697,7 +701,7 @@ skCompiledRun::Resumed skCompiledRun::leaveLoopCall(skCompiledRun* run) {
   skLoopCall* call = run->m_LoopCall;
   const Resumed caller{&call->caller, call->resume};
   call->end(interpreter.m_Locals);
-  interpreter.m_LoopFrames.pop();
+  interpreter.m_LoopFrames.pop<skLoopCall>();
   return caller;
 }
 
@@ -817,8 +821,8 @@ op_SetFieldSelf: SK_GO(r->setFieldSelf(in));
 op_CheckTarget: SK_GO(in->ka == Temp && r->m_Slots[in->a].value.obj() != nullptr ? in + 1 : r->checkTarget(in));
 op_CallSelf: {
   skTreeNodeObject* object;
-  if (skMethodDefinitionNode* tree = r->loopCallee(r->m_Self, in, object)) {
-    r = enterLoopCall(r, object, tree, in, in->a, in->b);
+  if (const skCallSite* site = r->loopCallee(r->m_Self, in, in->b, object)) {
+    r = enterLoopCall(r, object, *site, in, in->a);
     SK_GO(r->m_Code);
   }
   SK_GO(r->call(r->m_Self, in->a, in->b, in));
@@ -826,8 +830,8 @@ op_CallSelf: {
 op_CallObject: {
   skExecutableInterface* target = r->m_Slots[in->a].value.obj();
   skTreeNodeObject* object;
-  if (skMethodDefinitionNode* tree = r->loopCallee(target, in, object)) {
-    r = enterLoopCall(r, object, tree, in, in->b, in->c);
+  if (const skCallSite* site = r->loopCallee(target, in, in->c, object)) {
+    r = enterLoopCall(r, object, *site, in, in->b);
     SK_GO(r->m_Code);
   }
   SK_GO(r->call(target, in->b, in->c, in));
