@@ -189,10 +189,10 @@ class skInterpreter : public skExecutable {
   }
   // How many calls may be running inside dispatch loops (skLoopFrames) before a call that a loop
   // whose calls see the stack at `here` starts passes the budget as checkStack measures it there.
-  size_t loopDepthLimit(uintptr_t here) const {
-    if (m_StackBase <= here) return SIZE_MAX;
+  uint32_t loopDepthLimit(uintptr_t here) const {
+    if (m_StackBase <= here) return UINT32_MAX;
     const uintptr_t used = m_StackBase - here;
-    return used > StackBudget ? 0 : (StackBudget - used) / skLoopFrames::BytesPerCall;
+    return used > StackBudget ? 0 : static_cast<uint32_t>((StackBudget - used) / skLoopFrames::BytesPerCall);
   }
   [[noreturn]] void stackTooDeep(skCallFrame& frame);
   [[noreturn]] void interrupted(skCallFrame& frame);

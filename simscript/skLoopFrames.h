@@ -37,10 +37,10 @@ class skLoopFrames {
     m_Next += sizeof(Record);
     ++m_Depth;
   }
-  // The latest record (null: none).
+  // The latest record (there must be one).
   template <class Record>
   Record* top() const {
-    return m_Depth == 0 ? nullptr : reinterpret_cast<Record*>(m_Next - sizeof(Record));
+    return reinterpret_cast<Record*>(m_Next - sizeof(Record));
   }
   // Forgets the latest record (its owner has destroyed it).
   template <class Record>

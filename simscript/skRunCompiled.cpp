@@ -110,10 +110,10 @@ class skCompiledRun {
         m_Slots(frame.slots()), m_Constants(method.constants.data()), m_Self(interpreter.selfOf(frame)) {}
   // The run of a call that the loop runs, of a method of a plain tree-node object.
   skCompiledRun(skInterpreter& interpreter, skCallFrame& frame, skCompiledMethod& method, skValue& result,
-                skTreeNodeObject* self, skLoopCall* call, size_t loopDepthLimit)
+                skTreeNodeObject* self, uint32_t loopDepthLimit)
       : m_In(interpreter), m_Frame(frame), m_Method(method), m_Result(result), m_Code(method.code.data()),
         m_Slots(frame.slots()), m_Constants(method.constants.data()), m_Self(self), m_SelfTree(self),
-        m_SelfTreeKnown(true), m_LoopCall(call), m_LoopDepthLimit(loopDepthLimit) {}
+        m_SelfTreeKnown(true), m_LoopCallee(true), m_LoopDepthLimit(loopDepthLimit) {}
 
   void run();
   // Runs a method in its frame; the iterators its for-each loops start are gone when it ends.
@@ -575,9 +575,10 @@ class skCompiledRun {
   skExecutable* const m_Self;
   skTreeNodeObject* m_SelfTree = nullptr;
   bool m_SelfTreeKnown = false;
-  skLoopCall* const m_LoopCall = nullptr;  // the record of this run when the loop started it
-  // The depth of skLoopFrames past which a call that this run's loop starts is too deep.
-  size_t m_LoopDepthLimit = 0;
+  bool m_LoopCallee = false;  // this run is a call that the loop started
+  // The depth of skLoopFrames past which a call that this run's loop starts is too deep. (A run sits
+  // on the native stack, where every byte counts against the nesting limit: it is kept small.)
+  uint32_t m_LoopDepthLimit = 0;
 
   friend struct skLoopCall;
   // The site, when a call of it with `count` arguments would run its parsed method directly inside the
@@ -627,7 +628,7 @@ struct skLoopCall {
              skMethodDefinitionNode* tree, skValue& out, const skInstruction* resume,
              const std::vector<uint16_t>& release)
       : frame(tree->location, self, tree->layout.get(), slots, caller.m_Frame.context()),
-        run(interpreter, frame, *tree->compiled, out, self, this, caller.m_LoopDepthLimit),
+        run(interpreter, frame, *tree->compiled, out, self, caller.m_LoopDepthLimit),
         caller(caller),
         resume(resume),
         release(release) {}
@@ -698,7 +699,7 @@ skCompiledRun* skCompiledRun::enterLoopCall(skCompiledRun* caller, skTreeNodeObj
 
 skCompiledRun::Resumed skCompiledRun::leaveLoopCall(skCompiledRun* run) {
   skInterpreter& interpreter = run->m_In;
-  skLoopCall* call = run->m_LoopCall;
+  skLoopCall* call = skLoopCallScope::top(interpreter);
   const Resumed caller{&call->caller, call->resume};
   call->end(interpreter.m_Locals);
   interpreter.m_LoopFrames.pop<skLoopCall>();
@@ -775,7 +776,7 @@ void skCompiledRun::dispatch(skCompiledRun* r) {
   goto* labels[in->op];
 
 methodEnded:
-  if (r->m_LoopCall == nullptr) return;
+  if (!r->m_LoopCallee) return;
   {
     const Resumed caller = leaveLoopCall(r);
     r = caller.run;
