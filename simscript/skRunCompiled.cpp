@@ -584,6 +584,7 @@ class skCompiledRun {
 
   // Self as a plain tree-node object (null: it is not one), asked once per run.
   SK_INLINE skTreeNodeObject* selfTree() {
+    if (__builtin_expect(m_SelfTree != nullptr, 1)) return m_SelfTree;
     if (!m_SelfTreeKnown) {
       m_SelfTree = m_Self->treeObject();
       m_SelfTreeKnown = true;
