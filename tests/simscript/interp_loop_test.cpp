@@ -78,6 +78,8 @@ TEST(CompiledLoops, BehaveAsTheTreeWalker) {
       // fails on the statement's line.
       {"for i = 0 to 3 {\n  field = field + i * 2;\n}\nreturn field;", "13.000000|"},
       {"for i = 0 to 2 {\n  n = missing + i * 2;\n}\nreturn n;", "error test:m1:1-Field missing not found\n|"},
+      // A later pass reports the line of the body's first statement, not the last one's.
+      {"for i = 0 to 3 {\n  n = 10 / (1 - i);\n  m = 0;\n}", "error test:m1:1-Divide by zero error|"},
       // A counter assigned in the body is an ordinary local.
       {"s = \"\";\nfor i = 0 to 6 step 2 {\n  s = s # (i * 1);\n  i = 100;\n}\nreturn s;", "024|"},
   };
