@@ -44,6 +44,8 @@ constexpr int Kinds = 3;
 //   RunTree          a statement the tree walker runs: b statement index, x unwind entry
 //   ForPrep          d: three slots holding start, end, step as ints; a loop variable slot; x past the loop
 //   ForLoop          d, a as ForPrep; x the body; the body's block (c enclosing blocks) ends first
+//                    (flag VariableCounts: slot a counts, not d; flag EntersStatement: the body
+//                    starts with a Stat, which the loop does itself while no step hook is installed)
 //   ForEachInit      a the iterated value's slot; b qualifier constant (flag HasQualifier); x past the loop
 //   ForEachNext      the next item into loop variable slot a, else to x
 //   ForEachEnd       a the iterated value's slot
@@ -111,6 +113,10 @@ struct skInstruction {
   // A Move of a plain name into argument b of the call instruction at x, whose other arguments are
   // literals or plain names: a field goes as its number when the method called takes it as one.
   static constexpr uint8_t FieldArgument = 32;
+  // A ForLoop whose variable only the loop sets: the variable holds the count.
+  static constexpr uint8_t VariableCounts = 64;
+  // A ForLoop whose body starts with a statement mark (which also starts the body's block).
+  static constexpr uint8_t EntersStatement = 128;
 };
 
 // The child that a field name finds among a plain tree-node object's children (null: none), kept
@@ -144,6 +150,10 @@ struct skAssignSite {
   skAssignStatementNode* node;
   bool cached;
   skFieldCache field;
+  // The children stamp of the plain tree-node object self that last refused the name (never a
+  // stamp before a refusal). A stamp belongs to one node in one state of its children, and such an
+  // object refuses by its node's children alone, so any plain self showing this stamp refuses too.
+  unsigned long long refusedStamp = ~0ull;
 };
 
 // A method called by name. A call site of a built-in function remembers the tree-node object it

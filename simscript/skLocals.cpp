@@ -60,9 +60,9 @@ class skLocalLayout::Numbering {
     }
   }
 
-  int loopVariable(const skString& id) {
+  int loopVariable(const skString& id, bool counter) {
     const int slot = id.at(0) == '@' ? -1 : slotFor(id);
-    m_Layout.assigned(slot);
+    m_Layout.assigned(slot, counter);
     return slot;
   }
 
@@ -110,14 +110,14 @@ class skLocalLayout::Numbering {
       }
       case s_ForEach: {
         auto* node = static_cast<skForEachStatementNode*>(stat);
-        node->slot = loopVariable(node->id);
+        node->slot = loopVariable(node->id, false);
         expression(node->expr);
         statements(node->stats);
         break;
       }
       case s_For: {
         auto* node = static_cast<skForStatementNode*>(stat);
-        node->slot = loopVariable(node->id);
+        node->slot = loopVariable(node->id, true);
         expression(node->start);
         expression(node->end);
         expression(node->step);
@@ -142,14 +142,16 @@ skLocalLayout::skLocalLayout(skMethodDefinitionNode& tree) {
   Numbering(*this).statements(tree.stats);
 }
 
-// A slot the method sets; -1: an indirect name, which may set any.
-void skLocalLayout::assigned(int slot) {
+// A slot the method sets (by a `for` statement's count: byCounter); -1: an indirect name, which may
+// set any.
+void skLocalLayout::assigned(int slot, bool byCounter) {
   if (slot < 0) {
     m_AnyAssigned = true;
     return;
   }
-  if (m_Assigned.size() <= static_cast<size_t>(slot)) m_Assigned.resize(static_cast<size_t>(slot) + 1, false);
-  m_Assigned[static_cast<size_t>(slot)] = true;
+  if (m_Assigned.size() <= static_cast<size_t>(slot)) m_Assigned.resize(static_cast<size_t>(slot) + 1, Unwritten);
+  Writes& writes = m_Assigned[static_cast<size_t>(slot)];
+  writes = writes == Unwritten && byCounter ? OneCounter : Other;
 }
 
 int skLocalLayout::add(const skString& name) {

@@ -38,17 +38,22 @@ class skLocalLayout {
   }
   // Whether a call may set the slot: a parameter, a plain assignment target or a loop variable, or
   // any slot when the method assigns through an indirect name. Other names are never set locals.
-  bool maySet(int slot) const {
-    return m_AnyAssigned || (slot >= 0 && static_cast<size_t>(slot) < m_Assigned.size() && m_Assigned[slot]);
-  }
+  bool maySet(int slot) const { return m_AnyAssigned || writesOf(slot) != Unwritten; }
+  // Whether only one `for` statement sets the slot: inside that loop's body it holds the loop's int.
+  bool onlyCounter(int slot) const { return !m_AnyAssigned && writesOf(slot) == OneCounter; }
 
  private:
   class Numbering;
+  enum Writes : uint8_t { Unwritten, OneCounter, Other };
+  Writes writesOf(int slot) const {
+    return slot >= 0 && static_cast<size_t>(slot) < m_Assigned.size() ? m_Assigned[static_cast<size_t>(slot)]
+                                                                       : Unwritten;
+  }
   int add(const skString& name);
-  void assigned(int slot);
+  void assigned(int slot, bool byCounter = false);
 
   std::vector<skString> m_Names;
-  std::vector<bool> m_Assigned;
+  std::vector<Writes> m_Assigned;
   bool m_AnyAssigned = false;
   std::unordered_map<skString, unsigned, skStringTableHash> m_Slots;
 };

@@ -320,6 +320,24 @@ class Compiler {
     return operand;
   }
 
+  // Whether evaluating the node can run no code: +, - and * over literals and loop counters (locals
+  // that only their `for` sets, inside its body: set, and ints).
+  bool runsNoCode(const skExpressionNode* node, int budget = 8) const {
+    if (isLiteral(node)) return true;
+    if (const skNameNode* name = plainName(node)) return isCounter(static_cast<unsigned>(name->slot()));
+    if (budget == 0 || node->typeCode() == s_IdList) return false;
+    const auto* op = static_cast<const skOperatorNode*>(node);
+    if (op->op != s_Plus && op->op != s_Subtract && op->op != s_Mult) return false;
+    return runsNoCode(op->left, budget - 1) && runsNoCode(op->right, budget - 1);
+  }
+  bool isCounter(unsigned slot) const {
+    for (unsigned counter : m_Counters)
+      if (counter == slot) return true;
+    return false;
+  }
+  // A left operand must be read (or pinned) before a right operand that runs code.
+  bool pinsLeft(const skExpressionNode* right) const { return needsCode(right) && !runsNoCode(right); }
+
   // Expressions.
 
   // asNumber: the value is only read as a number (see skInstruction::AsNumber).
@@ -376,7 +394,7 @@ class Compiler {
       default: {
         const bool numbers = skIsArithmetic(node->op);
         const Operand left =
-            needsCode(node->right) ? pin(value(node->left, numbers), numbers) : value(node->left, numbers);
+            pinsLeft(node->right) ? pin(value(node->left, numbers), numbers) : value(node->left, numbers);
         const Operand right = value(node->right, numbers);
         skInstruction& in = emit(opOf(node->op, left.kind, right.kind));
         in.d = target;
@@ -699,7 +717,7 @@ class Compiler {
       auto* op = static_cast<skOperatorNode*>(expr);
       const unsigned mark = m_Next;
       const bool numbers = skIsArithmetic(op->op);
-      const Operand left = needsCode(op->right) ? pin(value(op->left, numbers), numbers) : value(op->left, numbers);
+      const Operand left = pinsLeft(op->right) ? pin(value(op->left, numbers), numbers) : value(op->left, numbers);
       const Operand right = value(op->right, numbers);
       whenFalse.push_back(here());
       skInstruction& in = emit(jumpUnlessOf(op->op, left.kind, right.kind));
@@ -858,10 +876,17 @@ class Compiler {
     start.d = numbers;
     start.a = static_cast<uint16_t>(node->slot);
     const int body = here();
+    const bool counter = m_Tree.layout->onlyCounter(node->slot);
+    if (counter) m_Counters.push_back(static_cast<unsigned>(node->slot));
     m_Loops.push_back({m_Blocks, {}});
     openBlock(node->stats, depth + 1);
+    if (counter) m_Counters.pop_back();
     const uint16_t blocks = closeBlock();
     skInstruction& loop = emit(skOp::ForLoop);
+    if (counter) loop.flags |= skInstruction::VariableCounts;
+    const skInstruction& first = m_Out->code[static_cast<size_t>(body)];
+    if (first.op == skOp::Stat && (first.flags & skInstruction::StartsBlock) != 0)
+      loop.flags |= skInstruction::EntersStatement;
     loop.d = numbers;
     loop.a = static_cast<uint16_t>(node->slot);
     loop.c = blocks;
@@ -902,6 +927,7 @@ class Compiler {
   unsigned m_Blocks = 0;
   bool m_TooLarge = false;
   std::vector<Loop> m_Loops;
+  std::vector<unsigned> m_Counters;   // the loop counters whose bodies are being compiled
   std::vector<int> m_ArgumentMoves;  // of the call being compiled, whose arguments run no code
   std::unique_ptr<skCompiledMethod> m_Out;
 };

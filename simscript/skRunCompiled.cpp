@@ -353,20 +353,41 @@ class skCompiledRun {
     return breakOut(unwindOf(in));
   }
   [[gnu::noinline]] Step forPrep(Step in);
-  // The body's block ends, then the count goes on in 64 bits, so that a step past INT_MAX ends the
-  // loop instead of wrapping.
+  // The body's block ends, then the count goes on. Without a step hook nothing is told of the block's
+  // end, and the body's first statement starts here as its mark would start it (there is no hook to
+  // ask before it).
   SK_INLINE Step forLoop(Step in) {
+    if (m_In.m_StepHook != nullptr) return forLoopHooked(in);
+    if (!countOn(in)) return in + 1;
+    const Step body = to(in->x);
+    if ((in->flags & skInstruction::EntersStatement) == 0) return body;
+    if (*m_In.m_Interrupt != 0) m_In.interrupted(m_Frame);
+    m_Frame.setLine(body->x);
+    return body + 1;
+  }
+  [[gnu::noinline]] Step forLoopHooked(Step in) {
     if (!endBlock(in->c)) return nullptr;
+    return countOn(in) ? to(in->x) : in + 1;
+  }
+  // The next pass's count, in 64 bits so that a step past INT_MAX ends the loop instead of wrapping
+  // (false: the loop ends). The bounds, the count and a counting variable only ever hold ints.
+  SK_INLINE bool countOn(Step in) {
     skLocalSlot* numbers = m_Slots + in->d;
-    const int end = numbers[1].value.asInt();
-    const int step = numbers[2].value.asInt();
-    const long long next = static_cast<long long>(numbers[0].value.asInt()) + step;
-    if (step > 0 ? next >= end : next <= end) return in + 1;
-    numbers[0].value = static_cast<int>(next);
     skLocalSlot& variable = m_Slots[in->a];
+    const int end = numbers[1].value.heldInt();
+    const int step = numbers[2].value.heldInt();
+    if ((in->flags & skInstruction::VariableCounts) != 0) {
+      const long long next = static_cast<long long>(variable.value.heldInt()) + step;
+      if (step > 0 ? next >= end : next <= end) return false;
+      variable.value = static_cast<int>(next);
+      return true;
+    }
+    const long long next = static_cast<long long>(numbers[0].value.heldInt()) + step;
+    if (step > 0 ? next >= end : next <= end) return false;
+    numbers[0].value = static_cast<int>(next);
     variable.value = static_cast<int>(next);
     variable.set = true;
-    return to(in->x);
+    return true;
   }
   [[gnu::noinline]] Step forEachInit(Step in);
   SK_INLINE Step forEachNext(Step in) {
@@ -529,8 +550,16 @@ class skCompiledRun {
   SK_INLINE Step assignLocal(Step in) {
     const skValue& value = readA(in);
     skAssignSite& site = m_Method.assigns[static_cast<size_t>(in->x)];
-    if (writeKnownField(site, value)) return in + 1;
-    if (!fieldRefused(site.node) && offerToSelf(site, value)) return in + 1;
+    const unsigned long long stamp = selfPlainStamp();
+    if (stamp != site.refusedStamp) {
+      // writeKnownField's test, with the stamp at hand (a self adding missing fields takes it there).
+      if (site.field.child != nullptr && stamp == site.field.stamp) {
+        selfTree()->writeField(site.field.child, value);
+        return in + 1;
+      }
+      if (writeKnownField(site, value)) return in + 1;
+      if (!fieldRefused(site.node) && offerToSelf(site, value)) return in + 1;
+    }
     skLocalSlot& local = m_Slots[in->d];
     if (in->ka == Temp)
       local.value = static_cast<skValue&&>(m_Slots[in->a].value);
@@ -538,6 +567,12 @@ class skCompiledRun {
       local.value = value;
     local.set = true;
     return in + 1;
+  }
+  // Self's children stamp when it is a plain tree-node object that adds no missing fields (0: any
+  // other self, which never matches a refusal).
+  SK_INLINE unsigned long long selfPlainStamp() {
+    const skTreeNodeObject* tree = selfTree();
+    return tree != nullptr ? tree->plainFieldsStamp() : 0;
   }
   // The field of self that the site found while self's children stay the same takes the value, as
   // offering it to self would.
@@ -558,6 +593,7 @@ class skCompiledRun {
 
   // Self as a plain tree-node object (null: it is not one), asked once per run.
   SK_INLINE skTreeNodeObject* selfTree() {
+    if (__builtin_expect(m_SelfTree != nullptr, 1)) return m_SelfTree;
     if (!m_SelfTreeKnown) {
       m_SelfTree = m_Self->treeObject();
       m_SelfTreeKnown = true;
@@ -1053,7 +1089,9 @@ bool skCompiledRun::offerToSelf(skAssignSite& site, const skValue& value) {
     tree->writeField(site.field.child, value);
     return true;
   }
-  return m_In.offerOwnField(site.node, m_Self, name, value);
+  if (m_In.offerOwnField(site.node, m_Self, name, value)) return true;
+  if (tree != nullptr && tree->plainFieldsStamp() != 0) site.refusedStamp = tree->plainFieldsStamp();
+  return false;
 }
 
 skCompiledRun::Step skCompiledRun::checkTarget(Step in) {
