@@ -218,6 +218,16 @@ class skCompiledRun {
     if (!lookUp(site, found, how)) found.clear();
     return found;
   }
+  // The global that a plain name found, while self's children stay as they were when the site found
+  // no field of that name (and self adds none) and the globals stay the same (null: look it up).
+  SK_INLINE const skValue* knownGlobal(const skNameSite& site) {
+    if (site.field.child != nullptr || !site.cached) return nullptr;
+    const skTreeNodeObject* tree = selfTree();
+    if (tree == nullptr) return nullptr;
+    const unsigned long long stamp = tree->plainFieldsStamp();
+    if (stamp == 0 || stamp != site.field.stamp || site.node->globalStamp() != m_In.m_GlobalsStamp) return nullptr;
+    return site.node->keptGlobal();
+  }
   // A plain name whose local is unset: a field of self, then a global.
   bool lookUp(skNameSite& site, skValue& out, Reading how) {
     const skString& name = site.node->id;
@@ -420,6 +430,7 @@ class skCompiledRun {
   }
   [[gnu::noinline]] void moveFurther(Step in);
   Reading argumentReading(Step in);
+  static Reading calleeReading(skCallSite& site, skTreeNodeObject* object, unsigned index, bool& lasting);
   SK_INLINE Step pin(Step in) {
     if (!m_Slots[in->a].set) pinFurther(in);
     return in + 1;
@@ -533,7 +544,15 @@ class skCompiledRun {
   [[gnu::noinline]] Step setFieldSelf(Step in);
   [[gnu::noinline]] Step checkTarget(Step in);
   [[gnu::noinline]] Step call(skExecutableInterface* target, unsigned first, unsigned count, Step in);
-  static bool knownBuiltin(skCallSite& site, skTreeNodeObject* object);
+  // Whether the object's callMethod would call the built-in function of the site's name: it has no
+  // parsed method and no child of that name. While its children stay the same it cannot parse one.
+  SK_INLINE static bool knownBuiltin(skCallSite& site, skTreeNodeObject* object) {
+    const skTreeNode* node = object->getNode();
+    if (node == nullptr) return false;
+    if (site.builtinFor == object && site.builtinStamp == node->childrenStamp()) return true;
+    return findBuiltin(site, object);
+  }
+  [[gnu::noinline]] static bool findBuiltin(skCallSite& site, skTreeNodeObject* object);
   // A compiled method of a tree-node object, its arguments in this frame's slots.
   SK_INLINE void callDirect(skTreeNodeObject* self, skMethodDefinitionNode* tree, unsigned first, unsigned count,
                             skValue& out) {
@@ -910,6 +929,10 @@ op_Pin: SK_GO(r->pin(in));
 // as it was for a for loop's bound.
 void skCompiledRun::moveFurther(Step in) {
   skValue& out = destination(in);
+  if (const skValue* global = knownGlobal(m_Method.names[in->c])) {
+    out = *global;
+    return;
+  }
   const Reading how = (in->flags & skInstruction::FieldArgument) != 0 ? argumentReading(in) : readingOf(in);
   if (!lookUp(m_Method.names[in->c], out, how) && !keeps(in)) out.clear();
 }
@@ -931,9 +954,29 @@ skCompiledRun::Reading skCompiledRun::argumentReading(Step in) {
     skExecutableInterface* target = m_Slots[call.a].value.obj();
     object = target == nullptr ? nullptr : target == m_Self ? selfTree() : target->treeObject();
   }
-  if (object == nullptr) return Reading::Object;
+  if (object == nullptr || object->getNode() == nullptr) return Reading::Object;
+  skNameSite& name = m_Method.names[in->c];
+  const unsigned long long children = object->getNode()->childrenStamp();
+  if (object == name.argumentFor && children == name.argumentChildren && object->methodsStamp() == name.argumentMethods)
+    return static_cast<Reading>(name.argumentReading);
+  bool lasting = true;
+  const Reading how = calleeReading(site, object, in->b, lasting);
+  if (lasting) {
+    name.argumentFor = object;
+    name.argumentChildren = children;
+    name.argumentMethods = object->methodsStamp();
+    name.argumentReading = static_cast<uint8_t>(how);
+  }
+  return how;
+}
+
+// What the built-in function or method of the site that the object would call reads of a field
+// given as argument `index`; `lasting`: the answer holds while the object's children and methods
+// stay the same (a method not compiled yet is read as the object only until it is).
+skCompiledRun::Reading skCompiledRun::calleeReading(skCallSite& site, skTreeNodeObject* object, unsigned index,
+                                                   bool& lasting) {
   if (site.builtin != 0 && knownBuiltin(site, object)) {
-    switch (in->b == 0 ? site.builtinReads : 0) {
+    switch (index == 0 ? site.builtinReads : 0) {
       case 'i': return Reading::Int;
       case 'f': return Reading::Number;
       case 't': return Reading::Text;
@@ -941,9 +984,13 @@ skCompiledRun::Reading skCompiledRun::argumentReading(Step in) {
     }
   }
   const skMethodDefinitionNode* tree = object->parsedMethod(site.node->id);
-  if (tree == nullptr || tree->compiled == nullptr) return Reading::Object;
+  if (tree == nullptr) return Reading::Object;
+  if (tree->compiled == nullptr) {
+    lasting = false;
+    return Reading::Object;
+  }
   const skCompiledMethod& method = *tree->compiled;
-  const bool number = in->b < method.parameterSlots.size() && in->b < 32 && ((method.numberParameters >> in->b) & 1u) != 0;
+  const bool number = index < method.parameterSlots.size() && index < 32 && ((method.numberParameters >> index) & 1u) != 0;
   return number ? Reading::Number : Reading::Object;
 }
 
@@ -1117,6 +1164,10 @@ skCompiledRun::Step skCompiledRun::call(skExecutableInterface* target, unsigned 
   if (object != nullptr) {
     if (site.builtin != 0 && knownBuiltin(site, object)) {
       m_In.checkStack(m_Frame);
+      if (count == 1 && site.builtinReads == 'i') {
+        out = m_Slots[first].value.asInt();
+        return in + 1;
+      }
       const skValue* firstArgument = count > 0 ? &m_Slots[first].value : nullptr;
       const skValue* secondArgument = count > 1 ? &m_Slots[first + 1].value : nullptr;
       if (!skExecutable::callBuiltin(site.builtin, count, firstArgument, secondArgument, out, m_Frame.context()))
@@ -1138,12 +1189,9 @@ skCompiledRun::Step skCompiledRun::call(skExecutableInterface* target, unsigned 
   return in + 1;
 }
 
-// Whether the object's callMethod would call the built-in function of the site's name: it has no
-// parsed method and no child of that name. While its children stay the same it cannot parse one.
-bool skCompiledRun::knownBuiltin(skCallSite& site, skTreeNodeObject* object) {
+// knownBuiltin's answer looked up, and kept in the site while the object's children stay the same.
+bool skCompiledRun::findBuiltin(skCallSite& site, skTreeNodeObject* object) {
   const skTreeNode* node = object->getNode();
-  if (node == nullptr) return false;
-  if (site.builtinFor == object && site.builtinStamp == node->childrenStamp()) return true;
   if (object->parsedMethod(site.node->id) != nullptr || node->findChild(site.node->id) != nullptr) return false;
   site.builtinFor = object;
   site.builtinStamp = node->childrenStamp();
