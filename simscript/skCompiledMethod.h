@@ -142,6 +142,10 @@ struct skNameSite {
   unsigned long long argumentChildren = 0;
   unsigned long long argumentMethods = 0;
   uint8_t argumentReading = 0;
+  // A field's text last found different from the text constant of its instruction (short texts
+  // only: the site holds it).
+  static constexpr unsigned DifferentTextLength = 64;
+  skString differentText = skString();
 };
 
 // A field of an object, by name.

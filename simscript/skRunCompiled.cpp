@@ -201,9 +201,19 @@ class skCompiledRun {
       return -1;
     }
     if (text->type() != skValue::T_String) return -1;
-    const skTreeNode* child = knownField(m_Method.names[site]);
+    skNameSite& name = m_Method.names[site];
+    const skTreeNode* child = knownField(name);
     if (child == nullptr) return -1;
-    return text->isText(child->data()) ? 1 : 0;
+    return fieldTextEquals(name, child->data(), *text) ? 1 : 0;
+  }
+  // The site keeps the short text it last found different, holding it (texts never change, and a held
+  // text cannot be freed and another made in its place), so a field that alternates between two
+  // literals compares no characters: the equal one is the constant itself.
+  static bool fieldTextEquals(skNameSite& site, const skString& data, const skValue& text) {
+    if (data.sharesText(site.differentText)) return false;
+    const bool equal = text.isText(data);
+    if (!equal && data.length() <= skNameSite::DifferentTextLength) site.differentText = data;
+    return equal;
   }
 
   // How a found field is read: as its object, as its number only, as its text only, or as its int
