@@ -439,7 +439,9 @@ class skCompiledRun {
     return in + 1;
   }
   [[gnu::noinline]] void moveFurther(Step in);
-  Reading argumentReading(Step in);
+  SK_INLINE Reading argumentReading(Step in);
+  [[gnu::noinline]] static Reading decideArgument(skCallSite& site, skTreeNodeObject* object, skNameSite& name,
+                                                  unsigned index);
   static Reading calleeReading(skCallSite& site, skTreeNodeObject* object, unsigned index, bool& lasting);
   SK_INLINE Step pin(Step in) {
     if (!m_Slots[in->a].set) pinFurther(in);
@@ -952,7 +954,7 @@ void skCompiledRun::moveFurther(Step in) {
 // the object; the int, float or text a built-in function reads). The call's other arguments run no
 // code, so it calls what it would call now. A step hook or tracing could see the difference in a
 // method's frame, so neither may be on.
-skCompiledRun::Reading skCompiledRun::argumentReading(Step in) {
+SK_INLINE skCompiledRun::Reading skCompiledRun::argumentReading(Step in) {
   if (m_In.m_StepHook != nullptr || m_In.m_Tracing || !m_In.m_RunCompiled) return Reading::Object;
   const skInstruction& call = m_Code[in->x];
   skCallSite& site = m_Method.calls[static_cast<size_t>(call.x)];
@@ -969,11 +971,17 @@ skCompiledRun::Reading skCompiledRun::argumentReading(Step in) {
   const unsigned long long children = object->getNode()->childrenStamp();
   if (object == name.argumentFor && children == name.argumentChildren && object->methodsStamp() == name.argumentMethods)
     return static_cast<Reading>(name.argumentReading);
+  return decideArgument(site, object, name, in->b);
+}
+
+// argumentReading's decision made, and kept in the name site while it lasts.
+skCompiledRun::Reading skCompiledRun::decideArgument(skCallSite& site, skTreeNodeObject* object, skNameSite& name,
+                                                     unsigned index) {
   bool lasting = true;
-  const Reading how = calleeReading(site, object, in->b, lasting);
+  const Reading how = calleeReading(site, object, index, lasting);
   if (lasting) {
     name.argumentFor = object;
-    name.argumentChildren = children;
+    name.argumentChildren = object->getNode()->childrenStamp();
     name.argumentMethods = object->methodsStamp();
     name.argumentReading = static_cast<uint8_t>(how);
   }
