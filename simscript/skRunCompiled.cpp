@@ -225,7 +225,10 @@ class skCompiledRun {
     skNameSite& site = m_Method.names[index];
     skValue& found = m_Slots[site.scratch].value;
     if (site.pinned) return found;
-    if (!lookUp(site, found, how)) found.clear();
+    if (const skValue* global = knownGlobal(site))
+      found = *global;
+    else if (!lookUp(site, found, how))
+      found.clear();
     return found;
   }
   // The global that a plain name found, while self's children stay as they were when the site found
@@ -434,6 +437,8 @@ class skCompiledRun {
       destination(in) = m_Slots[in->a].value;
     else if (const skTreeNode* child = (in->flags & skInstruction::AsNumber) != 0 ? knownField(m_Method.names[in->c]) : nullptr)
       destination(in) = child->dataAsFloat();
+    else if (const skValue* global = knownGlobal(m_Method.names[in->c]))
+      destination(in) = *global;
     else
       moveFurther(in);
     return in + 1;
@@ -941,10 +946,6 @@ op_Pin: SK_GO(r->pin(in));
 // as it was for a for loop's bound.
 void skCompiledRun::moveFurther(Step in) {
   skValue& out = destination(in);
-  if (const skValue* global = knownGlobal(m_Method.names[in->c])) {
-    out = *global;
-    return;
-  }
   const Reading how = (in->flags & skInstruction::FieldArgument) != 0 ? argumentReading(in) : readingOf(in);
   if (!lookUp(m_Method.names[in->c], out, how) && !keeps(in)) out.clear();
 }
