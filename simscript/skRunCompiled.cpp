@@ -560,7 +560,28 @@ class skCompiledRun {
   [[gnu::noinline]] Step setField(Step in);
   [[gnu::noinline]] Step setFieldSelf(Step in);
   [[gnu::noinline]] Step checkTarget(Step in);
-  [[gnu::noinline]] Step call(skExecutableInterface* target, unsigned first, unsigned count, Step in);
+  // A call of toInt or toFloat with one argument, while the site knows the object has no method of
+  // that name, converts in place when no tracing is on and the native stack has room for the call
+  // (the depth check is the one a loop call makes, true wherever checkStack would pass); any other
+  // call takes the general path.
+  SK_INLINE Step call(skExecutableInterface* target, unsigned first, unsigned count, Step in) {
+    const skCallSite& site = m_Method.calls[static_cast<size_t>(in->x)];
+    const char reads = site.builtinReads;  // 'i' or 'f' only for toInt or toFloat with one argument
+    if ((reads != 'i' && reads != 'f') || m_In.m_Tracing || m_In.m_LoopFrames.depth() >= m_LoopDepthLimit)
+      return callGeneral(target, first, count, in);
+    skTreeNodeObject* object = target == m_Self ? selfTree() : target->treeObject();
+    const skTreeNode* node = object != nullptr && object == site.builtinFor ? object->getNode() : nullptr;
+    if (node == nullptr || node->childrenStamp() != site.builtinStamp) return callGeneral(target, first, count, in);
+    skValue& out = destination(in);
+    const skValue& argument = m_Slots[first].value;
+    if (!keeps(in)) out.clear();
+    if (reads == 'i')
+      out = argument.asInt();
+    else
+      out = argument.asFloat();
+    return in + 1;
+  }
+  [[gnu::noinline]] Step callGeneral(skExecutableInterface* target, unsigned first, unsigned count, Step in);
   // Whether the object's callMethod would call the built-in function of the site's name: it has no
   // parsed method and no child of that name. While its children stay the same it cannot parse one.
   SK_INLINE static bool knownBuiltin(skCallSite& site, skTreeNodeObject* object) {
@@ -1172,7 +1193,7 @@ skCompiledRun::Step skCompiledRun::checkTarget(Step in) {
 // The result starts empty, so a method that returns nothing gives the empty string. A plain
 // tree-node object's parsed method runs directly, and its built-in functions are called by number
 // while its children stay the same (it has no method of that name then).
-skCompiledRun::Step skCompiledRun::call(skExecutableInterface* target, unsigned first, unsigned count, Step in) {
+skCompiledRun::Step skCompiledRun::callGeneral(skExecutableInterface* target, unsigned first, unsigned count, Step in) {
   skCallSite& site = m_Method.calls[static_cast<size_t>(in->x)];
   const skString& name = site.node->id;
   if (m_In.m_Tracing)
@@ -1183,10 +1204,6 @@ skCompiledRun::Step skCompiledRun::call(skExecutableInterface* target, unsigned 
   if (object != nullptr) {
     if (site.builtin != 0 && knownBuiltin(site, object)) {
       m_In.checkStack(m_Frame);
-      if (count == 1 && site.builtinReads == 'i') {
-        out = m_Slots[first].value.asInt();
-        return in + 1;
-      }
       const skValue* firstArgument = count > 0 ? &m_Slots[first].value : nullptr;
       const skValue* secondArgument = count > 1 ? &m_Slots[first + 1].value : nullptr;
       if (!skExecutable::callBuiltin(site.builtin, count, firstArgument, secondArgument, out, m_Frame.context()))
