@@ -136,6 +136,16 @@ struct skNameSite {
   bool cached;       // the name is no field that tree-node objects answer themselves
   skFieldCache field;
   bool pinned = false;  // scratch holds what a Pin instruction found
+  // How a field moved as a call's argument is read (skCompiledRun's Reading), as decided last for the
+  // object called, while its children and methods stamps stay the same (both are unique to it).
+  const skTreeNodeObject* argumentFor = nullptr;
+  unsigned long long argumentChildren = 0;
+  unsigned long long argumentMethods = 0;
+  uint8_t argumentReading = 0;
+  // A field's text last found different from the text constant of its instruction (short texts
+  // only: the site holds it).
+  static constexpr unsigned DifferentTextLength = 64;
+  skString differentText = skString();
 };
 
 // A field of an object, by name.

@@ -1,5 +1,7 @@
 #include "simscript/skMethodCompiler.h"
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "simscript/skExecutable.h"
@@ -275,7 +277,14 @@ class Compiler {
     return static_cast<uint16_t>(value);
   }
 
+  // Equal text literals share one constant, so a field holding one literal compares with another
+  // equal one by its text's address.
   Operand constant(const skValue& value) {
+    if (value.type() == skValue::T_String) {
+      const skString text = value.asString();
+      const auto known = m_Texts.try_emplace(std::string(text.c_str(), text.length()), m_Out->constants.size());
+      if (!known.second) return {Constant, narrow(known.first->second)};
+    }
     m_Out->constants.push_back(value);
     return {Constant, narrow(m_Out->constants.size() - 1)};
   }
@@ -929,6 +938,7 @@ class Compiler {
   std::vector<Loop> m_Loops;
   std::vector<unsigned> m_Counters;   // the loop counters whose bodies are being compiled
   std::vector<int> m_ArgumentMoves;  // of the call being compiled, whose arguments run no code
+  std::unordered_map<std::string, size_t> m_Texts;  // the constant of each text literal
   std::unique_ptr<skCompiledMethod> m_Out;
 };
 

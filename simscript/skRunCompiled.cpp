@@ -201,9 +201,19 @@ class skCompiledRun {
       return -1;
     }
     if (text->type() != skValue::T_String) return -1;
-    const skTreeNode* child = knownField(m_Method.names[site]);
+    skNameSite& name = m_Method.names[site];
+    const skTreeNode* child = knownField(name);
     if (child == nullptr) return -1;
-    return text->isText(child->data()) ? 1 : 0;
+    return fieldTextEquals(name, child->data(), *text) ? 1 : 0;
+  }
+  // The site keeps the short text it last found different, holding it (texts never change, and a held
+  // text cannot be freed and another made in its place), so a field that alternates between two
+  // literals compares no characters: the equal one is the constant itself.
+  static bool fieldTextEquals(skNameSite& site, const skString& data, const skValue& text) {
+    if (data.sharesText(site.differentText)) return false;
+    const bool equal = text.isText(data);
+    if (!equal && data.length() <= skNameSite::DifferentTextLength) site.differentText = data;
+    return equal;
   }
 
   // How a found field is read: as its object, as its number only, as its text only, or as its int
@@ -215,8 +225,21 @@ class skCompiledRun {
     skNameSite& site = m_Method.names[index];
     skValue& found = m_Slots[site.scratch].value;
     if (site.pinned) return found;
-    if (!lookUp(site, found, how)) found.clear();
+    if (const skValue* global = knownGlobal(site))
+      found = *global;
+    else if (!lookUp(site, found, how))
+      found.clear();
     return found;
+  }
+  // The global that a plain name found, while self's children stay as they were when the site found
+  // no field of that name (and self adds none) and the globals stay the same (null: look it up).
+  SK_INLINE const skValue* knownGlobal(const skNameSite& site) {
+    if (site.field.child != nullptr || !site.cached) return nullptr;
+    const skTreeNodeObject* tree = selfTree();
+    if (tree == nullptr) return nullptr;
+    const unsigned long long stamp = tree->plainFieldsStamp();
+    if (stamp == 0 || stamp != site.field.stamp || site.node->globalStamp() != m_In.m_GlobalsStamp) return nullptr;
+    return site.node->keptGlobal();
   }
   // A plain name whose local is unset: a field of self, then a global.
   bool lookUp(skNameSite& site, skValue& out, Reading how) {
@@ -414,12 +437,17 @@ class skCompiledRun {
       destination(in) = m_Slots[in->a].value;
     else if (const skTreeNode* child = (in->flags & skInstruction::AsNumber) != 0 ? knownField(m_Method.names[in->c]) : nullptr)
       destination(in) = child->dataAsFloat();
+    else if (const skValue* global = knownGlobal(m_Method.names[in->c]))
+      destination(in) = *global;
     else
       moveFurther(in);
     return in + 1;
   }
   [[gnu::noinline]] void moveFurther(Step in);
-  Reading argumentReading(Step in);
+  SK_INLINE Reading argumentReading(Step in);
+  [[gnu::noinline]] static Reading decideArgument(skCallSite& site, skTreeNodeObject* object, skNameSite& name,
+                                                  unsigned index);
+  static Reading calleeReading(skCallSite& site, skTreeNodeObject* object, unsigned index, bool& lasting);
   SK_INLINE Step pin(Step in) {
     if (!m_Slots[in->a].set) pinFurther(in);
     return in + 1;
@@ -532,8 +560,37 @@ class skCompiledRun {
   [[gnu::noinline]] Step setField(Step in);
   [[gnu::noinline]] Step setFieldSelf(Step in);
   [[gnu::noinline]] Step checkTarget(Step in);
-  [[gnu::noinline]] Step call(skExecutableInterface* target, unsigned first, unsigned count, Step in);
-  static bool knownBuiltin(skCallSite& site, skTreeNodeObject* object);
+  // A call of toInt or toFloat with one argument, while the site knows the object has no method of
+  // that name, converts in place when no tracing is on and the native stack has room for the call
+  // (the depth check is the one a loop call makes, true wherever checkStack would pass); any other
+  // call takes the general path.
+  SK_INLINE Step call(skExecutableInterface* target, unsigned first, unsigned count, Step in) {
+    const skCallSite& site = m_Method.calls[static_cast<size_t>(in->x)];
+    const char reads = site.builtinReads;  // 'i' or 'f' only for toInt or toFloat with one argument
+    if ((reads != 'i' && reads != 'f') || m_In.m_Tracing || m_In.m_LoopFrames.depth() >= m_LoopDepthLimit)
+      return callGeneral(target, first, count, in);
+    skTreeNodeObject* object = target == m_Self ? selfTree() : target->treeObject();
+    const skTreeNode* node = object != nullptr && object == site.builtinFor ? object->getNode() : nullptr;
+    if (node == nullptr || node->childrenStamp() != site.builtinStamp) return callGeneral(target, first, count, in);
+    skValue& out = destination(in);
+    const skValue& argument = m_Slots[first].value;
+    if (!keeps(in)) out.clear();
+    if (reads == 'i')
+      out = argument.asInt();
+    else
+      out = argument.asFloat();
+    return in + 1;
+  }
+  [[gnu::noinline]] Step callGeneral(skExecutableInterface* target, unsigned first, unsigned count, Step in);
+  // Whether the object's callMethod would call the built-in function of the site's name: it has no
+  // parsed method and no child of that name. While its children stay the same it cannot parse one.
+  SK_INLINE static bool knownBuiltin(skCallSite& site, skTreeNodeObject* object) {
+    const skTreeNode* node = object->getNode();
+    if (node == nullptr) return false;
+    if (site.builtinFor == object && site.builtinStamp == node->childrenStamp()) return true;
+    return findBuiltin(site, object);
+  }
+  [[gnu::noinline]] static bool findBuiltin(skCallSite& site, skTreeNodeObject* object);
   // A compiled method of a tree-node object, its arguments in this frame's slots.
   SK_INLINE void callDirect(skTreeNodeObject* self, skMethodDefinitionNode* tree, unsigned first, unsigned count,
                             skValue& out) {
@@ -919,7 +976,7 @@ void skCompiledRun::moveFurther(Step in) {
 // the object; the int, float or text a built-in function reads). The call's other arguments run no
 // code, so it calls what it would call now. A step hook or tracing could see the difference in a
 // method's frame, so neither may be on.
-skCompiledRun::Reading skCompiledRun::argumentReading(Step in) {
+SK_INLINE skCompiledRun::Reading skCompiledRun::argumentReading(Step in) {
   if (m_In.m_StepHook != nullptr || m_In.m_Tracing || !m_In.m_RunCompiled) return Reading::Object;
   const skInstruction& call = m_Code[in->x];
   skCallSite& site = m_Method.calls[static_cast<size_t>(call.x)];
@@ -931,9 +988,35 @@ skCompiledRun::Reading skCompiledRun::argumentReading(Step in) {
     skExecutableInterface* target = m_Slots[call.a].value.obj();
     object = target == nullptr ? nullptr : target == m_Self ? selfTree() : target->treeObject();
   }
-  if (object == nullptr) return Reading::Object;
+  if (object == nullptr || object->getNode() == nullptr) return Reading::Object;
+  skNameSite& name = m_Method.names[in->c];
+  const unsigned long long children = object->getNode()->childrenStamp();
+  if (object == name.argumentFor && children == name.argumentChildren && object->methodsStamp() == name.argumentMethods)
+    return static_cast<Reading>(name.argumentReading);
+  return decideArgument(site, object, name, in->b);
+}
+
+// argumentReading's decision made, and kept in the name site while it lasts.
+skCompiledRun::Reading skCompiledRun::decideArgument(skCallSite& site, skTreeNodeObject* object, skNameSite& name,
+                                                     unsigned index) {
+  bool lasting = true;
+  const Reading how = calleeReading(site, object, index, lasting);
+  if (lasting) {
+    name.argumentFor = object;
+    name.argumentChildren = object->getNode()->childrenStamp();
+    name.argumentMethods = object->methodsStamp();
+    name.argumentReading = static_cast<uint8_t>(how);
+  }
+  return how;
+}
+
+// What the built-in function or method of the site that the object would call reads of a field
+// given as argument `index`; `lasting`: the answer holds while the object's children and methods
+// stay the same (a method not compiled yet is read as the object only until it is).
+skCompiledRun::Reading skCompiledRun::calleeReading(skCallSite& site, skTreeNodeObject* object, unsigned index,
+                                                   bool& lasting) {
   if (site.builtin != 0 && knownBuiltin(site, object)) {
-    switch (in->b == 0 ? site.builtinReads : 0) {
+    switch (index == 0 ? site.builtinReads : 0) {
       case 'i': return Reading::Int;
       case 'f': return Reading::Number;
       case 't': return Reading::Text;
@@ -941,9 +1024,13 @@ skCompiledRun::Reading skCompiledRun::argumentReading(Step in) {
     }
   }
   const skMethodDefinitionNode* tree = object->parsedMethod(site.node->id);
-  if (tree == nullptr || tree->compiled == nullptr) return Reading::Object;
+  if (tree == nullptr) return Reading::Object;
+  if (tree->compiled == nullptr) {
+    lasting = false;
+    return Reading::Object;
+  }
   const skCompiledMethod& method = *tree->compiled;
-  const bool number = in->b < method.parameterSlots.size() && in->b < 32 && ((method.numberParameters >> in->b) & 1u) != 0;
+  const bool number = index < method.parameterSlots.size() && index < 32 && ((method.numberParameters >> index) & 1u) != 0;
   return number ? Reading::Number : Reading::Object;
 }
 
@@ -1106,7 +1193,7 @@ skCompiledRun::Step skCompiledRun::checkTarget(Step in) {
 // The result starts empty, so a method that returns nothing gives the empty string. A plain
 // tree-node object's parsed method runs directly, and its built-in functions are called by number
 // while its children stay the same (it has no method of that name then).
-skCompiledRun::Step skCompiledRun::call(skExecutableInterface* target, unsigned first, unsigned count, Step in) {
+skCompiledRun::Step skCompiledRun::callGeneral(skExecutableInterface* target, unsigned first, unsigned count, Step in) {
   skCallSite& site = m_Method.calls[static_cast<size_t>(in->x)];
   const skString& name = site.node->id;
   if (m_In.m_Tracing)
@@ -1138,12 +1225,9 @@ skCompiledRun::Step skCompiledRun::call(skExecutableInterface* target, unsigned 
   return in + 1;
 }
 
-// Whether the object's callMethod would call the built-in function of the site's name: it has no
-// parsed method and no child of that name. While its children stay the same it cannot parse one.
-bool skCompiledRun::knownBuiltin(skCallSite& site, skTreeNodeObject* object) {
+// knownBuiltin's answer looked up, and kept in the site while the object's children stay the same.
+bool skCompiledRun::findBuiltin(skCallSite& site, skTreeNodeObject* object) {
   const skTreeNode* node = object->getNode();
-  if (node == nullptr) return false;
-  if (site.builtinFor == object && site.builtinStamp == node->childrenStamp()) return true;
   if (object->parsedMethod(site.node->id) != nullptr || node->findChild(site.node->id) != nullptr) return false;
   site.builtinFor = object;
   site.builtinStamp = node->childrenStamp();

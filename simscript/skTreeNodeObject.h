@@ -60,7 +60,7 @@ class skTreeNodeObject : public skExecutable, public skTreeNodeWatcher {
     else if (value.type() == skValue::T_Int)
       child->setIntData(value.asInt());
     else if (value.type() == skValue::T_String)
-      child->setData(value.asString());
+      child->setData(value.heldText());
     else
       assign(child, value);
   }

@@ -107,6 +107,8 @@ public:
   SK_VALUE_INLINE int asInt() const { return m_type == T_Int ? m_int : convertToInt(); }
   // The int of a value known to hold one.
   int heldInt() const { return m_int; }
+  // The text of a value known to hold one.
+  const skString& heldText() const { return m_string; }
   SK_VALUE_INLINE float asFloat() const {
     if (m_type == T_Float) return m_float;
     return m_type == T_Int ? static_cast<float>(m_int) : convertToFloat();

@@ -271,10 +271,13 @@ TEST(TreeNodeObject, FieldComparedWithTextComparesItsText) {
         {"x = 1.5; return x = \"1.500000\";", true},
         {"x = 7; if (x = \"7\") { return true; } return false;", true},
         {"state = \"walk\"; r = state = \"idle\"; state = \"idle\"; return r;", false},
+        // The field alternates between two literals, one of them the text compared with.
+        {"s = \"\";\nfor i = 0 to 4 {\n  if (state = \"idle\") { state = \"walk\"; } else { state = \"idle\"; }\n"
+         "  s = s # toInt(state = \"idle\");\n}\nreturn s = \"0101\";", true},
     };
     for (const auto& test : cases)
       EXPECT_EQ(script.run(test.body).asBool(), test.equal) << test.body << (compiled ? " compiled" : "");
-    EXPECT_EQ(script.runError("return nothing = \"\";"), "test:m8:0-Field nothing not found\n");
+    EXPECT_EQ(script.runError("return nothing = \"\";"), "test:m9:0-Field nothing not found\n");
   }
 }
 
@@ -411,6 +414,23 @@ TEST(TreeNodeObject, CallSitesFollowChangesBetweenCalls) {
   EXPECT_EQ(get(), "3|c|own");
   script.setChild("g", "field");
   EXPECT_EQ(get(), "3|field|own");
+}
+
+// A field given as argument goes as what the function or method called takes of it, decided once per
+// object called; a method that takes the place of a built-in function, or another object called
+// through a reassigned global, must be seen at the next call.
+TEST(TreeNodeObject, FieldArgumentsFollowTheMethodCalled) {
+  TestScript script({{"get", "() { return toInt(x) # \"|\" # Other.take(x); }"}, {"x", "2.5"}});
+  TestScript numbers({{"take", "(v) { return v * 2; }"}});
+  TestScript texts({{"take", "(v) { return v # \"!\"; }"}});
+  script.interpreter.addGlobal("Other", skValue(numbers.object.get(), false));
+  const auto call = [&script] { return std::string(script.call("get").asString().c_str()); };
+  EXPECT_EQ(call(), "2|5.000000");
+  EXPECT_EQ(call(), "2|5.000000");
+  script.setChild("toInt", "(v) { return v # \"?\"; }");
+  EXPECT_EQ(call(), "2.5?|5.000000");
+  script.interpreter.addGlobal("Other", skValue(texts.object.get(), false));
+  EXPECT_EQ(call(), "2.5?|2.5!");
 }
 
 TEST(TreeNodeObject, ChildObjectOutlivingItsOwnerIsEmpty) {
