@@ -10,6 +10,9 @@ int main(int argc, char** argv) {
         commandLine += argv[i];
     }
     os::CatchTerminationSignals();
+    os::CatchExitBeforeShutdown();
     static int instance;
-    return WinMain(&instance, nullptr, commandLine.data(), 0);
+    const int status = WinMain(&instance, nullptr, commandLine.data(), 0);
+    os::ShutdownDone();
+    return status;
 }

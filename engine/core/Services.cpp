@@ -163,7 +163,7 @@ bool EngineServices::WriteMediaLog() {
 }
 
 // Whatever the logs hold now. A log the shutdown has already written is empty and left alone.
-void EngineServices::WriteLogsOnForcedExit() {
+void EngineServices::WriteLogsOnForcedExit(const char* reason) {
     std::unique_lock lock(logLock, std::defer_lock);
     if (!lock.try_lock_for(std::chrono::seconds(2))) {
         std::fputs("ostrel: forced exit: the logs are in use and were not written\n", stderr);
@@ -173,7 +173,7 @@ void EngineServices::WriteLogsOnForcedExit() {
     if (!services) return;
     if (Log* log = services->errorLog; log && log->Count() > 0) {
         NoteDropped(log, "Error Log Full: Lines Dropped:");
-        log->WritePastLimit("Forced Exit On Signal.");
+        log->WritePastLimit(reason);
         WriteLogFile(log, services->errorLogPath, "errors.log");
     }
     if (Log* log = services->mediaLog; services->LogMedia && log && log->Count() > 0) {

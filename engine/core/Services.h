@@ -83,7 +83,7 @@ public:
     RenderResources* renderResources = nullptr;  // the owner itself, set when it is made
 
 private:
-    static void WriteLogsOnForcedExit();
+    static void WriteLogsOnForcedExit(const char* reason);
 
     char pathBuffer[kPathSize] = {};
     char errorLogPath[kPathSize] = {};  // empty when the program's folder is unknown

@@ -116,7 +116,13 @@ void CatchTerminationSignals();
 bool QuitRequestedBySignal();                          // a termination signal has come
 const volatile std::sig_atomic_t* ScriptInterruptFlag();  // never lowered once raised
 // It should save what must not be lost and return soon; it may run while the main thread is busy.
-void SetForcedExitHandler(void (*handler)());
+// The reason is a line for the error log.
+void SetForcedExitHandler(void (*handler)(const char* reason));
+// From this call on, exit() before ShutdownDone (a library's: the display's, when its connection
+// breaks) calls the forced-exit handler and ends the process with status 1, without the libraries'
+// own teardown, which fails with their devices still open. After ShutdownDone exit() runs as usual.
+void CatchExitBeforeShutdown();
+void ShutdownDone();
 
 // ---- message boxes --------------------------------------------------------------------------
 constexpr UINT MB_OK = 0x0000;

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <ctime>
 #include <mutex>
 #include <thread>
@@ -27,7 +28,8 @@ volatile std::sig_atomic_t scriptInterrupt = 0;
 volatile std::sig_atomic_t lastSignal = 0;
 volatile std::sig_atomic_t signalCount = 0;
 std::atomic<bool> quitTaken{false};
-std::atomic<void (*)()> forcedExitHandler{nullptr};
+std::atomic<void (*)(const char*)> forcedExitHandler{nullptr};
+std::atomic<bool> shutdownDone{false};
 sem_t signalled;
 
 void OnTerminationSignal(int signal) {
@@ -55,7 +57,7 @@ bool WaitForSignal(const timespec* deadline) {
 }
 
 [[noreturn]] void ExitAtOnce() {
-    if (void (*handler)() = forcedExitHandler.load()) handler();
+    if (void (*handler)(const char*) = forcedExitHandler.load()) handler("Forced Exit On Signal.");
     const int signal = lastSignal;
     struct sigaction action{};
     action.sa_handler = SIG_DFL;
@@ -83,6 +85,12 @@ void Watch() {
     ExitAtOnce();
 }
 
+void OnExit() {
+    if (shutdownDone) return;
+    if (void (*handler)(const char*) = forcedExitHandler.load()) handler("Forced Exit Before Shutdown.");
+    _exit(EXIT_FAILURE);
+}
+
 }  // namespace
 
 void CatchTerminationSignals() {
@@ -108,8 +116,17 @@ const volatile std::sig_atomic_t* ScriptInterruptFlag() {
     return &scriptInterrupt;
 }
 
-void SetForcedExitHandler(void (*handler)()) {
+void SetForcedExitHandler(void (*handler)(const char* reason)) {
     forcedExitHandler = handler;
+}
+
+void CatchExitBeforeShutdown() {
+    static std::once_flag registered;
+    std::call_once(registered, [] { std::atexit(OnExit); });
+}
+
+void ShutdownDone() {
+    shutdownDone = true;
 }
 
 bool TakeTerminationRequest() {

@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -20,9 +22,10 @@ using Clock = std::chrono::steady_clock;
 
 std::string marker;
 
-// What the forced exit leaves behind: whether running scripts had been asked to stop by then.
-void WriteMarker() {
-    std::ofstream(marker) << "interrupt " << *os::ScriptInterruptFlag();
+// What the forced exit leaves behind: whether running scripts had been asked to stop by then, and
+// the reason given.
+void WriteMarker(const char* reason) {
+    std::ofstream(marker) << "interrupt " << *os::ScriptInterruptFlag() << ", " << reason;
 }
 
 // Runs body in a child that catches the signals; the child's wait status and how long it ran.
@@ -63,7 +66,7 @@ TEST_F(TerminationTest, ASecondSignalEndsAtOnceAfterTheHandler) {
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(WTERMSIG(status), SIGINT) << "ends by the last signal";
     EXPECT_LT(seconds, 30.0);
-    EXPECT_EQ(Marker(), "interrupt 0");
+    EXPECT_EQ(Marker(), "interrupt 0, Forced Exit On Signal.");
 }
 
 // Nothing takes the quit: the scripts are asked to stop, then the program is ended.
@@ -75,7 +78,7 @@ TEST_F(TerminationTest, AQuitNobodyTakesStopsScriptsThenEndsTheProgram) {
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
     EXPECT_GE(seconds, 9.0);
     EXPECT_LT(seconds, 40.0);
-    EXPECT_EQ(Marker(), "interrupt 1");
+    EXPECT_EQ(Marker(), "interrupt 1, Forced Exit On Signal.");
 }
 
 // The message loop takes the quit at once: no script is stopped and nothing is forced.
@@ -93,6 +96,39 @@ TEST_F(TerminationTest, AQuitTheLoopTakesNeitherStopsScriptsNorForcesAnEnd) {
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_EQ(Marker(), "");
+}
+
+// A library that calls exit() before the shutdown is done (as the display's does when its connection
+// breaks) gets the logs written and ends with status 1 before the teardown registered ahead of the
+// guard; after the shutdown, exit() runs that teardown as usual (it ends with status 42 here).
+TEST_F(TerminationTest, AnExitBeforeTheShutdownWritesTheLogsAndSkipsTheTeardown) {
+    struct Case {
+        bool shutdownDone;
+        int exitStatus;
+        int expectedStatus;
+        const char* expectedMarker;
+    };
+    const Case cases[] = {
+        {false, 0, 1, "interrupt 0, Forced Exit Before Shutdown."},
+        {false, 3, 1, "interrupt 0, Forced Exit Before Shutdown."},
+        {true, 0, 42, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "shutdown done " << c.shutdownDone << ", exit " << c.exitStatus);
+        std::remove(marker.c_str());
+        double seconds = 0;
+        const int status = RunChild(
+            [&c] {
+                std::atexit([] { _exit(42); });
+                os::CatchExitBeforeShutdown();
+                if (c.shutdownDone) os::ShutdownDone();
+                std::exit(c.exitStatus);
+            },
+            &seconds);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.expectedStatus);
+        EXPECT_EQ(Marker(), c.expectedMarker);
+    }
 }
 
 }  // namespace
