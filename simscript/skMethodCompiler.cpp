@@ -206,15 +206,21 @@ class Compiler {
   // Every temporary that an instruction may leave a text or an object in: the scratch slots of unset
   // locals, and slot d of every instruction other than those writing numbers only.
   void listReferenceTemps() {
-    std::vector<bool> holds(m_Out->slotCount, false);
-    holds[m_Scratch[0]] = holds[m_Scratch[1]] = true;
-    for (const skInstruction& in : m_Out->code)
-      if (!writesNoReference(in.op) && in.d < holds.size()) holds[in.d] = true;
+    const std::vector<bool> holds = referenceWrites(true);
     for (unsigned slot = m_Out->localCount; slot < holds.size(); ++slot)
       if (holds[slot]) m_Out->referenceTemps.push_back(static_cast<uint16_t>(slot));
     for (unsigned slot = 0; slot < m_Out->localCount; ++slot) m_Out->releaseSlots.push_back(static_cast<uint16_t>(slot));
     m_Out->releaseSlots.insert(m_Out->releaseSlots.end(), m_Out->referenceTemps.begin(), m_Out->referenceTemps.end());
     listReleaseWithParameters();
+  }
+  // The slots that can come to hold a text or an object; lookups: also those that names looked up
+  // further are read into (the scratch slots and the temporaries of Pin instructions).
+  std::vector<bool> referenceWrites(bool lookups) const {
+    std::vector<bool> holds(m_Out->slotCount, false);
+    if (lookups) holds[m_Scratch[0]] = holds[m_Scratch[1]] = true;
+    for (const skInstruction& in : m_Out->code)
+      if (!writesNoReference(in.op) && (lookups || in.op != skOp::Pin) && in.d < holds.size()) holds[in.d] = true;
+    return holds;
   }
   // When every name the method reads is a parameter and every parameter is given, no name is ever
   // looked up further: the scratch slots and the temporaries of Pin instructions stay as they were.
@@ -227,9 +233,7 @@ class Compiler {
       m_Out->releaseWithParameters = m_Out->releaseSlots;
       return;
     }
-    std::vector<bool> holds(m_Out->slotCount, false);
-    for (const skInstruction& in : m_Out->code)
-      if (!writesNoReference(in.op) && in.op != skOp::Pin && in.d < holds.size()) holds[in.d] = true;
+    const std::vector<bool> holds = referenceWrites(false);
     for (unsigned slot = 0; slot < m_Out->slotCount; ++slot)
       if (slot < m_Out->localCount || holds[slot]) m_Out->releaseWithParameters.push_back(static_cast<uint16_t>(slot));
   }

@@ -569,9 +569,8 @@ class skCompiledRun {
     const char reads = site.builtinReads;  // 'i' or 'f' only for toInt or toFloat with one argument
     if ((reads != 'i' && reads != 'f') || m_In.m_Tracing || m_In.m_LoopFrames.depth() >= m_LoopDepthLimit)
       return callGeneral(target, first, count, in);
-    skTreeNodeObject* object = target == m_Self ? selfTree() : target->treeObject();
-    const skTreeNode* node = object != nullptr && object == site.builtinFor ? object->getNode() : nullptr;
-    if (node == nullptr || node->childrenStamp() != site.builtinStamp) return callGeneral(target, first, count, in);
+    skTreeNodeObject* object = treeOf(target);
+    if (object == nullptr || !builtinKept(site, object)) return callGeneral(target, first, count, in);
     skValue& out = destination(in);
     const skValue& argument = m_Slots[first].value;
     if (!keeps(in)) out.clear();
@@ -585,10 +584,13 @@ class skCompiledRun {
   // Whether the object's callMethod would call the built-in function of the site's name: it has no
   // parsed method and no child of that name. While its children stay the same it cannot parse one.
   SK_INLINE static bool knownBuiltin(skCallSite& site, skTreeNodeObject* object) {
+    if (object->getNode() == nullptr) return false;
+    return builtinKept(site, object) || findBuiltin(site, object);
+  }
+  // The site found the object without a method of its name, and the object's children are the same.
+  SK_INLINE static bool builtinKept(const skCallSite& site, const skTreeNodeObject* object) {
     const skTreeNode* node = object->getNode();
-    if (node == nullptr) return false;
-    if (site.builtinFor == object && site.builtinStamp == node->childrenStamp()) return true;
-    return findBuiltin(site, object);
+    return site.builtinFor == object && node != nullptr && site.builtinStamp == node->childrenStamp();
   }
   [[gnu::noinline]] static bool findBuiltin(skCallSite& site, skTreeNodeObject* object);
   // A compiled method of a tree-node object, its arguments in this frame's slots.
@@ -657,6 +659,10 @@ class skCompiledRun {
     }
     return m_SelfTree;
   }
+  // The object called as a plain tree-node object (null: it is not one).
+  SK_INLINE skTreeNodeObject* treeOf(skExecutableInterface* target) {
+    return target == m_Self ? selfTree() : target->treeObject();
+  }
 
   skInterpreter& m_In;
   skCallFrame& m_Frame;
@@ -681,7 +687,7 @@ class skCompiledRun {
                                          skTreeNodeObject*& object) {
     skCallSite& site = m_Method.calls[static_cast<size_t>(in->x)];
     if (m_In.m_Tracing || site.builtin != 0 || !m_In.m_RunCompiled) return nullptr;
-    object = target == m_Self ? selfTree() : target->treeObject();
+    object = treeOf(target);
     if (object == nullptr) return nullptr;
     if (object == site.loopFor && object->methodsStamp() == site.loopStamp) return &site;
     return findLoopCallee(site, object, count);
@@ -794,8 +800,7 @@ skCompiledRun::Resumed skCompiledRun::leaveLoopCall(skCompiledRun* run) {
   skInterpreter& interpreter = run->m_In;
   skLoopCall* call = skLoopCallScope::top(interpreter);
   const Resumed caller{&call->caller, call->resume};
-  call->end(interpreter.m_Locals);
-  interpreter.m_LoopFrames.pop<skLoopCall>();
+  skLoopCallScope::pop(interpreter);
   return caller;
 }
 
@@ -986,7 +991,7 @@ SK_INLINE skCompiledRun::Reading skCompiledRun::argumentReading(Step in) {
     object = selfTree();
   } else {
     skExecutableInterface* target = m_Slots[call.a].value.obj();
-    object = target == nullptr ? nullptr : target == m_Self ? selfTree() : target->treeObject();
+    object = target == nullptr ? nullptr : treeOf(target);
   }
   if (object == nullptr || object->getNode() == nullptr) return Reading::Object;
   skNameSite& name = m_Method.names[in->c];
@@ -1200,7 +1205,7 @@ skCompiledRun::Step skCompiledRun::callGeneral(skExecutableInterface* target, un
     m_In.trace(skString::concat(m_Frame.location(), ":", skString::fromInt(m_Frame.line() + 1), ":", name, "()\n"));
   skValue& out = destination(in);
   if (!keeps(in)) out.clear();
-  skTreeNodeObject* object = !site.direct ? nullptr : target == m_Self ? selfTree() : target->treeObject();
+  skTreeNodeObject* object = !site.direct ? nullptr : treeOf(target);
   if (object != nullptr) {
     if (site.builtin != 0 && knownBuiltin(site, object)) {
       m_In.checkStack(m_Frame);
