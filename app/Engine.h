@@ -164,7 +164,8 @@ public:
     void RenderWorldObjects();
     // Sounds: "sounds/" + name + ".wav" into the next index, its name filed in the sound name
     // table; a failure is logged and takes no index. The list in data/ holds a "SOUND#" record
-    // per sound; it fails only when it cannot be opened.
+    // per sound; it fails only when it cannot be opened. Records past a full table are left out,
+    // logged once with their count.
     bool LoadSound(const char* name);
     bool LoadSoundList(const char* listName);
     // RandomRange on each component.

@@ -53,6 +53,8 @@ public:
     void CountLoadedSound() { ++count; }
     bool HasOutput() const { return defaultPath != nullptr; }
     // The output the sounds play on, for the soundtrack; its own checks refuse a silent one.
+    int GetCapacity() const { return capacity; }  // MAXSOUNDS#
+    bool IsFull() const { return count >= capacity; }
     audio::Performance* GetPerformance() { return &performance; }
 
 private:
