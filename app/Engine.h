@@ -7,6 +7,8 @@
 #pragma once
 
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "app/LevelObjects.h"
@@ -137,7 +139,8 @@ public:
     bool LoadGameScript(const char* file, const char* name, const char* firstOrder);
 
     // Level resources by name (a file in textures/ or models/), loaded once per level: the index
-    // in the level's array, or -1 (logged with the name unless the array is full).
+    // in the level's array, or -1 (logged with the name; a full texture array is silent, a full
+    // model array logs each name it refuses once per level).
     int LoadTexture(const char* name) override;
     int LoadModel(const char* name) override;
     Texture* GetTextureEntry(int index) override;
@@ -197,6 +200,8 @@ public:
     // levels; LevelObjects lists them all) -------------------------------------------------------
     Model* models = nullptr;
     int modelCapacity = 0;
+    // The names the full model array has refused in this level: each is logged once.
+    std::set<std::string, std::less<>> modelsRefused;
     Player* player = nullptr;
     Pawn* pawns = nullptr;  // MAXPAWNS entries, the first pawnCount loaded
     int pawnCapacity = 0;
