@@ -339,6 +339,7 @@ bool Engine::LogInitiated() {
 
 bool Engine::CreateLevelManagers() {
     modelCount = textureCount = pawnCount = terrainCount = forestCount = 0;
+    modelsRefused.clear();
     const int textureSlots = maxTextures > 0 ? maxTextures : 0;
     textures = new (std::nothrow) Texture[static_cast<size_t>(textureSlots)];
     if (!textures) return FailLevelManager("Failed To Create Texture Manager.");

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <memory>
+#include <set>
+#include <string>
 #include <vector>
 
 #include "app/LevelObjects.h"
@@ -137,7 +139,8 @@ public:
     bool LoadGameScript(const char* file, const char* name, const char* firstOrder);
 
     // Level resources by name (a file in textures/ or models/), loaded once per level: the index
-    // in the level's array, or -1 (logged with the name unless the array is full).
+    // in the level's array, or -1 (logged with the name; a full texture array is silent, a full
+    // model array logs each name it refuses once per level).
     int LoadTexture(const char* name) override;
     int LoadModel(const char* name) override;
     Texture* GetTextureEntry(int index) override;
@@ -164,7 +167,8 @@ public:
     void RenderWorldObjects();
     // Sounds: "sounds/" + name + ".wav" into the next index, its name filed in the sound name
     // table; a failure is logged and takes no index. The list in data/ holds a "SOUND#" record
-    // per sound; it fails only when it cannot be opened.
+    // per sound; it fails only when it cannot be opened. Records past a full table are left out,
+    // logged once with their count.
     bool LoadSound(const char* name);
     bool LoadSoundList(const char* listName);
     // RandomRange on each component.
@@ -196,6 +200,8 @@ public:
     // levels; LevelObjects lists them all) -------------------------------------------------------
     Model* models = nullptr;
     int modelCapacity = 0;
+    // The names the full model array has refused in this level: each is logged once.
+    std::set<std::string, std::less<>> modelsRefused;
     Player* player = nullptr;
     Pawn* pawns = nullptr;  // MAXPAWNS entries, the first pawnCount loaded
     int pawnCapacity = 0;

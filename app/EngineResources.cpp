@@ -30,7 +30,15 @@ int Engine::LoadModel(const char* name) {
         const int known = hashManager->GetModelIndex(name);
         if (known != -1) return known;
     }
-    if (!models || modelCount >= modelCapacity) return -1;
+    if (!models) return -1;
+    if (modelCount >= modelCapacity) {
+        // Every object naming the model loses it; the level still loads, so say which once.
+        if (modelsRefused.emplace(name).second) {
+            LogError("Could Not Load Model:", name);
+            LogError("the model array is full (MAXMODELS#)");
+        }
+        return -1;
+    }
     // The model's texture loads reuse the path buffer, so the model keeps its own copy.
     char path[kPathSize] = {};
     const char* contentPath = ContentPath(folder::kModels, name);

@@ -37,11 +37,14 @@ bool Engine::LoadSoundList(const char* listName) {
     const char* path = ContentPath(folder::kData, listName);
     KeywordReader reader;
     if (!path || !reader.Open(path)) return false;
+    long long leftOut = 0;
     while (const char* token = reader.Next()) {
         if (std::strcmp(token, "SOUND#") != 0) continue;
         char name[kFileNameSize];
         reader.NextName(name, sizeof name);  // an over-long name is left empty and fails to load
-        LoadSound(name);
+        if (soundManager->IsFull()) ++leftOut;
+        else LoadSound(name);
     }
+    LogLeftOut("Sounds (MAXSOUNDS#)", soundManager->GetCapacity(), leftOut);
     return true;
 }

@@ -1,6 +1,7 @@
 #include "engine/audio/SoundManager.h"
 
 #include <algorithm>
+#include <string>
 
 #include "engine/core/KeywordReader.h"
 #include "engine/core/Services.h"
@@ -41,6 +42,7 @@ bool SoundPositionalVolume(LONG base, const gfx::Vector3& listener, float listen
 SoundManager::SoundManager() {
     capacity = std::max(Services()->maxSounds, 0);
     sounds.assign(static_cast<size_t>(capacity), nullptr);
+    fileNames.resize(static_cast<size_t>(capacity));
     if (FAILED(performance.InitAudio(nullptr, nullptr, nullptr,
                                      audio::DMUS_APATH_SHARED_STEREOPLUSREVERB,
                                      kPerformanceChannels, audio::DMUS_AUDIOF_ALL, nullptr)) ||
@@ -52,6 +54,7 @@ SoundManager::SoundManager() {
 }
 
 SoundManager::~SoundManager() {
+    if (droppedPlays > 0) LogEngineError("Sounds Dropped, No Free Voice:", std::to_string(droppedPlays).c_str());
     StopAll();
     UnloadAll();
     loader.ClearCache(audio::GUID_DirectMusicAllTypes);
@@ -87,6 +90,7 @@ bool SoundManager::LoadSound(const char* fileName) {
     audio::Segment*& slot = sounds[static_cast<size_t>(count)];
     if (slot) ReleaseSound(slot);
     slot = segment;
+    fileNames[static_cast<size_t>(count)] = fileName;
     return true;
 }
 
@@ -95,17 +99,21 @@ audio::Segment* SoundManager::SoundAt(int index) const {
     return sounds[static_cast<size_t>(index)];
 }
 
-void SoundManager::Play(audio::Segment* segment, audio::AudioPath* path) {
-    performance.PlaySegmentEx(segment, nullptr, nullptr,
-                              audio::DMUS_SEGF_SECONDARY | audio::DMUS_SEGF_DEFAULT, 0, nullptr,
-                              nullptr, path);
+// Other failures (no output, a path without one) stay silent as they were; only a want of voices
+// is the game's to hear about.
+void SoundManager::Play(int index, audio::AudioPath* path) {
+    const HRESULT result = performance.PlaySegmentEx(SoundAt(index), nullptr, nullptr,
+                                                     audio::DMUS_SEGF_SECONDARY | audio::DMUS_SEGF_DEFAULT,
+                                                     0, nullptr, nullptr, path);
+    if (result != E_OUTOFMEMORY) return;
+    if (droppedPlays++ == 0)
+        LogEngineError("No Free Sound Voice, Sound Dropped:", fileNames[static_cast<size_t>(index)].c_str());
 }
 
 void SoundManager::PlaySound(int index) {
-    audio::Segment* segment = SoundAt(index);
-    if (!segment) return;
+    if (!SoundAt(index)) return;
     ApplyVolume();
-    Play(segment, defaultPath);
+    Play(index, defaultPath);
 }
 
 void SoundManager::LoopSound(int index) {
@@ -113,13 +121,12 @@ void SoundManager::LoopSound(int index) {
     if (!segment) return;
     ApplyVolume();
     segment->SetRepeats(audio::DMUS_SEG_REPEAT_INFINITE);
-    Play(segment, defaultPath);
+    Play(index, defaultPath);
 }
 
 void SoundManager::Play3DSound(const gfx::Vector3& listener, int index, float listenerRange,
                                float soundRange, float x, float y, float z) {
-    audio::Segment* segment = SoundAt(index);
-    if (!segment) return;
+    if (!SoundAt(index)) return;
     LONG volume = 0;
     if (!SoundPositionalVolume(SoundBaseVolume(Services()->volume), listener, listenerRange,
                                gfx::Vector3(x, y, z), soundRange, &volume))
@@ -129,7 +136,7 @@ void SoundManager::Play3DSound(const gfx::Vector3& listener, int index, float li
                                                    kPerformanceChannels, TRUE, &path)))
         return;  // no output: nothing to hear
     path->SetVolume(volume, 0);
-    Play(segment, path);
+    Play(index, path);
     path->Release();
 }
 

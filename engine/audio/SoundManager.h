@@ -35,7 +35,10 @@ public:
     // Why the last LoadSound failed.
     const std::string& GetLoadError() const { return loadError; }
 
-    // Indices outside the loaded sounds do nothing (IsPlaying: false).
+    // Indices outside the loaded sounds do nothing (IsPlaying: false). A play that finds every
+    // voice of the output in use is dropped: the first of the run is logged with the sound's name,
+    // and the destructor logs how many were dropped in all. The soundtrack's voice is never one
+    // of them.
     void PlaySound(int index);
     void LoopSound(int index);  // repeats without end; later plain plays of it repeat too
     // Plays index when the listener can hear it there (SoundPositionalVolume), each play on an
@@ -50,6 +53,8 @@ public:
     void StopAll();
 
     int GetSoundCount() const { return count; }
+    int GetCapacity() const { return capacity; }  // MAXSOUNDS#
+    bool IsFull() const { return count >= capacity; }
     void CountLoadedSound() { ++count; }
     bool HasOutput() const { return defaultPath != nullptr; }
     // The output the sounds play on, for the soundtrack; its own checks refuse a silent one.
@@ -57,10 +62,12 @@ public:
 
 private:
     audio::Segment* SoundAt(int index) const;
-    void Play(audio::Segment* segment, audio::AudioPath* path);
+    void Play(int index, audio::AudioPath* path);
     void ReleaseSound(audio::Segment*& segment);
 
     std::vector<audio::Segment*> sounds;
+    std::vector<std::string> fileNames;  // of the sounds, for the log
+    long long droppedPlays = 0;
     audio::AudioPath* defaultPath = nullptr;
     int capacity = 0;
     int count = 0;

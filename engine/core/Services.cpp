@@ -190,6 +190,15 @@ void LogEngineError(const char* message, const char* name) {
     if (EngineServices* services = Services()) services->LogError(message, name);
 }
 
+void LogLeftOut(const char* what, long long limit, long long count) {
+    if (count <= 0) return;
+    char message[kLineSize];
+    char number[32];
+    std::snprintf(message, sizeof message, "%s Past %lld Left Out:", what, limit);
+    std::snprintf(number, sizeof number, "%lld", count);
+    LogEngineError(message, number);
+}
+
 int ParticleIndexOf(const char* name) {
     const EngineServices* services = Services();
     return services && services->hashManager ? services->hashManager->GetParticleIndex(name) : -1;

@@ -97,6 +97,9 @@ EngineServices* Services();
 // Error-log lines for code that may run without an owner (a part tested alone): nothing then.
 void LogEngineError(const char* message);
 void LogEngineError(const char* message, const char* name);
+// A limit's message for a whole file, once: "<what> Past <limit> Left Out:" and, on a line of its
+// own, how many records were left out; nothing when none was.
+void LogLeftOut(const char* what, long long limit, long long count);
 // A name's index in the particle or sound name table; -1 when it has none or there are no tables.
 int ParticleIndexOf(const char* name);
 int SoundIndexOf(const char* name);

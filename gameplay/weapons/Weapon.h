@@ -2,6 +2,8 @@
 // recoils and switches, its muzzle flash, and its mesh with the textures and scope of the mesh.
 #pragma once
 
+#include <memory>
+
 #include "engine/core/Paths.h"
 #include "platform/gfx/math.h"
 #include "platform/gfx/mesh.h"
@@ -42,6 +44,7 @@ struct Weapon {
     int zoom = 64;
     int maximumZoom = 64;
     int minimumZoom = 8;
-    bool hasModel = false;  // MODEL# loaded; a weapon without one draws nothing
-    WeaponModel model;
+    // MODEL#, one for every weapon of the file that names the same model file; null without one:
+    // the weapon draws nothing.
+    std::shared_ptr<const WeaponModel> model;
 };

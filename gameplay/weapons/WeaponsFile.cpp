@@ -1,7 +1,11 @@
 #include "gameplay/weapons/WeaponsFile.h"
 
+#include <algorithm>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/core/HashManager.h"
 #include "engine/core/KeywordReader.h"
@@ -34,28 +38,35 @@ void ReadMuzzleFlash(KeywordReader& reader, const HashManager* names, Weapon& we
     if (names && names->GetParticleIndex(name) != -1) std::memcpy(weapon.muzzleFlash, name, sizeof name);
 }
 
+// The models of one file by the name MODEL# gives, each loaded once.
+using LoadedModels = std::map<std::string, std::shared_ptr<const WeaponModel>, std::less<>>;
+
 // False when the model named cannot be loaded; a second MODEL# replaces the first.
-bool ReadModel(KeywordReader& reader, WeaponModelLoader& models, Weapon& weapon) {
+bool ReadModel(KeywordReader& reader, WeaponModelLoader& models, LoadedModels& loaded, Weapon& weapon) {
     char file[kPathSize];
     if (!reader.NextName(file, sizeof file)) {
         LogError("Could Not Load Weapon Model:", "MODEL#");
         return false;
     }
-    WeaponModel model;
-    if (!models.Load(file, model)) return false;
-    weapon.model = std::move(model);
-    weapon.hasModel = true;
+    const auto known = loaded.find(std::string_view(file));
+    if (known != loaded.end()) {
+        weapon.model = known->second;
+        return true;
+    }
+    auto model = std::make_shared<WeaponModel>();
+    if (!models.Load(file, *model)) return false;
+    weapon.model = loaded.emplace(file, std::move(model)).first->second;
     return true;
 }
 
 // Applies one keyword to weapon; false when the load must end.
 bool ApplyKeyword(const char* keyword, KeywordReader& reader, const HashManager* names, WeaponModelLoader& models,
-                  Weapon& weapon) {
+                  LoadedModels& loaded, Weapon& weapon) {
     float values[3] = {};
     if (std::strcmp(keyword, "BEGIN#") == 0) {
         weapon = Weapon();
     } else if (std::strcmp(keyword, "MODEL#") == 0) {
-        return ReadModel(reader, models, weapon);
+        return ReadModel(reader, models, loaded, weapon);
     } else if (std::strcmp(keyword, "MUZZLEFLASH#") == 0) {
         ReadMuzzleFlash(reader, names, weapon);
     } else if (std::strcmp(keyword, "SCALE#") == 0) {
@@ -83,15 +94,20 @@ bool ApplyKeyword(const char* keyword, KeywordReader& reader, const HashManager*
 
 bool ReadWeaponsFile(KeywordReader& reader, const HashManager* names, WeaponModelLoader& models,
                      std::vector<Weapon>& weapons) {
-    const int count = reader.Count("BEGIN#");
-    weapons = std::vector<Weapon>(static_cast<size_t>(count));
-    if (count == 0) return false;
-    const bool read = ReadBlockKeywords(reader, weapons.size(), "Weapons File: Keywords After The Last Weapon Ignored:",
+    const int blocks = reader.Count("BEGIN#");
+    weapons = std::vector<Weapon>(static_cast<size_t>(std::min(blocks, kMaxWeapons)));
+    if (blocks == 0) return false;
+    LogLeftOut("Weapons", kMaxWeapons, blocks - kMaxWeapons);
+    LoadedModels loaded;
+    // The blocks past the limit are passed over unread: their MODEL# loads nothing.
+    const bool read = ReadBlockKeywords(reader, static_cast<size_t>(blocks),
+                                        "Weapons File: Keywords After The Last Weapon Ignored:",
                                         [&](const char* keyword, size_t block) {
-                                            return ApplyKeyword(keyword, reader, names, models, weapons[block]);
+                                            return block >= weapons.size() ||
+                                                   ApplyKeyword(keyword, reader, names, models, loaded, weapons[block]);
                                         });
     if (!read) return false;
     for (size_t i = 0; i < weapons.size(); ++i)
-        if (!weapons[i].hasModel) LogError("Weapon Without MODEL#:", std::to_string(i).c_str());
+        if (!weapons[i].model) LogError("Weapon Without MODEL#:", std::to_string(i).c_str());
     return true;
 }

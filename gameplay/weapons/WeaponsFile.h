@@ -9,6 +9,9 @@
 class HashManager;
 class KeywordReader;
 
+// Weapons a file may hold; the blocks past it are left out (logged once with their count).
+constexpr int kMaxWeapons = 256;
+
 class WeaponModelLoader {
 public:
     virtual ~WeaponModelLoader() = default;
@@ -16,8 +19,9 @@ public:
     virtual bool Load(const char* file, WeaponModel& model) = 0;
 };
 
-// Fills weapons with one entry per BEGIN#. False when there is none, or when a MODEL# fails (the
-// weapons read so far stay). Keywords after the END# of the last weapon are ignored and logged
+// Fills weapons with one entry per BEGIN#, up to kMaxWeapons. False when there is none, or when a
+// MODEL# fails (the weapons read so far stay). Weapons naming the same MODEL# file share one model,
+// loaded once. Keywords after the END# of the last weapon are ignored and logged
 // once; a weapon without MODEL# is logged and draws nothing; a value that is not a finite number
 // or a name that does not fit is logged and leaves the field as it was. names gives the particle
 // effects MUZZLEFLASH# may name (null: none).

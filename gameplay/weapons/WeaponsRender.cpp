@@ -38,7 +38,7 @@ void WeaponsManager::Render(const View& camera, const EffectInputs& scene, float
     gfx::Effect* fx = effect ? effect->GetEffect() : nullptr;
     if (weapons.empty() || !fx) return;
     const Weapon& weapon = weapons[static_cast<size_t>(currentWeapon)];
-    if (!weapon.hasModel || !weapon.model.mesh) return;
+    if (!weapon.model || !weapon.model->mesh) return;
 
     // In view space already: the view and its inverse cancel.
     gfx::Matrix transform = ViewSpaceMatrix(weapon);
@@ -67,7 +67,7 @@ void WeaponsManager::Render(const View& camera, const EffectInputs& scene, float
     fx->SetMatrix(handles.worldViewProj, &transform);
     fx->SetMatrix(handles.textureAdjust, &textureAdjust);
     fx->SetFloat(handles.exposure, scene.exposure);
-    fx->SetTexture(handles.normalMap, weapon.model.normalMap);
+    fx->SetTexture(handles.normalMap, weapon.model->normalMap);
     if (scene.depthShadow && !scene.toonDepth) fx->SetTexture(handles.depthTexture, scene.depthTexture);
     if (scene.projectedShadow) fx->SetTexture(handles.projectedTexture, scene.projectedTexture);
     fx->SetVector(handles.light, &light);
@@ -82,7 +82,7 @@ void WeaponsManager::Render(const View& camera, const EffectInputs& scene, float
 void WeaponsManager::RenderShadow(const gfx::Matrix& inverseView, Effect& shadowMap) {
     if (weapons.empty()) return;
     const Weapon& weapon = weapons[static_cast<size_t>(currentWeapon)];
-    if (!weapon.hasModel || !weapon.model.mesh) return;
+    if (!weapon.model || !weapon.model->mesh) return;
     gfx::Matrix world = ViewSpaceMatrix(weapon);
     gfx::MatrixMultiply(&world, &world, &inverseView);
     shadowMap.SetShadowMatrices(world, nullptr, 0);
@@ -92,13 +92,13 @@ void WeaponsManager::RenderShadow(const gfx::Matrix& inverseView, Effect& shadow
 // Every material but the scope's shows the weapon's texture, whatever material came before it.
 void WeaponsManager::DrawSubsets(const Weapon& weapon, bool colourPass) {
     gfx::Effect* fx = colourPass && effect ? effect->GetEffect() : nullptr;
-    for (DWORD m = 0; m < weapon.model.materialCount; ++m) {
+    for (DWORD m = 0; m < weapon.model->materialCount; ++m) {
         if (fx) {
-            const bool scope = static_cast<int>(m) == weapon.model.scopeMaterial;
+            const bool scope = static_cast<int>(m) == weapon.model->scopeMaterial;
             gfx::BaseTexture* lens = scopeTarget ? scopeTarget->GetTexture() : nullptr;
-            fx->SetTexture(handles.texture, scope ? lens : weapon.model.texture);
+            fx->SetTexture(handles.texture, scope ? lens : weapon.model->texture);
             fx->SetBool(handles.scope, scope);
         }
-        weapon.model.mesh->DrawSubset(m);
+        weapon.model->mesh->DrawSubset(m);
     }
 }

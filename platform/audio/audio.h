@@ -177,6 +177,8 @@ public:
 
     // Starts a new instance of a downloaded segment now, on audioPath (the default path when
     // null). segmentName, transition, segmentState and from must be null; startTime must be 0.
+    // E_OUTOFMEMORY when VoiceLimit instances already sound: the play is dropped, and what plays
+    // goes on (stream voices included).
     HRESULT PlaySegmentEx(Segment* source, const char* segmentName, void* transition, DWORD flags,
                           REFERENCE_TIME startTime, SegmentState** segmentState, void* from,
                           AudioPath* audioPath);
@@ -187,7 +189,13 @@ public:
     HRESULT IsPlaying(Segment* segment, SegmentState* segmentState);
 
     // A voice for sound decoded while it plays, on this performance's output (E_FAIL without one).
+    // The output's last kStreamVoiceReserve sources are kept for them: however many segment
+    // instances sound, a soundtrack and the next one being opened still get theirs.
     HRESULT CreateStreamVoice(std::unique_ptr<StreamVoice>* voice);
+    static constexpr size_t kStreamVoiceReserve = 4;
+    // Segment instances that may sound at once: the output's sources less the stream reserve
+    // (0 before InitAudio).
+    size_t VoiceLimit() const { return voiceLimit_; }
 
     bool HasSilentOutput() const;  // true when no audio device could be opened
 
@@ -209,6 +217,7 @@ private:
     std::vector<AudioPath*> paths_;        // every path created here, not owned
     std::vector<Segment*> downloaded_;     // every segment downloaded here, not owned
     std::vector<Voice> voices_;            // instances playing or not yet reaped
+    size_t voiceLimit_ = 0;
 };
 
 // ---- StreamVoice -------------------------------------------------------------------------------

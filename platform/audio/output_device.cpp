@@ -4,6 +4,7 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <algorithm>
 #include <chrono>
 #include <vector>
 
@@ -55,6 +56,13 @@ OutputDevice::~OutputDevice() {
     if (alcGetCurrentContext() == context_) alcMakeContextCurrent(nullptr);
     alcDestroyContext(context_);
     alcCloseDevice(device_);
+}
+
+size_t OutputDevice::SourceCount() const {
+    ALCint mono = 0, stereo = 0;
+    alcGetIntegerv(device_, ALC_MONO_SOURCES, 1, &mono);
+    alcGetIntegerv(device_, ALC_STEREO_SOURCES, 1, &stereo);
+    return static_cast<size_t>(std::max(mono, 0)) + static_cast<size_t>(std::max(stereo, 0));
 }
 
 void OutputDevice::MakeCurrent() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <thread>
 
@@ -28,6 +29,8 @@ public:
     bool UseOnThisThread();
     static void LeaveThisThread();
     bool IsSilent() const { return silent_; }
+    // The sources the context can make, mono and stereo together.
+    size_t SourceCount() const;
 
 private:
     OutputDevice(ALCdevice_struct* device, ALCcontext_struct* context, bool silent);

@@ -46,6 +46,8 @@ HRESULT Performance::InitAudio(void** directMusic, void** directSound, void* /*w
     if (output_) return E_FAIL;
     output_ = OutputDevice::Open();
     if (!output_) return E_FAIL;
+    const size_t sources = output_->SourceCount();
+    voiceLimit_ = sources > kStreamVoiceReserve ? sources - kStreamVoiceReserve : 0;
     if (defaultPathType != 0) {
         defaultPath_ = new AudioPath(this, defaultPathType, true);
         paths_.push_back(defaultPath_);
@@ -70,6 +72,7 @@ HRESULT Performance::CloseDown() {
     for (AudioPath* path : paths_) path->performance_ = nullptr;
     paths_.clear();
     output_.reset();
+    voiceLimit_ = 0;
     return S_OK;
 }
 
@@ -109,6 +112,7 @@ HRESULT Performance::PlaySegmentEx(Segment* source, const char* segmentName, voi
             if (voice.primary) alSourceStop(voice.source);
         ReapFinishedVoices();
     }
+    if (voices_.size() >= voiceLimit_) return E_OUTOFMEMORY;
 
     alGetError();
     Voice voice;

@@ -128,6 +128,35 @@ TEST_F(EngineWorldTest, ListsKeepTheirRoomAndSaySoOnce) {
     EXPECT_EQ(CountLines(engine(), "Visible World Objects Past MAXSEGMENTS Left Out."), 2);
 }
 
+// A model array too small for the world: the objects past it lose their model, the world still
+// loads, and each refused name is logged once with the reason.
+TEST_F(EngineWorldTest, ObjectsPastAFullModelArrayAreLoggedOncePerName) {
+    engine().maxModels = 1;
+    engine().DeleteLevel();
+    ASSERT_TRUE(engine().CreateLevelManagers());
+    TakeLogLines(engine().GetErrorLog());
+    ASSERT_TRUE(scene->LoadWorld(File("ground_grass.bmp 1\n5 0 0 0\n" + Object("crate.x", 0, 0) +
+                                      Object("rock.x", 1, 0) + Object("crate.x", 2, 0) +
+                                      Object("rock.x", 3, 0) + Object("tree.x", 4, 0))
+                                     .c_str()));
+    std::vector<int> models;
+    for (const WorldObject& object : engine().worldManager->groups[0].objects) models.push_back(object.model);
+    EXPECT_EQ(models, (std::vector<int>{0, -1, 0, -1, -1}));
+    std::vector<std::string> refusals;
+    const std::vector<std::string> lines = TakeLogLines(engine().GetErrorLog());
+    for (auto line = lines.begin(); line != lines.end(); ++line)
+        if (*line == "Could Not Load Model:" && lines.end() - line >= 3) refusals.insert(refusals.end(), line, line + 3);
+    EXPECT_EQ(refusals, (std::vector<std::string>{"Could Not Load Model:", "rock.x", "the model array is full (MAXMODELS#)",
+                                                  "Could Not Load Model:", "tree.x", "the model array is full (MAXMODELS#)"}));
+
+    // A new level may refuse the same names again, and says so again.
+    engine().DeleteLevel();
+    ASSERT_TRUE(engine().CreateLevelManagers());
+    ASSERT_TRUE(scene->LoadWorld(File("ground_grass.bmp 1\n2 0 0 0\n" + Object("crate.x", 0, 0) +
+                                      Object("rock.x", 1, 0)).c_str()));
+    EXPECT_EQ(CountLines(engine(), "Could Not Load Model:"), 1);
+}
+
 // Two terrains both in view: only the first is culled, so only its nodes draw; indoors neither
 // terrain nor water draws.
 TEST_F(EngineWorldTest, TheSceneDrawsTheFirstTerrainAndNoWaterIndoors) {

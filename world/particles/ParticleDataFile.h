@@ -9,6 +9,10 @@
 
 class KeywordReader;
 
+// Effects a data file may define: a definition keeps its room for the whole run, and a file of a
+// million records would hold a gigabyte. Records past it are left out.
+constexpr int kMaxParticleTypes = 1000;
+
 // Where the definitions' textures go: the particle texture table.
 class ParticleTextureLoader {
 public:

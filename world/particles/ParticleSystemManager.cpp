@@ -52,7 +52,9 @@ bool ParticleSystemManager::LoadData(const char* name) {
     const char* path = services ? services->ContentPath(folder::kData, name) : nullptr;
     KeywordReader reader;
     if (!path || !reader.Open(path)) return false;
-    const int count = reader.Count("BEGIN#");
+    const int records = reader.Count("BEGIN#");
+    const int count = std::min(records, kMaxParticleTypes);
+    LogLeftOut("Particle Effects", kMaxParticleTypes, records - count);
     ReleaseTextures();
     definitions.clear();
     definitions.reserve(static_cast<size_t>(count));

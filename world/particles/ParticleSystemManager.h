@@ -28,8 +28,9 @@ public:
     ParticleSystemManager(const ParticleSystemManager&) = delete;
     ParticleSystemManager& operator=(const ParticleSystemManager&) = delete;
 
-    // data/ + name, read twice (count "BEGIN#", then the records). False when it cannot be opened
-    // or a texture of it cannot be loaded.
+    // data/ + name, read twice (count "BEGIN#", then the records); records past kMaxParticleTypes
+    // are left out, logged once with their count. False when it cannot be opened or a texture of
+    // it cannot be loaded.
     bool LoadData(const char* name);
     // The live systems, the shared quad buffers and the particle effect's parameters. False, the
     // buffers logged, when a buffer cannot be made or there is no particle effect.

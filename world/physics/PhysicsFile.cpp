@@ -16,7 +16,13 @@ bool AllFinite(std::initializer_list<float> values) {
     return true;
 }
 
-void ReadObject(KeywordReader& reader, PhysicsFileRecords& records) {
+// Records past a limit are read and counted, not checked: the count is logged once per file.
+struct LeftOut {
+    long long objects = 0;
+    long long boxes = 0;
+};
+
+void ReadObject(KeywordReader& reader, PhysicsFileRecords& records, LeftOut& leftOut) {
     PhysicsObjectRecord object{};
     reader.NextName(object.model, sizeof object.model);
     object.mass = reader.NextFloat();
@@ -26,19 +32,19 @@ void ReadObject(KeywordReader& reader, PhysicsFileRecords& records) {
     object.yaw = reader.NextFloat() * kDegreesToRadians;
     reader.NextName(object.hitParticle, sizeof object.hitParticle);
     reader.NextName(object.hitSound, sizeof object.hitSound);
-    if (!AllFinite({object.mass, object.position.x, object.position.y, object.position.z, object.yaw})) {
-        LogEngineError("Physical Object Not Finite, Skipped:", object.model);
+    if (static_cast<int>(records.objects.size()) >= kMaxPhysicalObjects) {
+        ++leftOut.objects;
         return;
     }
-    if (static_cast<int>(records.objects.size()) >= kMaxPhysicalObjects) {
-        LogEngineError("Too Many Physical Objects, Skipped:", object.model);
+    if (!AllFinite({object.mass, object.position.x, object.position.y, object.position.z, object.yaw})) {
+        LogEngineError("Physical Object Not Finite, Skipped:", object.model);
         return;
     }
     if (object.mass <= 0.0f) LogEngineError("Physical Object Without Mass Is Fixed:", object.model);
     records.objects.push_back(object);
 }
 
-void ReadBox(KeywordReader& reader, PhysicsFileRecords& records) {
+void ReadBox(KeywordReader& reader, PhysicsFileRecords& records, LeftOut& leftOut) {
     PhysicsBoxRecord box{};
     box.position.x = reader.NextFloat();
     box.position.y = reader.NextFloat();
@@ -46,12 +52,12 @@ void ReadBox(KeywordReader& reader, PhysicsFileRecords& records) {
     box.size.x = reader.NextFloat();
     box.size.y = reader.NextFloat();
     box.size.z = reader.NextFloat();
-    if (!AllFinite({box.position.x, box.position.y, box.position.z, box.size.x, box.size.y, box.size.z})) {
-        LogEngineError("Physics Box Not Finite, Skipped:", "BODY#");
+    if (static_cast<int>(records.boxes.size()) >= kMaxPhysicsBoxes) {
+        ++leftOut.boxes;
         return;
     }
-    if (static_cast<int>(records.boxes.size()) >= kMaxPhysicsBoxes) {
-        LogEngineError("Too Many Physics Boxes, Skipped:", "BODY#");
+    if (!AllFinite({box.position.x, box.position.y, box.position.z, box.size.x, box.size.y, box.size.z})) {
+        LogEngineError("Physics Box Not Finite, Skipped:", "BODY#");
         return;
     }
     const gfx::Vector3 usable(UsableBoxSide(box.size.x), UsableBoxSide(box.size.y), UsableBoxSide(box.size.z));
@@ -70,9 +76,12 @@ bool ReadPhysicsFile(const char* path, PhysicsFileRecords& records) {
     records = {};
     KeywordReader reader;
     if (!path || !reader.Open(path)) return false;
+    LeftOut leftOut;
     while (const char* token = reader.Next()) {
-        if (!std::strcmp(token, "OBJECT#")) ReadObject(reader, records);
-        else if (!std::strcmp(token, "BODY#")) ReadBox(reader, records);
+        if (!std::strcmp(token, "OBJECT#")) ReadObject(reader, records, leftOut);
+        else if (!std::strcmp(token, "BODY#")) ReadBox(reader, records, leftOut);
     }
+    LogLeftOut("Physical Objects", kMaxPhysicalObjects, leftOut.objects);
+    LogLeftOut("Physics Boxes", kMaxPhysicsBoxes, leftOut.boxes);
     return true;
 }

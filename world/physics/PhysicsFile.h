@@ -5,9 +5,10 @@
 //   BODY# x y z width height depth
 //
 // Positions and sizes are used as written, without the world scale. Records the simulation could
-// not take are dealt with here, each logged: a record with a number that is not finite is
-// skipped, records past kMaxPhysicalObjects objects or kMaxPhysicsBoxes boxes are skipped, box
-// sides below kMinPhysicsBoxSide are raised to it. A mass of 0 or less is kept: it fixes the object.
+// not take are dealt with here: a record with a number that is not finite is skipped, box sides
+// below kMinPhysicsBoxSide are raised to it (each logged); records past kMaxPhysicalObjects objects
+// or kMaxPhysicsBoxes boxes are left out, logged once per file and limit with their count. A mass
+// of 0 or less is kept: it fixes the object.
 #pragma once
 
 #include <vector>

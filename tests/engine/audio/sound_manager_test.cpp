@@ -208,6 +208,20 @@ TEST_F(SoundManagerTest, SoundListSkipsWhatCannotLoad) {
     EXPECT_FALSE(engine.LoadSoundList((unique + "/none.osk").c_str()));
 }
 
+// A list longer than the table costs one message with the count of the records left out, not a
+// failed load per record.
+TEST_F(SoundManagerTest, SoundListPastAFullTableIsLoggedOnceWithTheCount) {
+    engine.OpenLogs();
+    std::ofstream list(dataFolder / "sounds.osk");
+    for (int i = 0; i < 4; ++i) list << "SOUND# " << WriteSound("s" + std::to_string(i), 10) << "\n";
+    for (int i = 0; i < 3000; ++i) list << "SOUND# " << unique << "/s0\n";
+    list.close();
+    EXPECT_TRUE(engine.LoadSoundList((unique + "/sounds.osk").c_str()));
+    EXPECT_EQ(engine.soundManager->GetSoundCount(), 4);
+    EXPECT_EQ(TakeLogLines(engine.GetErrorLog()),
+              (std::vector<std::string>{"Sounds (MAXSOUNDS#) Past 4 Left Out:", "3000"}));
+}
+
 // The error log says which sound failed and, on the line after, why.
 TEST_F(SoundManagerTest, AFailedLoadLogsItsReasonAfterTheName) {
     engine.OpenLogs();

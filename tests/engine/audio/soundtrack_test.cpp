@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/audio/SoundManager.h"
@@ -112,6 +113,35 @@ TEST_F(SoundtrackCommands, AFailedLoadIsLoggedAndKeepsTheTrack) {
         EXPECT_TRUE(engine.soundtrack->IsPlaying()) << "the old track plays on";
     }
     EXPECT_FALSE(Contains(TakeLogLines(engine.GetMediaLog()), "/etc/passwd"));
+}
+
+// "LoopSound" once a frame for ten minutes at 60 frames a second: the loops take the voices the
+// effects may have and the rest are dropped with one message, while a soundtrack still loads and
+// plays; the count of dropped plays comes when the sounds are deleted.
+TEST_F(SoundtrackCommands, EffectsThatTakeEveryVoiceLeaveTheSoundtrackItsOwn) {
+    const auto bytes = audio_test::MakeWave({}, 160);
+    const auto soundFolder = programFolder / "sounds" / testFolder;
+    std::filesystem::create_directories(soundFolder);
+    std::ofstream(soundFolder / "hum.wav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<long>(bytes.size()));
+    ASSERT_TRUE(engine.LoadSound((testFolder + "hum").c_str()));
+    const std::string track = WriteTrack("long.wav", 30000);
+
+    constexpr int kFrames = 10 * 60 * 60;
+    for (int frame = 0; frame < kFrames; ++frame) Do("LoopSound", {0});
+    EXPECT_EQ(Errors(), (std::vector<std::string>{"No Free Sound Voice, Sound Dropped:", testFolder + "hum.wav"}));
+    EXPECT_TRUE(Do("SoundPlaying", {(testFolder + "hum").c_str()}).asBool());
+
+    Do("SetTrack", {track.c_str()});
+    Do("PlayTrack");
+    EXPECT_TRUE(engine.soundtrack->IsPlaying());
+    EXPECT_TRUE(Errors().empty());
+
+    const size_t voices = engine.soundManager->GetPerformance()->VoiceLimit();
+    delete std::exchange(engine.soundtrack, nullptr);
+    delete std::exchange(engine.soundManager, nullptr);
+    EXPECT_EQ(Errors(), (std::vector<std::string>{"Sounds Dropped, No Free Voice:", std::to_string(kFrames - voices)}));
+    std::filesystem::remove_all(soundFolder);
 }
 
 }  // namespace

@@ -46,7 +46,7 @@ TEST_F(WeaponsFileTest, DemoFileGivesBothWeaponsEveryValue) {
     ASSERT_EQ(weapons.size(), 2u);
     EXPECT_EQ(models.files, (std::vector<std::string>{"rifle.x", "launcher.x"}));
     const Weapon& rifle = weapons[0];
-    EXPECT_TRUE(rifle.hasModel);
+    EXPECT_NE(rifle.model, nullptr);
     EXPECT_STREQ(rifle.muzzleFlash, "muzzle");
     EXPECT_FLOAT_EQ(rifle.scale._11, 0.5f);
     EXPECT_FLOAT_EQ(rifle.scale._33, 0.5f);
@@ -87,8 +87,7 @@ TEST_F(WeaponsFileTest, KeywordsAfterTheLastWeaponAreIgnoredAndLoggedOnce) {
 TEST_F(WeaponsFileTest, WeaponWithoutModelKeepsTheDefaultsAndIsLogged) {
     ASSERT_TRUE(Read("BEGIN# FIRERATE# 0.5 END# BEGIN# MODEL# a.x END#"));
     const Weapon& bare = weapons[0];
-    EXPECT_FALSE(bare.hasModel);
-    EXPECT_EQ(bare.model.mesh, nullptr);
+    EXPECT_EQ(bare.model, nullptr);
     EXPECT_TRUE(gfx::MatrixIsIdentity(&bare.scale));
     EXPECT_TRUE(gfx::MatrixIsIdentity(&bare.rotation));
     ExpectVector(bare.offset, 0.0f, 0.0f, 0.0f);
@@ -96,22 +95,42 @@ TEST_F(WeaponsFileTest, WeaponWithoutModelKeepsTheDefaultsAndIsLogged) {
     EXPECT_EQ(bare.maximumZoom, 64);
     EXPECT_EQ(bare.minimumZoom, 8);
     EXPECT_EQ(bare.flashParticle, -1);
-    EXPECT_TRUE(weapons[1].hasModel);
+    EXPECT_NE(weapons[1].model, nullptr);
     EXPECT_EQ(Log(), (std::vector<std::string>{"Weapon Without MODEL#:", "0"}));
 }
 
 TEST_F(WeaponsFileTest, SecondModelReplacesTheFirst) {
     ASSERT_TRUE(Read("BEGIN# MODEL# a.x MODEL# b.x END#"));
     EXPECT_EQ(models.files, (std::vector<std::string>{"a.x", "b.x"}));
-    EXPECT_EQ(weapons[0].model.materialCount, 2u);
+    EXPECT_EQ(weapons[0].model->materialCount, 2u);
+}
+
+// A model file named by several weapons is loaded once and shared; a file of thousands of weapons
+// keeps the first kMaxWeapons and logs the rest once, loading nothing for them.
+TEST_F(WeaponsFileTest, WeaponsShareTheirModelFileAndPastTheLimitAreLeftOut) {
+    ASSERT_TRUE(Read("BEGIN# MODEL# a.x END# BEGIN# MODEL# b.x END# BEGIN# MODEL# a.x END#"));
+    EXPECT_EQ(models.files, (std::vector<std::string>{"a.x", "b.x"}));
+    EXPECT_EQ(weapons[0].model, weapons[2].model);
+    EXPECT_NE(weapons[0].model, weapons[1].model);
+
+    models.files.clear();
+    std::string many;
+    for (int i = 0; i < 3000; ++i) many += "BEGIN# MODEL# a.x FIRERATE# 0.5 END#\n";
+    ASSERT_TRUE(Read(many + "BEGIN# MODEL# c.x END# OFFSET# 1 2 3"));
+    ASSERT_EQ(weapons.size(), size_t{kMaxWeapons});
+    EXPECT_EQ(models.files, std::vector<std::string>{"a.x"});
+    EXPECT_EQ(weapons.back().model, weapons.front().model);
+    EXPECT_FLOAT_EQ(weapons.back().fireRate, 0.5f);
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Weapons Past 256 Left Out:", "2745",
+                                               "Weapons File: Keywords After The Last Weapon Ignored:", "OFFSET#"}));
 }
 
 TEST_F(WeaponsFileTest, FailedModelEndsTheLoadAndKeepsTheWeaponsRead) {
     EXPECT_FALSE(Read("BEGIN# MODEL# a.x FIRERATE# 2 END# BEGIN# MODEL# bad.x END# BEGIN# MODEL# c.x END#"));
     ASSERT_EQ(weapons.size(), 3u);
-    EXPECT_TRUE(weapons[0].hasModel);
+    EXPECT_NE(weapons[0].model, nullptr);
     EXPECT_FLOAT_EQ(weapons[0].fireRate, 2.0f);
-    EXPECT_FALSE(weapons[1].hasModel);
+    EXPECT_EQ(weapons[1].model, nullptr);
     EXPECT_EQ(models.files, (std::vector<std::string>{"a.x", "bad.x"}));
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -111,6 +112,30 @@ TEST_F(PerformanceTest, InfiniteRepeatsLoopUntilStoppedAndStickToTheSegment) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(performance_.IsPlaying(hum, nullptr), S_OK);
     hum->Release();
+}
+
+// Endless loops started without end take every voice the segments may have; later plays are
+// refused, the stream voices keep their sources, and a stop frees the voices again.
+TEST_F(PerformanceTest, PlaysPastTheVoiceLimitAreRefusedAndStreamVoicesKeepTheirs) {
+    Segment* hum = Load("hum.wav", 20);
+    Segment* click = Load("click.wav", 20);
+    ASSERT_TRUE(hum && click);
+    ASSERT_EQ(hum->SetRepeats(DMUS_SEG_REPEAT_INFINITE), S_OK);
+    const size_t limit = performance_.VoiceLimit();
+    ASSERT_GE(limit, 32u) << "OpenAL Soft gives 256 sources";
+    for (size_t i = 0; i < limit; ++i) ASSERT_EQ(Play(hum), S_OK) << i;
+    for (int i = 0; i < 1000; ++i) ASSERT_EQ(Play(hum), E_OUTOFMEMORY) << i;
+    EXPECT_EQ(Play(click), E_OUTOFMEMORY);
+    EXPECT_EQ(performance_.IsPlaying(hum, nullptr), S_OK) << "what plays goes on";
+
+    std::unique_ptr<StreamVoice> current, next;
+    EXPECT_EQ(performance_.CreateStreamVoice(&current), S_OK);
+    EXPECT_EQ(performance_.CreateStreamVoice(&next), S_OK);
+
+    EXPECT_EQ(performance_.Stop(hum, nullptr, 0, 0), S_OK);
+    EXPECT_EQ(Play(click), S_OK);
+    hum->Release();
+    click->Release();
 }
 
 TEST_F(PerformanceTest, FiniteRepeatsPlayThatManyTimes) {

@@ -95,6 +95,19 @@ TEST_F(ParticleDataTest, AnimatedFramesAreClampedAndNamedAfterTheStem) {
     EXPECT_EQ(particles->GetDefinition(1)->textures[2], -1);
 }
 
+// Every definition keeps its room for the whole run: a file of more records than the limit keeps
+// the first ones and says once how many it left out.
+TEST_F(ParticleDataTest, RecordsPastTheLimitAreLeftOutWithOneMessage) {
+    std::string text;
+    for (int i = 0; i < kMaxParticleTypes + 500; ++i) text += "BEGIN# EFFECTNAME# e" + std::to_string(i) + " SIZE# 2 END#\n";
+    ASSERT_TRUE(Load(text));
+    EXPECT_EQ(particles->GetDefinitionCount(), kMaxParticleTypes);
+    EXPECT_EQ(engine->hashManager->GetParticleIndex("e999"), 999);
+    EXPECT_FLOAT_EQ(particles->GetDefinition(999)->size, 2.0f);
+    EXPECT_EQ(engine->hashManager->GetParticleIndex("e1000"), -1);
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{"Particle Effects Past 1000 Left Out:", "500"}));
+}
+
 TEST_F(ParticleDataTest, AMissingTextureOrFileFailsTheLoad) {
     EXPECT_FALSE(Load("BEGIN# EFFECTNAME# a TEXTURENAME# " + Name("none.bmp") + " SIZE# 3 END#"));
     const std::vector<std::string> log = LogLines();

@@ -55,16 +55,21 @@ TEST_F(PhysicsFileTest, RecordsTheSimulationCannotTakeAreMendedOrSkippedAndLogge
             EXPECT_EQ(box.size, gfx::Vector3(kMinPhysicsBoxSide, kMinPhysicsBoxSide, kMinPhysicsBoxSide));
     }
 
+}
+
+// Records past a limit cost one message per file and limit, however many there are, with the
+// count; not-finite records among them are not checked one by one either.
+TEST_F(PhysicsFileTest, RecordsPastTheLimitsAreLeftOutWithOneMessageEach) {
     std::string many;
-    for (int i = 0; i < kMaxPhysicalObjects + 1; ++i) many += "OBJECT# a.x 1 0 0 0 0 NULL NULL\n";
+    for (int i = 0; i < kMaxPhysicalObjects + 1500; ++i) many += "OBJECT# a.x 1 0 0 0 0 NULL NULL\n";
+    many += "OBJECT# a.x nan 0 0 0 0 NULL NULL\n";
     for (int i = 0; i < kMaxPhysicsBoxes + 2; ++i) many += "BODY# 0 0 0 1 1 1\n";
     PhysicsFileRecords records;
     ASSERT_TRUE(ReadPhysicsFile(WriteFile("data", "many.osk", many).c_str(), records));
     EXPECT_EQ(records.objects.size(), size_t{kMaxPhysicalObjects});
     EXPECT_EQ(records.boxes.size(), size_t{kMaxPhysicsBoxes});
-    const std::vector<std::string> log = LogLines();
-    EXPECT_EQ(std::count(log.begin(), log.end(), "Too Many Physical Objects, Skipped:"), 1);
-    EXPECT_EQ(std::count(log.begin(), log.end(), "Too Many Physics Boxes, Skipped:"), 2);
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{"Physical Objects Past 1000 Left Out:", "1501",
+                                                    "Physics Boxes Past 999 Left Out:", "2"}));
 }
 
 }  // namespace

@@ -1,0 +1,139 @@
+#!/usr/bin/env bash
+# What hostile content costs the release program, each case in a copy of its folder, headless:
+#
+#   bash tools/hostile-loads.sh [case ...]            (default: startup particles weapons)
+#   PROGRAM=/other/build/program bash tools/hostile-loads.sh weapons    (another build's folder)
+#
+#   startup           the demo as shipped, ended by its game script at once: the baseline
+#   particles         the demo's particle file followed by 1,000,000 empty records (12 MB)
+#   weapons           the demo's weapons file followed by 3,000 weapons naming rifle.x
+#   physics           the demo level loaded with 50,000 more crates in its physics file
+#   sounds            the demo's sound list followed by 3,000 more sounds than MAXSOUNDS# holds
+#   loopsound [min]   the demo level played for min minutes (default 10) with one "LoopSound" of
+#                     the wind a frame, the soundtrack set and played again every 30 s; RSS
+#                     sampled every 30 s
+#
+# The others print the time from start to the program's own end, the peak resident memory
+# (/usr/bin/time) and the error log's length and the lines that name a limit. Without PROGRAM it
+# builds build-rel/ (Release) first. Results stay in build-rel/hostile/<case>/.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=$root/build-rel/hostile
+if [ -z "${PROGRAM:-}" ]; then
+  cmake -S "$root" -B "$root/build-rel" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$root/build-rel" -j 4 --target ostrel
+  PROGRAM=$root/build-rel/program
+fi
+export SDL_VIDEODRIVER=offscreen ALSOFT_DRIVERS=null SDL_AUDIODRIVER=dummy
+
+# A fresh copy of the program's folder for a case; prints its path.
+layout() {
+  local folder=$out/$1
+  rm -rf "$folder"
+  mkdir -p "$out"
+  cp -rL "$PROGRAM" "$folder"
+  echo "$folder"
+}
+
+shut_down_at_once() {
+  printf 'gamescript\n{\n\tINIT [()\n\t{\n\t\t%sShutDown();\n\t}]\n}\n' "${2:-}" >"$1/scripts/gamescript.s"
+}
+
+# Runs the folder's program to its own end; prints seconds, peak KiB and the log's lines.
+measure() {
+  local folder=$1 status=0
+  (cd "$folder" && /usr/bin/time -f '%e %M' -o "$folder/time.txt" ./ostrel W4 2>"$folder/stderr.txt") || status=$?
+  read -r seconds kib <"$folder/time.txt"
+  printf '%-10s status %d, %s s, peak RSS %s KiB, errors.log %d lines\n' "$(basename "$folder")" "$status" \
+    "$seconds" "$kib" "$(wc -l <"$folder/errors.log")"
+  grep -A1 -E 'Left Out:|Could Not|Failed|Too Many' "$folder/errors.log" | head -n 6 | sed 's/^/    /' || true
+}
+
+startup() {
+  local folder
+  folder=$(layout startup)
+  shut_down_at_once "$folder"
+  measure "$folder"
+}
+
+particles() {
+  local folder
+  folder=$(layout particles)
+  shut_down_at_once "$folder"
+  awk 'BEGIN { for (i = 0; i < 1000000; ++i) print "BEGIN# END#" }' >>"$folder/data/particle.osk"
+  measure "$folder"
+}
+
+weapons() {
+  local folder
+  folder=$(layout weapons)
+  shut_down_at_once "$folder"
+  for ((i = 0; i < 3000; ++i)); do
+    printf 'BEGIN# MODEL# rifle.x SCALE# 0.5 OFFSET# 1.5 -2.0 3.0 FIRERATE# 0.15 END#\n'
+  done >>"$folder/data/weapons.osk"
+  measure "$folder"
+}
+
+physics() {
+  local folder
+  folder=$(layout physics)
+  shut_down_at_once "$folder" 'LoadWorldFile("demo_level.txt"); '
+  awk 'BEGIN { for (i = 0; i < 50000; ++i) print "OBJECT# crate.x 1 2900 300 4150 0 NULL NULL" }' \
+    >>"$folder/data/demo_physics.txt"
+  measure "$folder"
+}
+
+sounds() {
+  local folder
+  folder=$(layout sounds)
+  shut_down_at_once "$folder"
+  awk 'BEGIN { for (i = 0; i < 3000; ++i) print "SOUND# click" }' >>"$folder/data/sounds.osk"
+  measure "$folder"
+}
+
+loopsound() {
+  local minutes=${1:-10} folder pid rss status=0
+  folder=$(layout loopsound)
+  # The demo's own game script, started at once, with the loop and the soundtrack added.
+  python3 - "$folder/scripts/gamescript.s" <<'EOF'
+import sys
+path = sys.argv[1]
+script = open(path).read()
+load = 'LoadWorldFile("demo_level.txt");'
+assert load in script and '\t\tframes = frames + 1;' in script
+script = script.replace(load, load + ' StartGame();', 1)
+script = script.replace('\t\tframes = frames + 1;',
+                        '\t\tframes = frames + 1;\n\t\tLoopSound(GetSoundNum("wind"));\n'
+                        '\t\tif ((frames % 1800) = 0) { SetTrack("theme.ogg"); PlayTrack(); }', 1)
+open(path, 'w').write(script)
+EOF
+  echo "load before: $(uptime)"
+  (cd "$folder" && exec ./ostrel W4 2>"$folder/stderr.txt") &
+  pid=$!
+  printf 'seconds\trss_kib\n' >"$folder/rss.tsv"
+  for ((seconds = 0; seconds <= minutes * 60; seconds += 30)); do
+    sleep "$([ "$seconds" -eq 0 ] && echo 2 || echo 30)"
+    rss=$(awk '/^VmRSS:/ {print $2}' "/proc/$pid/status" 2>/dev/null) || { echo "ostrel ended early" >&2; return 1; }
+    printf '%d\t%s\n' "$seconds" "$rss" >>"$folder/rss.tsv"
+  done
+  echo "load after: $(uptime)"
+  kill -TERM "$pid"
+  wait "$pid" || status=$?
+  awk -F '\t' 'NR == 2 { first = $2 } NR > 1 { if ($2 > peak) peak = $2; last = $2 }
+    END { printf "loopsound  RSS first %d KiB, last %d KiB, peak %d KiB\n", first, last, peak }' "$folder/rss.tsv"
+  printf 'loopsound  status %d, errors.log %d lines, soundtrack failures %d\n' "$status" \
+    "$(wc -l <"$folder/errors.log")" "$(grep -c 'Failed To Load Soundtrack:' "$folder/errors.log" || true)"
+  grep -A1 -E 'Sound|Voice' "$folder/errors.log" | sed 's/^/    /' || true
+}
+
+[ $# -gt 0 ] || set -- startup particles weapons
+while [ $# -gt 0 ]; do
+  case $1 in
+    startup | particles | weapons | physics | sounds) "$1" ;;
+    loopsound)
+      if [[ ${2:-} =~ ^[0-9]+$ ]]; then loopsound "$2"; shift; else loopsound; fi ;;
+    *) echo "unknown case: $1" >&2; exit 2 ;;
+  esac
+  shift
+done
