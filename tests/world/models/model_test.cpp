@@ -166,7 +166,7 @@ const fs::path kDemoModels =
 // Every demo model loads, and each face's corners turn clockwise around the normals the file
 // gives, so the faces are seen from outside.
 TEST_F(ModelTest, DemoModelsLoadAndFaceOutwards) {
-    for (const char* name : {"crate.x", "rock.x", "tree.x", "water.x"}) {
+    for (const char* name : {"crate.x", "rock.x", "lamp.x", "tree.x", "water.x"}) {
         const std::string path = (kDemoModels / name).string();
         gfx::Mesh* mesh = nullptr;
         ASSERT_EQ(gfx::LoadMeshFromX(path.c_str(), gfx::D3DXMESH_MANAGED, GraphicsDevice::Instance()->GetDevice(),
