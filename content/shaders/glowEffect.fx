@@ -25,12 +25,18 @@ fragment GlowSource {
         float keep = 1.0 - clamp(length(covered - open) * 4.0, 0.0, 1.0);
         return open.rgb * (1.0 - open.a) * keep;
     }
+    // A round spread: Gaussian weights over 5 x 5 taps three texels apart.
     void main() {
-        vec2 step = 2.0 / vec2(textureSize(Tex0, 0));
+        vec2 step = 3.0 / vec2(textureSize(Tex0, 0));
         vec3 sum = vec3(0.0);
+        float weights = 0.0;
         for (int y = -2; y <= 2; ++y)
-            for (int x = -2; x <= 2; ++x) sum += glowing(uv + vec2(x, y) * step);
-        fragColor = vec4(sum * (1.5 / 25.0), 1.0);
+            for (int x = -2; x <= 2; ++x) {
+                float weight = exp(-float(x * x + y * y) / 3.0);
+                sum += glowing(uv + vec2(x, y) * step) * weight;
+                weights += weight;
+            }
+        fragColor = vec4(sum * (2.5 / weights), 1.0);
     }
 }
 
