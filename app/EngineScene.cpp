@@ -100,7 +100,7 @@ void Engine::RenderWorldObjects() {
             }
             for (DWORD s = 0; s < model->materialCount; ++s) {
                 // The lightmap goes with a change of colour texture, never on its own. A material
-                // without a texture (-1) keeps the colour map the one before it set.
+                // without a texture (-1) draws with the colour map set before it.
                 const int texture = model->textureIndices[s];
                 if (!shadowPass && texture != lastTexture) {
                     Texture* entryTexture = GetTextureEntry(texture);

@@ -23,7 +23,9 @@ int Differing(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b) {
     return count;
 }
 int Red(uint32_t pixel) { return static_cast<int>((pixel >> 16) & 0xFF); }
-int Brightness(uint32_t pixel) { return Red(pixel) + static_cast<int>((pixel >> 8) & 0xFF) + static_cast<int>(pixel & 0xFF); }
+int Brightness(uint32_t pixel) {
+    return Red(pixel) + static_cast<int>((pixel >> 8) & 0xFF) + static_cast<int>(pixel & 0xFF);
+}
 
 // The distance, in whole pixels along rows and columns (the larger of the two), from each pixel to
 // the nearest pixel that holds; kFar for 30 and more.

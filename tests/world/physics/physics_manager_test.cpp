@@ -97,7 +97,8 @@ TEST_F(PhysicsManagerTest, TheWorldMatrixMapsTheCornersAsTheBodyLies) {
     const gfx::Vector3* corners = crate.volume.worldCorners;
     const auto extreme = [&](float gfx::Vector3::*axis, bool largest) {
         float value = corners[0].*axis;
-        for (int i = 1; i < 8; ++i) value = largest ? std::max(value, corners[i].*axis) : std::min(value, corners[i].*axis);
+        for (int i = 1; i < 8; ++i)
+            value = largest ? std::max(value, corners[i].*axis) : std::min(value, corners[i].*axis);
         return value;
     };
     for (float gfx::Vector3::*axis : {&gfx::Vector3::x, &gfx::Vector3::y, &gfx::Vector3::z}) {
