@@ -163,6 +163,8 @@ public:
     void UpdateVisibility();
     // Sky, water (not indoors), the first terrain's visible nodes, the world objects, the pawns.
     void RenderScene();
+    // With glow on, the whole screen into a glow target (the glow composite's sources).
+    void CopyScreenToGlowTarget(RenderTarget* target);
     // The visible list in the main scene, the near list while the shadow passes draw (renderMode).
     void RenderWorldObjects();
     // Sounds: "sounds/" + name + ".wav" into the next index, its name filed in the sound name

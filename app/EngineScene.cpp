@@ -2,6 +2,8 @@
 #include "app/Engine.h"
 #include "engine/menu/MenuManager.h"
 #include "engine/render/Effect.h"
+#include "engine/render/GraphicsDevice.h"
+#include "engine/render/RenderTarget.h"
 #include "world/models/Model.h"
 #include "world/particles/ParticleSystemManager.h"
 #include "world/objects/WorldManager.h"
@@ -27,10 +29,19 @@ const WorldObject* ObjectOf(const WorldManager* world, const VisibleObject& entr
 
 }  // namespace
 
+// The whole screen, scaled to the glow target's size, into that target.
+void Engine::CopyScreenToGlowTarget(RenderTarget* target) {
+    gfx::Device* device = GraphicsDevice::Instance()->GetDevice();
+    if (!useGlow || !target || !target->GetSurface() || !device || !primaryColourSurface) return;
+    device->StretchRect(primaryColourSurface, nullptr, target->GetSurface(), nullptr, gfx::D3DTEXF_LINEAR);
+}
+
 // The sky first, then the water, which writes depth so the ground beneath it stays hidden, then
 // the first terrain's culled nodes, the world objects, the physical objects, the pawns, the shots
 // and the weapon; the foliage and the particles, which blend over everything, come after them; the
-// scope's copy of the screen centre last.
+// scope's copy of the screen centre last. With glow on, glow target one takes the screen before the
+// foliage and the particles and glow target two the whole scene: where the two agree nothing was
+// drawn over a glowing surface.
 void Engine::RenderScene() {
     if (skyBoxManager) skyBoxManager->Render(cameraMode);
     if (waterManager && !Indoors) waterManager->Render();
@@ -49,9 +60,11 @@ void Engine::RenderScene() {
     RenderPawnOcclusion();
     RenderProjectiles();
     RenderWeapon();
+    CopyScreenToGlowTarget(glowTargetOne);
     RenderFoliage();
     if (particleSystemManager) particleSystemManager->Render(frustum);
     CopyScopeView();
+    CopyScreenToGlowTarget(glowTargetTwo);
 }
 
 void Engine::RenderWorldObjects() {
@@ -86,20 +99,22 @@ void Engine::RenderWorldObjects() {
                 detail = WorldObjectDetail(*object, gfx::Vec3LengthSq(&offset));
             }
             for (DWORD s = 0; s < model->materialCount; ++s) {
-                // The lightmap goes with a change of colour texture, never on its own.
+                // The lightmap goes with a change of colour texture, never on its own. A material
+                // without a texture (-1) draws with the colour map set before it.
                 const int texture = model->textureIndices[s];
                 if (!shadowPass && texture != lastTexture) {
                     Texture* entryTexture = GetTextureEntry(texture);
                     if (static_cast<int>(s) == model->videoMaterial)
                         objects->SetColorMap(menuManager ? menuManager->videoTexture.GetTexture() : nullptr);
-                    else if (objects->GetBumpMapHandle())
+                    else if (texture != -1 && objects->GetBumpMapHandle())
                         objects->SetColorAndBumpMaps(ColourOf(entryTexture), BumpOf(entryTexture));
-                    else
+                    else if (texture != -1)
                         objects->SetColorMap(ColourOf(entryTexture));
                     if (model->hasLightmap && model->lightmapIndices[s] != -1)
                         objects->SetStyleMap(ColourOf(GetTextureEntry(model->lightmapIndices[s])));
                     lastTexture = texture;
                 }
+                if (!shadowPass) objects->SetEmissive(model->GetEmissive(s));
                 if (model->progressiveMesh) {
                     model->progressiveMesh->SetNumFaces(
                         static_cast<DWORD>(static_cast<float>(model->progressiveMesh->GetMaxFaces()) * detail));

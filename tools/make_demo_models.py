@@ -10,11 +10,12 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 
 
-def material(texture, colour=(1.0, 1.0, 1.0, 1.0), power=8.0):
+def material(texture, colour=(1.0, 1.0, 1.0, 1.0), power=8.0, emissive=(0.0, 0.0, 0.0)):
     tex = f'\n   TextureFilename {{ "{texture}"; }}' if texture else ""
     r, g, b, a = colour
+    er, eg, eb = emissive
     return (f"  Material {{\n   {r:.3f};{g:.3f};{b:.3f};{a:.3f};;\n   {power:.3f};\n"
-            f"   0.200;0.200;0.200;;\n   0.000;0.000;0.000;;{tex}\n  }}\n")
+            f"   0.200;0.200;0.200;;\n   {er:.3f};{eg:.3f};{eb:.3f};;{tex}\n  }}\n")
 
 
 def mesh(name, positions, faces, normals, uvs, face_materials, materials):
@@ -64,6 +65,22 @@ def crate():
         tris.append([pos[f[0]], pos[f[2]], pos[f[3]]])
     col = "".join(" ".join(f"{c:g}" for p in t for c in p) + "\n" for t in tris)
     return frame("Crate", body), col
+
+
+def lamp():
+    """A post (y = 0 to 40) under a glass head (y = 40 to 50) whose material gives off warm light,
+    so the engine's glow shows around it."""
+    pos, nrm, uv, faces, mats = [], [], [], [], []
+    for half, centre, material_index in (((1.5, 20.0, 1.5), 20.0, 0), ((5.0, 5.0, 5.0), 45.0, 1)):
+        p, n, u, f = box(1.0)
+        base = len(pos)
+        pos += [(v[0] * half[0], v[1] * half[1] + centre, v[2] * half[2]) for v in p]
+        nrm += n
+        uv += u
+        faces += [[base + i for i in face] for face in f]
+        mats += [material_index] * len(f)
+    return frame("Lamp", mesh("Lamp", pos, faces, nrm, uv, mats,
+                              [material("gunmetal.bmp"), material("lamp.bmp", emissive=(1.0, 0.75, 0.4))]))
 
 
 def rock():
@@ -162,7 +179,7 @@ def main():
     out = sys.argv[1] if len(sys.argv) > 1 else os.path.join(HERE, "..", "content", "models")
     os.makedirs(out, exist_ok=True)
     crate_x, crate_col = crate()
-    files = {"crate.x": crate_x, "crate.col": crate_col, "rock.x": rock(), "tree.x": tree(),
+    files = {"crate.x": crate_x, "crate.col": crate_col, "rock.x": rock(), "lamp.x": lamp(), "tree.x": tree(),
              "tree_far.x": tree_far(), "water.x": water()}
     for name, text in files.items():
         with open(os.path.join(out, name), "w", newline="\n") as f:

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the demo's textures into content/textures/: crate, rock, bark, leaves and water, the
-weapons' gunmetal, the grass blades and floor grass of the foliage, and the lightmaps of the world objects' materials (crate, rock, bark, leaves).
+lamp's glass, the weapons' gunmetal, the grass blades and floor grass of the foliage, and the lightmaps of the world objects' materials (crate, rock, bark, leaves, lamp, gunmetal).
 
 64x64 32-bit BMPs; the alpha channel holds a height field, from which the engine computes each
 texture's normal map. A lightmap multiplies the light by 1.5 times its colour: grey 170 leaves it as
@@ -81,6 +81,15 @@ def water(x, y):
     return 30 + 40 * wave, 70 + 60 * wave, 120 + 80 * wave, 255 * wave
 
 
+def lamp(x, y):
+    """Warm glass panes in a dark frame: the lamp's head, whose material gives off light."""
+    frame = min(x, y, SIZE - 1 - x, SIZE - 1 - y) < 3 or abs(x - SIZE // 2) < 2
+    if frame:
+        return 60, 55, 50, 255
+    v = value_noise(14, 8)(x, y)
+    return 235 + 20 * v, 190 + 30 * v, 110 + 30 * v, 120
+
+
 def gunmetal(x, y):
     v = value_noise(8, 16)(x, y)
     seam = 0.2 if y % 16 == 0 else 0.0
@@ -146,11 +155,11 @@ def bmp(pixel, width=SIZE, height=SIZE):
 def main():
     os.makedirs(OUT, exist_ok=True)
     for name, pixel in (("crate", crate), ("rock", rock), ("bark", bark), ("leaves", leaves), ("water", water),
-                        ("gunmetal", gunmetal), ("grass_blade", grass_blade), ("floor_grass", floor_grass)):
+                        ("lamp", lamp), ("gunmetal", gunmetal), ("grass_blade", grass_blade), ("floor_grass", floor_grass)):
         with open(os.path.join(OUT, name + ".bmp"), "wb") as f:
             f.write(bmp(pixel))
     lightmaps = (("crate", crate_lightmap), ("rock", mottled_lightmap(8)), ("bark", mottled_lightmap(9)),
-                 ("leaves", mottled_lightmap(10)))
+                 ("leaves", mottled_lightmap(10)), ("lamp", mottled_lightmap(15)), ("gunmetal", mottled_lightmap(16)))
     for name, pixel in lightmaps:
         with open(os.path.join(OUT, name + "_lightmap.bmp"), "wb") as f:
             f.write(bmp(pixel))

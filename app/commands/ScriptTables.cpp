@@ -15,6 +15,7 @@
 #include "gameplay/pawns/PawnCollisionCommands.h"
 #include "gameplay/pawns/PawnCommands.h"
 #include "gameplay/pawns/PawnParticleCommands.h"
+#include "gameplay/pawns/PawnSoundCommands.h"
 #include "gameplay/pawns/PawnVariables.h"
 #include "gameplay/player/PlayerCommands.h"
 #include "gameplay/player/PlayerVariables.h"
@@ -47,6 +48,7 @@ std::span<const ScriptCommandTable> ScriptCommandTables() {
         PawnCollisionCommands(),
         PointCommands(),
         PawnParticleCommands(),
+        PawnSoundCommands(),
         WeaponCommands(),
         ProjectileCommands(),
         EngineCommands(),

@@ -4,6 +4,7 @@ walker
 	speed [40.0]
 	idleTime [0.0]
 	guard [false]
+	stride [0.0]
 	AT0 [() { Start(0); }]
 	AT3 [() { Start(3); }]
 	AT6 [() { Start(6); }]
@@ -31,6 +32,12 @@ walker
 		{
 			dist = faceNextPoint;
 			Move(speed);
+			stride = stride + averageTick;
+			if (stride > 0.6)
+			{
+				stride = 0.0;
+				Play3DSound(GetSoundNum("step"), 60);
+			}
 			if (dist < 12.0) { newPoint = nextPoint; }
 			if (Random < 0.002)
 			{

@@ -1,7 +1,9 @@
 // World objects: colour map with a normal map and an optional lightmap, lit by the sun, the sky
 // and the ground, and by the flashlight or muzzle flash (lightPos, radius in w, falling off
 // through the light volume texture); shadows from the depth or projected shadow target; fog and
-// exposure. Meshes carry position, normal, texture coordinates and tangent.
+// exposure. A material's own light (emissive) adds to the light and marks its pixels as glowing in
+// the frame's alpha (1 not glowing). Meshes carry position, normal, texture coordinates and
+// tangent.
 uniform mat4 matWorldViewProj;
 uniform mat4 matWorld;
 uniform vec4 sunDir = { 30, 200, 40, 1 };
@@ -17,6 +19,7 @@ uniform float fogStart = 200;
 uniform float fogEnd = 560;
 uniform vec4 fogColor = { 0.6, 0.65, 0.7, 1 };
 uniform float Exposure = 3.0;
+uniform vec4 emissive = { 0, 0, 0, 0 };
 uniform sampler2D ColorMap { MinFilter = LINEAR; MagFilter = LINEAR; MipFilter = LINEAR;
                              AddressU = WRAP; AddressV = WRAP; };
 uniform sampler2D BumpMap { MinFilter = LINEAR; MagFilter = LINEAR; MipFilter = LINEAR;
@@ -113,9 +116,12 @@ fragment LitObject {
         }
         vec3 sky = texture(skyTex, reflect(-toEye, n)).rgb;
         float shine = pow(max(dot(reflect(-toSun, n), toEye), 0.0), 24.0) * 0.3 * sun;
-        vec3 colour = albedo.rgb * light + sky * 0.08 + vec3(shine);
-        colour = mix(fogColor.rgb, expose(colour), fogKeep(length(worldPosition - eyePos.xyz)));
-        fragColor = vec4(colour, albedo.a);
+        vec3 colour = albedo.rgb * (light + emissive.rgb) + sky * 0.08 + vec3(shine);
+        float keep = fogKeep(length(worldPosition - eyePos.xyz));
+        colour = mix(fogColor.rgb, expose(colour), keep);
+        // The frame's alpha marks the glow: 1 less the material's own light, faded by the fog.
+        float glow = clamp(max(emissive.r, max(emissive.g, emissive.b)), 0.0, 1.0) * keep;
+        fragColor = vec4(colour, 1.0 - glow);
     }
 }
 

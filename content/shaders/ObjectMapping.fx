@@ -1,4 +1,5 @@
-// Physical objects: the lit-object shading of the world objects; the flashlight or muzzle flash
+// Physical objects: the lit-object shading of the world objects, their own light and glow mark
+// included; the flashlight or muzzle flash
 // (lightPos, radius in w) falls off with distance, since this effect is given no light volume,
 // sky or ground texture of its own. Meshes carry position, normal, texture coordinates and
 // tangent.
@@ -17,6 +18,7 @@ uniform float fogStart = 200;
 uniform float fogEnd = 560;
 uniform vec4 fogColor = { 0.6, 0.65, 0.7, 1 };
 uniform float Exposure = 3.0;
+uniform vec4 emissive = { 0, 0, 0, 0 };
 uniform sampler2D ColorMap { MinFilter = LINEAR; MagFilter = LINEAR; MipFilter = LINEAR;
                              AddressU = WRAP; AddressV = WRAP; };
 uniform sampler2D BumpMap { MinFilter = LINEAR; MagFilter = LINEAR; MipFilter = LINEAR;
@@ -113,9 +115,12 @@ fragment LitObject {
         }
         vec3 sky = texture(skyTex, reflect(-toEye, n)).rgb;
         float shine = pow(max(dot(reflect(-toSun, n), toEye), 0.0), 24.0) * 0.3 * sun;
-        vec3 colour = albedo.rgb * light + sky * 0.08 + vec3(shine);
-        colour = mix(fogColor.rgb, expose(colour), fogKeep(length(worldPosition - eyePos.xyz)));
-        fragColor = vec4(colour, albedo.a);
+        vec3 colour = albedo.rgb * (light + emissive.rgb) + sky * 0.08 + vec3(shine);
+        float keep = fogKeep(length(worldPosition - eyePos.xyz));
+        colour = mix(fogColor.rgb, expose(colour), keep);
+        // The frame's alpha marks the glow: 1 less the material's own light, faded by the fog.
+        float glow = clamp(max(emissive.r, max(emissive.g, emissive.b)), 0.0, 1.0) * keep;
+        fragColor = vec4(colour, 1.0 - glow);
     }
 }
 

@@ -1,6 +1,8 @@
 // Full-screen glow. Glow one holds the scene without foliage and particles, glow two the whole
-// scene. Pass 0 keeps the bright parts of glow one that nothing was drawn over, blurred, into
-// glow three; pass 1 adds a blurred copy of its texture onto the target.
+// scene; in both the alpha is 1 less the glow the lit-object effects marked there (a material's
+// own light). Pass 0 keeps the glowing colour of glow one where nothing was drawn over it (glow
+// two agrees), spread and blurred, in glow three; pass 1 adds a blurred copy of its texture onto
+// the target.
 uniform mat4 matWorldViewProj;
 uniform sampler2D Tex0 { MinFilter = LINEAR; MagFilter = LINEAR; MipFilter = NONE;
                          AddressU = CLAMP; AddressV = CLAMP; };
@@ -15,20 +17,26 @@ vertex ScreenVertex {
     }
 }
 
-fragment BrightPass {
+fragment GlowSource {
     in vec2 uv;
-    vec3 bright(vec2 at) {
-        vec3 open = texture(Tex0, at).rgb;
-        vec3 covered = texture(Tex1, at).rgb;
+    vec3 glowing(vec2 at) {
+        vec4 open = texture(Tex0, at);
+        vec4 covered = texture(Tex1, at);
         float keep = 1.0 - clamp(length(covered - open) * 4.0, 0.0, 1.0);
-        return max(open - 0.6, 0.0) * 2.5 * keep;
+        return open.rgb * (1.0 - open.a) * keep;
     }
+    // A round spread: Gaussian weights over 5 x 5 taps three texels apart.
     void main() {
-        vec2 step = 1.0 / vec2(textureSize(Tex0, 0));
+        vec2 step = 3.0 / vec2(textureSize(Tex0, 0));
         vec3 sum = vec3(0.0);
+        float weights = 0.0;
         for (int y = -2; y <= 2; ++y)
-            for (int x = -2; x <= 2; ++x) sum += bright(uv + vec2(x, y) * step);
-        fragColor = vec4(sum / 25.0, 1.0);
+            for (int x = -2; x <= 2; ++x) {
+                float weight = exp(-float(x * x + y * y) / 3.0);
+                sum += glowing(uv + vec2(x, y) * step) * weight;
+                weights += weight;
+            }
+        fragColor = vec4(sum * (2.5 / weights), 1.0);
     }
 }
 
@@ -44,8 +52,8 @@ fragment AddGlow {
 }
 
 technique Glow {
-    pass Bright {
-        vertex = ScreenVertex; fragment = BrightPass;
+    pass Source {
+        vertex = ScreenVertex; fragment = GlowSource;
         ZEnable = FALSE; ZWriteEnable = FALSE; CullMode = NONE; AlphaBlendEnable = FALSE;
         AlphaTestEnable = FALSE;
     }

@@ -125,7 +125,7 @@ fragment LitPawn {
         float rim = pow(1.0 - max(dot(n, toEye), 0.0), 3.0) * 0.15;
         vec3 colour = expose(albedo.rgb * light + vec3(rim));
         colour = mix(fogColor.rgb, colour, fogKeep(length(worldPosition - eyePos.xyz)));
-        fragColor = vec4(colour, albedo.a);
+        fragColor = vec4(colour, 1.0);  // alpha 1: pawns do not glow
     }
 }
 

@@ -2,6 +2,7 @@
 // directions across the tile (gridCount: tile position in twelfths, alternating sign, tile
 // scale), the sky's cube map as reflection at grazing angles, blended over the bottom; fog. The
 // water is drawn before the terrain and writes depth, so the ground below the surface stays hidden.
+// It leaves the frame's alpha, the glow mark, as it was.
 uniform mat4 matWorldViewProj;
 uniform float wTime = 0;
 uniform vec4 gridCount = { 0, 0, 1, 1 };
@@ -51,5 +52,6 @@ technique Water {
         vertex = WaterVertex; fragment = WaterSurface;
         ZEnable = TRUE; ZWriteEnable = TRUE; ZFunc = LESSEQUAL; CullMode = NONE;
         AlphaBlendEnable = TRUE; SrcBlend = SRCALPHA; DestBlend = INVSRCALPHA;
+        ColorWriteEnable = 7;
     }
 }

@@ -72,7 +72,7 @@ fragment LitWeapon {
         float shine = pow(max(dot(reflect(-normalize(sunDir.xyz), n), -normalize(vecEye.xyz)), 0.0), 20.0);
         vec3 light = vec3(0.4, 0.42, 0.46) + vec3(1.0, 0.96, 0.88) * sun * 0.7;
         light += vec3(1.0, 0.85, 0.6) * clamp(lightPos.w, 0.0, 1.0) * 0.8;
-        fragColor = vec4(expose(albedo.rgb * light + vec3(shine * 0.25 * sun)), albedo.a);
+        fragColor = vec4(expose(albedo.rgb * light + vec3(shine * 0.25 * sun)), 1.0);  // alpha 1: no glow
     }
 }
 

@@ -1,7 +1,8 @@
 // Names are looked up in the sound name table; the sound manager checks every index against the
 // loaded sounds and does nothing for another (a query answers false). Without a sound manager (its
 // start-up step failed) the commands read their arguments and find no sound; without a soundtrack
-// the track commands do nothing.
+// the track commands do nothing. "Play3DSound", which places its sound at the current pawn for
+// the player to hear, is the pawns' (gameplay/pawns/PawnSoundCommands.cpp).
 #include "engine/audio/SoundCommands.h"
 
 #include <cmath>
@@ -10,15 +11,8 @@
 #include "engine/audio/Soundtrack.h"
 #include "engine/core/HashManager.h"
 #include "engine/core/Services.h"
-#include "simscript/skNumber.h"
 
 namespace {
-
-// The engine has no player or pawns yet: the listener and the current pawn stand at the origin,
-// and the listener hears as far as a new player does.
-constexpr float kPlayerHearing = 256.0f;
-const gfx::Vector3 kListener(0.0f, 0.0f, 0.0f);
-const gfx::Vector3 kCurrentPawnPosition(0.0f, 0.0f, 0.0f);
 
 SoundManager* Sounds() {
     return Services()->soundManager;
@@ -72,14 +66,6 @@ void StopSoundNum(ScriptCommandCall& call) {
     if (Sounds()) Sounds()->StopSound(index);
 }
 
-void Play3DSound(ScriptCommandCall& call) {
-    const int index = call.Int(0);
-    const int radius = skFloatToInt(call.Float(1));
-    if (!Sounds()) return;
-    Sounds()->Play3DSound(kListener, index, kPlayerHearing, static_cast<float>(radius), kCurrentPawnPosition.x,
-                          kCurrentPawnPosition.y, kCurrentPawnPosition.z);
-}
-
 void SetVolume(ScriptCommandCall& call) {
     float volume = call.Float(0);
     EngineServices& services = *Services();
@@ -123,7 +109,6 @@ constexpr ScriptCommand kRows[] = {
     {cmdNumSoundPlaying, NumSoundPlaying},
     {cmdLoopSound, LoopSound},
     {cmdStopSoundNum, StopSoundNum},
-    {cmdPlay3DSound, Play3DSound},
     {cmdSetVolume, SetVolume},
     {cmdGetVolume, GetVolume},
     {cmdSetTrack, SetTrack},

@@ -76,7 +76,7 @@ void Effect::BindObjectHandles() {
         {kGroundTexture, "Tex0"}, {kFogStart, "fogStart"}, {kFogEnd, "fogEnd"},
         {kFogColour, "fogColor"}, {kVolumeTexture, "volTex"}, {kLightPosition, "lightPos"},
         {kWorldLightViewProj, "matWorldLightViewProj"}, {kTextureAdjust, "texAdjMat"},
-        {kExposure, "Exposure"},
+        {kExposure, "Exposure"}, {kEmissive, "emissive"},
     };
     Bind(kObject);
 }
@@ -297,6 +297,10 @@ void Effect::SetColorMap(gfx::BaseTexture* texture) {
 
 void Effect::SetStyleMap(gfx::BaseTexture* texture) {
     if (effect) effect->SetTexture(handles[kStyleMap], texture);
+}
+
+void Effect::SetEmissive(const gfx::ColorValue& colour) {
+    if (effect) SetVector(kEmissive, colour.r, colour.g, colour.b, colour.a);
 }
 
 void Effect::SetWorldViewProj(gfx::Matrix world) {

@@ -55,6 +55,9 @@ public:
     bool SetColorAndBumpMaps(gfx::BaseTexture* colour, gfx::BaseTexture* bump);
     void SetColorMap(gfx::BaseTexture* texture);
     void SetStyleMap(gfx::BaseTexture* texture);
+    // The light a material gives off itself ("emissive"): the lit-object effects add it and mark
+    // the pixels it lights as glowing.
+    void SetEmissive(const gfx::ColorValue& colour);
     void SetWorldViewProj(gfx::Matrix world);
     void SetLeaf(float value);
     void SetGrassPatch(int patchIndex);
@@ -118,6 +121,7 @@ private:
         kWorldView,
         kProjection,
         kBasicTexture,
+        kEmissive,
         kSlotCount
     };
     struct Binding {

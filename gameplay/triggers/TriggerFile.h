@@ -12,7 +12,8 @@ class KeywordReader;
 class TriggerScriptOpener {
 public:
     virtual ~TriggerScriptOpener() = default;
-    // Loads scripts/<name> as the trigger script; false when it cannot be made.
+    // Loads scripts/<name> as the trigger script; false when it cannot be made (a file that cannot
+    // be read still makes an empty script).
     virtual bool Open(const char* name) = 0;
 };
 

@@ -24,10 +24,9 @@ bool TriggerManager::Open(const char* name) {
     } catch (...) {  // the script language's parse errors
         return false;
     }
-    if (!loaded->fileOpened()) {
-        delete loaded;
-        return false;
-    }
+    // A file that cannot be read is an empty script: its triggers still set the indoors flag, and
+    // each method a script trigger names is logged as not found.
+    if (!loaded->fileOpened()) Services()->LogError("Could Not Open Trigger Script:", name);
     ScriptObject::Retire(script);
     script = loaded;
     script->SetOrder("Init");

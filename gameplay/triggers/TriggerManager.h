@@ -27,7 +27,8 @@ public:
     TriggerManager(const TriggerManager&) = delete;
     TriggerManager& operator=(const TriggerManager&) = delete;
 
-    // Reads the trigger file at path; false when it cannot be opened or its script fails.
+    // Reads the trigger file at path; false when it cannot be opened or its script cannot be parsed
+    // or named. A script file that cannot be read is logged and loaded as an empty script.
     bool Load(const char* path, int worldScale);
     // Applies, in file order, every trigger the position is strictly inside. Stops after a script
     // method once the host no longer has this manager as the level's.

@@ -69,7 +69,8 @@ public:
     // The weapon in hand; null without weapons.
     Weapon* GetWeapon() { return weapons.empty() ? nullptr : &weapons[static_cast<size_t>(currentWeapon)]; }
     bool IsFlashOn() const { return flashOn; }
-    bool CanFire() const { return canFire; }
+    // The fire rate allows a shot and no switch runs, in either of its halves ("canFire").
+    bool CanFire() const { return canFire && !IsSwitching(); }
     bool IsSwitching() const { return switching || returning; }
     const gfx::Vector3& GetCurrentOffset() const { return currentOffset; }
     const gfx::Matrix& GetFlashMatrix() const { return flashMatrix; }

@@ -2,6 +2,7 @@
 // the visibility lists of world objects and terrains, and what the scene draws of them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -184,6 +185,45 @@ TEST_F(EngineWorldTest, TheSceneDrawsTheFirstTerrainAndNoWaterIndoors) {
     const uint64_t indoors = frameDraws();
     EXPECT_EQ(engine().visibleTerrains, (std::vector<int>{-1}));
     EXPECT_EQ(outdoors - indoors, 64u + 4u * static_cast<uint64_t>(nodes));
+}
+
+// A cube of half 10: its faces towards -z, +z, +x and -y take the first material, those towards -x
+// and +y the second; each names its texture (empty: none).
+std::string TwoMaterialCube(const std::string& first, const std::string& second) {
+    std::string materials;
+    for (const std::string& texture : {first, second}) {
+        materials += " Material { 1;1;1;1;; 8; 0;0;0;; 0;0;0;;";
+        if (!texture.empty()) materials += " TextureFilename { \"" + texture + "\"; }";
+        materials += " }\n";
+    }
+    return R"(xof 0303txt 0032
+Mesh {
+ 8; -10;-10;-10;, -10;10;-10;, 10;10;-10;, 10;-10;-10;, -10;-10;10;, -10;10;10;, 10;10;10;, 10;-10;10;;
+ 6; 4;1,2,3,0;, 4;6,5,4,7;, 4;5,1,0,4;, 4;2,6,7,3;, 4;5,6,2,1;, 4;0,3,7,4;;
+ MeshTextureCoords { 8; 0;1;, 0;0;, 1;0;, 1;1;, 0;1;, 0;0;, 1;0;, 1;1;; }
+ MeshMaterialList { 2; 6; 0,0,1,0,1,0;;
+)" + materials + "}\n}\n";
+}
+
+// A material without a texture draws with the colour map the material before it set: the cube
+// whose second material has none looks exactly like the one whose materials share the texture.
+TEST_F(EngineWorldTest, AMaterialWithoutTextureKeepsThePreviousColourMap) {
+    if (!files) files.emplace();
+    const auto frameOf = [&](const std::string& second) {
+        const std::string model = files->WriteText("models/", second.empty() ? "bare.x" : "both.x",
+                                                   TwoMaterialCube("crate.bmp", second));
+        engine().DeleteLevel();
+        EXPECT_TRUE(engine().CreateLevelManagers());
+        EXPECT_TRUE(scene->LoadWorld(File("ground_grass.bmp 1\n1 0 0 0\n" + model +
+                                          " 30 0 0 0 TRUE NULL NULL 900 1 400 1 150 1 TRUE\n")
+                                         .c_str()));
+        scene->Look(gfx::Vector3(-25.0f, 25.0f, -40.0f), gfx::Vector3(0.0f, 0.0f, 0.0f));
+        scene->DrawFrame();
+        return scene->ReadFrame();
+    };
+    const std::vector<uint32_t> shared = frameOf("crate.bmp"), bare = frameOf("");
+    ASSERT_EQ(bare.size(), shared.size());
+    EXPECT_TRUE(std::equal(bare.begin(), bare.end(), shared.begin()));
 }
 
 // Far objects draw fewer faces; the shadow passes draw the near list at three quarters.

@@ -53,7 +53,9 @@ TEST(InputAndSound, ScriptCommandsRunInTheProgram) {
     const std::vector<std::string> input = {"2",     "-1",    "-1", "false", "false", "false",
                                             "false", "false", "-1", "false", "-1",    "false"};
     EXPECT_EQ(program.Lines("input.txt"), input);
-    const std::vector<std::string> sound = {"5", "true", "true", "false", "false", "true", "1.000000", "-1"};
+    // No level is loaded: without a player to hear it and a pawn to stand at, "Play3DSound" plays
+    // nothing.
+    const std::vector<std::string> sound = {"5", "true", "true", "false", "false", "false", "1.000000", "-1"};
     EXPECT_EQ(program.Lines("sound.txt"), sound);
 
     const auto errors = program.Lines("errors.log");

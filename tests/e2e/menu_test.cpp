@@ -39,6 +39,16 @@ struct Picture {
             }
         return static_cast<double>(lit) / all;
     }
+    // Pixels in the rectangle that are white, as only a glow makes them in the demo.
+    int White(int left, int top, int right, int bottom) const {
+        int white = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                const unsigned char* p = &rgb[static_cast<size_t>((y * width + x) * 3)];
+                white += p[0] >= 250 && p[1] >= 250 && p[2] >= 250;
+            }
+        return white;
+    }
 };
 
 // The driver is the program with a hand on the mouse; it clicks at (x, y) once the menu shows,
@@ -81,7 +91,8 @@ TEST(DemoMenu, DrawsItsTitleAndButtonsAndTheQuitButtonEndsTheProgram) {
 }
 
 // "Start" leads into the demo level: the last frame before the driver closes the program shows the
-// level's sky over its ground, lit where the menu leaves black.
+// level's sky over its ground, lit where the menu leaves black, and the lamps ahead glowing (below
+// the help text nothing else is white; without glow their heads are pale yellow).
 TEST(DemoMenu, StartButtonLeadsIntoTheDemoLevel) {
     ProgramRun program;
     ASSERT_EQ(RunDriver(program, 320, 200, 1500), kStillRunningAfterTheClick);
@@ -94,6 +105,7 @@ TEST(DemoMenu, StartButtonLeadsIntoTheDemoLevel) {
     ASSERT_TRUE(picture.Read(program.Folder() / "clicked.ppm"));
     EXPECT_GT(picture.Lit(0, 40, 640, 200), 0.99) << "the sky";
     EXPECT_GT(picture.Lit(0, 330, 60, 480), 0.99) << "the ground where the menu is black";
+    EXPECT_GT(picture.White(0, 70, 640, 480), 200) << "the lamps' heads glow";
 }
 
 TEST(DemoMenu, ClickBesideTheButtonsDoesNotQuit) {

@@ -1,5 +1,6 @@
 // Pawns in the real program: walkers on a loop of points, one lending an animation set and one
-// with "CreateAI", each writing the points it reached and a bone's height; and a missing model.
+// with "CreateAI", each writing the points it reached and a bone's height; a pawn's positional
+// sound heard only near the player; and a missing model.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "program_run.h"
+#include "tests/platform/audio/wave_bytes.h"
 
 namespace {
 
@@ -97,6 +99,41 @@ TEST(Pawns, WalkersFollowTheLoopOfPoints) {
         ASSERT_EQ(bone.size(), 1u) << walker.name;
         EXPECT_GT(std::stof(bone[0]), 0.0f) << walker.name;  // the head stands above the ground
     }
+}
+
+// A pawn standing at (0, 0, 0) hums where it stands ("Play3DSound", radius 60) whenever its hum is
+// not playing. The player starts 405 away, beyond its hearing (256) plus the radius, and hears
+// nothing; moved to 100 away, it hears the hum. The game script writes what it heard in each place.
+TEST(Pawns, APawnsPositionalSoundIsHeardOnlyNearThePlayer) {
+    ProgramRun program;
+    WriteLevel(program, "0 0 0\nPAWN# walker.x e2e_hum.s H0 HUM 0 0 0 0 NULL#\n");
+    const std::vector<uint8_t> hum = audio_test::MakeWave({}, 8000 * 20);  // 20 s
+    program.Write("sounds/e2e_hum.wav", std::string(hum.begin(), hum.end()));
+    program.Write("data/sounds.osk", "SOUND# e2e_hum");
+    program.Write("scripts/e2e_hum.s", R"(hum {
+        HUM [() { if (not SoundPlaying("e2e_hum")) { Play3DSound(GetSoundNum("e2e_hum"), 60); } }]
+    })");
+    program.Write("scripts/gamescript.s", R"(game {
+        frames [0]
+        far [false]
+        near [false]
+        INIT [() { NewWorld("e2e_level.osk"); StartGame(); NewOrder("PLAY"); }]
+        PLAY [() {
+            frames = frames + 1;
+            playing = SoundPlaying("e2e_hum");
+            if (frames < 40) { far = far or playing; }
+            if (frames = 40) { SetPlayerPosition(0, 0, -100); }
+            if (frames > 45) { near = near or playing; }
+            if (frames = 80) {
+                FileWrite("heard.txt", far, false);
+                FileWrite("heard.txt", near, true);
+                ShutDown();
+            }
+        }]
+    })");
+    ASSERT_TRUE(RunsToItsOwnEnd(program));
+    ExpectNoScriptError(program.Lines("errors.log"));
+    EXPECT_EQ(program.Lines("heard.txt"), (std::vector<std::string>{"false", "true"}));
 }
 
 TEST(Pawns, AMissingModelFailsTheLevel) {

@@ -67,13 +67,7 @@ bool Forest::Add(int terrain, const char* nearModelName, const char* farModelNam
     // The trees' world boxes are merged by their corners: the images of a turned tree's local
     // minimum and maximum need not bound it, and a forest box built from them could cull trees in view.
     std::vector<BoundingVolume> extents(treeVolumes);
-    for (BoundingVolume& tree : extents) {
-        tree.worldMin = tree.worldMax = tree.worldCorners[0];
-        for (const gfx::Vector3& corner : tree.worldCorners) {
-            gfx::Vec3Minimize(&tree.worldMin, &tree.worldMin, &corner);
-            gfx::Vec3Maximize(&tree.worldMax, &tree.worldMax, &corner);
-        }
-    }
+    for (BoundingVolume& tree : extents) tree.EncloseWorldCorners();
     volume = BoundingVolume{};
     MergeBounds(&volume, extents.data(), count);
     gfx::Matrix identity;

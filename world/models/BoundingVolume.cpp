@@ -14,6 +14,14 @@ void BoundingVolume::Transform(const gfx::Matrix& world) {
     for (int i = 0; i < 8; ++i) gfx::Vec3TransformCoord(&worldCorners[i], &localCorners[i], &world);
 }
 
+void BoundingVolume::EncloseWorldCorners() {
+    worldMin = worldMax = worldCorners[0];
+    for (const gfx::Vector3& corner : worldCorners) {
+        gfx::Vec3Minimize(&worldMin, &worldMin, &corner);
+        gfx::Vec3Maximize(&worldMax, &worldMax, &corner);
+    }
+}
+
 BoundingVolume* MergeBounds(BoundingVolume* out, const BoundingVolume* volumes, int count) {
     gfx::Vector3 max(0.0f, 0.0f, 0.0f);
     for (int i = 0; i < count; ++i) gfx::Vec3Maximize(&max, &max, &volumes[i].worldMax);

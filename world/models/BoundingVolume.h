@@ -24,6 +24,9 @@ public:
     // worldMin and worldMax are the images of localMin and localMax, so under a rotation they need
     // not be ordered; the radius keeps its local value.
     void Transform(const gfx::Matrix& world);
+    // worldMin and worldMax become the axis box around the eight world corners, which holds the
+    // whole box however the owner is turned (for culling a turned object).
+    void EncloseWorldCorners();
 };
 
 // One local box around the world boxes of count volumes, its corners built; the other fields of out

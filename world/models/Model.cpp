@@ -32,6 +32,7 @@ void Model::ReleaseAll() {
     delete[] textureIndices;
     delete[] lightmapIndices;
     textureIndices = lightmapIndices = nullptr;
+    emissiveColours.clear();
     collisionModel.reset();
     gfx::SafeRelease(mesh);
     gfx::SafeRelease(materials);
@@ -79,9 +80,11 @@ void Model::AssignTextures(const gfx::ExtendedMaterial* list, DWORD count, Textu
     materialCount = count;
     textureIndices = new int[materialCount];
     lightmapIndices = new int[materialCount];
+    emissiveColours.assign(materialCount, gfx::ColorValue{});
     for (DWORD i = 0; i < materialCount; ++i) {
         textureIndices[i] = -1;
         lightmapIndices[i] = -1;
+        emissiveColours[i] = list[i].MatD3D.Emissive;
         const char* name = list[i].pTextureFilename;
         if (!name) continue;
         if (!IsUsableTextureName(name)) {
@@ -93,6 +96,10 @@ void Model::AssignTextures(const gfx::ExtendedMaterial* list, DWORD count, Textu
         lightmapIndices[i] = FindLightmap(name, textures);
         if (lightmapIndices[i] != -1) hasLightmap = true;
     }
+}
+
+gfx::ColorValue Model::GetEmissive(DWORD material) const {
+    return material < emissiveColours.size() ? emissiveColours[material] : gfx::ColorValue{};
 }
 
 bool Model::LoadCollisionFile(const char* path) {

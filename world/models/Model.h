@@ -5,6 +5,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/collision/collision.h"
 #include "platform/gfx/mesh.h"
@@ -30,7 +31,8 @@ public:
     // Index of the lightmap of a material texture (name up to its last '.' + "_lightmap.bmp"), or -1.
     int FindLightmap(const char* name, TextureLoader& textures);
     // Per material: its texture and lightmap indices (-1 for none; a name that would leave textures/
-    // is logged and takes none), the video material, and whether any material has a lightmap.
+    // is logged and takes none), its emissive colour, the video material, and whether any material
+    // has a lightmap.
     void AssignTextures(const gfx::ExtendedMaterial* list, DWORD count, TextureLoader& textures);
 
     // Subset of the progressive mesh at its full vertex count, or of the plain mesh.
@@ -39,6 +41,9 @@ public:
     gfx::Mesh* GetMesh() { return mesh; }
     gfx::PMesh* GetProgressiveMesh() { return progressiveMesh; }
     void SetMaterialCount(DWORD count) { materialCount = count; }
+    // The light the material gives off itself, from its file; black for a material outside the
+    // model's.
+    gfx::ColorValue GetEmissive(DWORD material) const;
 
     int* textureIndices = nullptr;  // one per material; -1 for none
     DWORD materialCount = 0;
@@ -54,4 +59,6 @@ public:
 
 private:
     void ReleaseAll();
+
+    std::vector<gfx::ColorValue> emissiveColours;  // one per material
 };

@@ -20,16 +20,6 @@ namespace {
 
 constexpr size_t kMaxWorldFileBytes = size_t{256} << 20;
 
-// The axis box around the eight world corners: under a rotation the images of the two local
-// corner points need not be ordered, nor hold the whole box.
-void EncloseWorldCorners(BoundingVolume* volume) {
-    volume->worldMin = volume->worldMax = volume->worldCorners[0];
-    for (const gfx::Vector3& corner : volume->worldCorners) {
-        gfx::Vec3Minimize(&volume->worldMin, &volume->worldMin, &corner);
-        gfx::Vec3Maximize(&volume->worldMax, &volume->worldMax, &corner);
-    }
-}
-
 }  // namespace
 
 WorldManager::WorldManager(RenderResources& renderResources, TextureLoader& textures, ModelLoader& models,
@@ -117,7 +107,8 @@ void WorldManager::Group(const WorldGroupRecord& record) {
         }
         object.volume = model->bounds;
         object.volume.Transform(object.world);
-        EncloseWorldCorners(&object.volume);
+        // Under a rotation the images of the two local corner points need not bound the object.
+        object.volume.EncloseWorldCorners();
         object.reach = BoxReach::Of(object.volume.worldCorners);
         placed.push_back(object.volume);
     }

@@ -186,6 +186,9 @@ void PhysicsManager::CarryTransforms() {
     for (PhysicalObject& object : objects) {
         object.world = WorldMatrix(object.body->GetTransform());
         object.volume.Transform(object.world);
+        // Culled by the box around its corners: a tipped object's two transformed box points
+        // need not bound it.
+        object.volume.EncloseWorldCorners();
         object.reach = BoxReach::Of(object.volume.worldCorners);
     }
 }

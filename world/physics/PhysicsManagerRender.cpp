@@ -36,6 +36,7 @@ void PhysicsManager::Render(int pass, const Frustum& frustum, RenderResources& r
                     effect->SetStyleMap(level.GetLevelTexture(model->lightmapIndices[j]));
                 if (bumpMapped) effect->SetColorAndBumpMaps(colour, level.GetLevelBumpTexture(texture));
             }
+            if (pass >= 1) effect->SetEmissive(model->GetEmissive(j));
             model->DrawFullSubset(j);
         }
     }

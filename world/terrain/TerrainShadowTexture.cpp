@@ -21,6 +21,9 @@ bool Terrain::BuildShadowTexture(const gfx::Vector3& sunDirection) const {
     gfx::Vec3Normalize(&sun, &sun);
     if (!loaded || !services || gfx::Vec3LengthSq(&sun) == 0.0f) return false;
 
+    // The samples' normals are in the height map's frame: x along the columns (world x), y along
+    // the rows (world z), z up (world y). The sun is turned into that frame to light them.
+    const gfx::Vector3 sunOverMap(sun.x, sun.z, sun.y);
     // The march steps one sample across towards the sun and rises as the sun does.
     const float across = std::sqrt(sun.x * sun.x + sun.z * sun.z);
     const float stepX = across > 0.0f ? sun.x / across : 0.0f;
@@ -34,7 +37,7 @@ bool Terrain::BuildShadowTexture(const gfx::Vector3& sunDirection) const {
     for (int r = 0; r < kHeightMapSide; ++r) {
         for (int c = 0; c < kHeightMapSide; ++c) {
             const size_t at = static_cast<size_t>(r * kHeightMapSide + c);
-            const float direct = std::max(0.0f, gfx::Vec3Dot(&normals[at], &sun));
+            const float direct = std::max(0.0f, gfx::Vec3Dot(&normals[at], &sunOverMap));
             // A sun at or below the horizon lights nothing; a ray above the highest sample is free.
             bool blocked = sun.y <= 0.0f;
             float x = static_cast<float>(c), z = static_cast<float>(r), ray = heights[at];

@@ -18,14 +18,15 @@ gfx::Texture* LevelTexture(int index) {
     return world ? world->GetLevelTexture(index) : nullptr;
 }
 
-// Gives the texture's index in the level, -1 for a name the level has not loaded.
+// Gives the texture's index in the level, -1 for a name the level has not loaded. Any stage the
+// device has takes it (the device refuses one it has not).
 void SetTexure(ScriptCommandCall& call) {
     const int stage = call.Int(0);
     char name[kTextArgumentSize];
     int texture = -1;
     const HashManager* names = Services()->hashManager;
     if (call.Text(1, name, sizeof name) && names) texture = names->GetTextureIndex(name);
-    if (texture != -1 && stage >= 0 && stage < static_cast<int>(gfx::kTextureStageCount)) {
+    if (texture != -1 && stage >= 0) {
         gfx::Device* device = Device();
         gfx::Texture* image = LevelTexture(texture);
         if (device && image) device->SetTexture(static_cast<DWORD>(stage), image);

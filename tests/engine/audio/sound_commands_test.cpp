@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "engine/audio/SoundManager.h"
+#include "gameplay/pawns/Pawn.h"
+#include "gameplay/player/Player.h"
 #include "simscript/skBoundsException.h"
 #include "support/eventually.h"
 #include "tests/engine/script/script_fixture.h"
@@ -74,7 +76,6 @@ TEST_F(SoundCommands, EachCommandAsksTheSoundManagerWithItsArguments) {
         {"PlaySoundNum", {2.9f}, false, "unset", {2}},  // an index read as int is truncated
         {"PlaySoundNum", {-1}, false, "unset", {}},
         {"LoopSound", {"2"}, false, "unset", {2}},
-        {"Play3DSound", {2, 0.5f}, false, "unset", {2}},  // the listener and the sound at the origin
         {"StopSound", {longSound.c_str()}, true, "unset", {}},
         {"StopSound", {missing.c_str()}, true, "unset", {2}},
         {"StopSoundNum", {2}, true, "unset", {}},
@@ -150,6 +151,45 @@ TEST_F(SoundCommands, MissingArgumentsRaiseTheBoundsException) {
     EXPECT_THROW(Do("Play3DSound", {2}), skBoundsException);
     EXPECT_TRUE(Playing().empty());
     EXPECT_EQ(Call(script, "GetVolume", Arguments({"ignored"})).asFloat(), engine.volume);
+}
+
+// "Play3DSound" places the sound at the current pawn: heard when the player's hearing sphere and the
+// sound's sphere (its radius truncated) touch; with no player or no current pawn nothing plays.
+TEST_F(SoundCommands, Play3DSoundIsHeardWhereThePawnIsNearThePlayer) {
+    engine.pawns = new Pawn[2];  // the engine deletes them
+    engine.pawnCapacity = 2;
+    engine.pawnCount = 1;
+    engine.currentPawn = 0;
+    const struct {
+        bool player;
+        int currentPawn;
+        float pawnZ, hearing, radius;
+        bool heard;
+    } cases[] = {
+        {true, 0, 100.0f, 256.0f, 10.0f, true},
+        {true, 0, 1000.0f, 256.0f, 10.0f, false},  // far beyond both spheres
+        {true, 0, 300.5f, 256.0f, 44.9f, false},   // read as 44: 256 + 44 falls short of 300.5
+        {true, 0, 300.5f, 256.0f, 45.0f, true},
+        {true, 0, 300.0f, 256.0f, 44.0f, true},    // touching is heard
+        {true, 0, 300.0f, 400.0f, 10.0f, true},    // the player's hearing reaches further
+        {false, 0, 100.0f, 256.0f, 10.0f, false},  // nobody listens
+        {true, 1, 100.0f, 256.0f, 10.0f, false},   // no pawn at the current index
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "pawn at " << c.pawnZ << ", hearing " << c.hearing << ", radius "
+                                        << c.radius << (c.player ? "" : ", no player") << ", pawn " << c.currentPawn);
+        engine.soundManager->StopAll();
+        delete std::exchange(engine.player, c.player ? new Player() : nullptr);
+        if (engine.player) {
+            engine.player->SetPosition(0.0f, 0.0f, 0.0f);
+            engine.player->SetHearing(static_cast<int>(c.hearing));
+        }
+        engine.pawns[0].SetPosition(0.0f, 0.0f, c.pawnZ);
+        engine.currentPawn = c.currentPawn;
+        Do("Play3DSound", {2, c.radius});
+        EXPECT_EQ(Playing(), c.heard ? std::set<int>{2} : std::set<int>{});
+    }
+    engine.soundManager->StopAll();
 }
 
 // Without a sound manager (its start-up step failed) the commands find no sound.

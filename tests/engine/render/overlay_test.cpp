@@ -58,9 +58,9 @@ TEST_F(OverlayTest, GlowQuadCoversTheGlowTargetWithFullTextureCoordinates) {
     engine->effectInputs.menuImages = nullptr;
     image->Release();
 
-    // The glow quad: the scene is bright on the left half of the 32-texel glow targets only. A quad
-    // that covered less of glow three would leave its lower part dark, one that sampled less of
-    // glow one and two would spread their left half over the whole screen.
+    // The glow quad: the scene glows (white, alpha 0) on the left half of the 32-texel glow targets
+    // only. A quad that covered less of glow three would leave its lower part dark, one that
+    // sampled less of glow one and two would spread their left half over the whole screen.
     engine->glowTargetSize = 32;
     ASSERT_TRUE(engine->overlayManager->Init());
     for (RenderTarget* target : {engine->glowTargetOne, engine->glowTargetTwo, engine->glowTargetThree}) {
@@ -68,7 +68,7 @@ TEST_F(OverlayTest, GlowQuadCoversTheGlowTargetWithFullTextureCoordinates) {
         if (target == engine->glowTargetThree) continue;
         target->Begin();
         const gfx::D3DRECT left{0, 0, 16, 32};
-        device->Clear(1, &left, gfx::D3DCLEAR_TARGET, 0xFFFFFFFF, 1.0f, 0);
+        device->Clear(1, &left, gfx::D3DCLEAR_TARGET, 0x00FFFFFF, 1.0f, 0);
         engine->RestorePrimarySurfaces();
     }
     device->Clear(0, nullptr, gfx::D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
@@ -83,13 +83,14 @@ TEST_F(OverlayTest, GlowQuadCoversTheGlowTargetWithFullTextureCoordinates) {
     device->SetStreamSource(0, nullptr, 0, 0);
 }
 
-TEST_F(OverlayTest, GlowAddsTheBrightPartsOfTheSceneOntoTheBackBuffer) {
+// The scene's alpha marks what glows: 1 less the glow's strength.
+TEST_F(OverlayTest, GlowAddsTheMarkedPartsOfTheSceneOntoTheBackBuffer) {
     const struct {
         uint32_t scene;
         uint32_t expected;
     } cases[] = {
-        {0xFFFFFFFF, 0xFFFFFFFF},  // bright: a full glow is added
-        {0xFF808080, 0xFF000000},  // below the threshold: nothing
+        {0x00FFFFFF, 0xFFFFFFFF},  // marked as glowing in full: a full glow is added
+        {0xFFFFFFFF, 0xFF000000},  // bright but not marked (a sunlit wall, the sky): nothing
     };
     for (const auto& c : cases) {
         device->Clear(0, nullptr, gfx::D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
@@ -101,7 +102,7 @@ TEST_F(OverlayTest, GlowAddsTheBrightPartsOfTheSceneOntoTheBackBuffer) {
     }
     // Where something was drawn over the open scene (glow two differs), there is no glow.
     device->Clear(0, nullptr, gfx::D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
-    Fill(engine->glowTargetOne, 0xFFFFFFFF);
+    Fill(engine->glowTargetOne, 0x00FFFFFF);
     Fill(engine->glowTargetTwo, 0xFF000000);
     engine->overlayManager->Render(true);
     EXPECT_EQ(ReadBackBuffer()[24 * kWidth + 32], 0xFF000000u);

@@ -14,6 +14,7 @@
 #include "engine/render/Font.h"
 #include "engine/script/ScriptObject.h"
 #include "support/engine_display.h"
+#include "support/program_files.h"
 
 namespace {
 
@@ -149,6 +150,29 @@ TEST_F(RenderCommandsTest, AmbientExposureTextureAndCursorCommands) {
     EXPECT_TRUE(kept.asString() == "unset") << "no result";
     Call("ShowMouse", Arguments({false}));
     Call("ShowMouse", Arguments({true}));
+}
+
+// "SetTexure" puts a level texture on any of the device's sixteen stages and gives its index; a
+// stage the device has not keeps nothing.
+TEST_F(RenderCommandsTest, SetTexureTakesEveryStageOfTheDevice) {
+    ASSERT_TRUE(engine.CreateLevelManagers());
+    gfx::ImageLevel grey;
+    grey.width = grey.height = 4;
+    grey.pixels.assign(16, 128);
+    ProgramFiles files;
+    const std::string name = files.Write("textures/", "stage.bmp", gfx::EncodeBmp(grey, gfx::ImageFormat::L8));
+    const int index = engine.LoadTexture(name.c_str());
+    ASSERT_NE(index, -1);
+    gfx::BaseTexture* texture = engine.GetLevelTexture(index);
+    for (const int stage : {0, 7, 8, 15, 16, -1}) {
+        EXPECT_EQ(Call("SetTexure", Arguments({stage, name.c_str()})).asInt(), index) << stage;
+        if (stage < 0 || stage > 15) continue;
+        gfx::BaseTexture* bound = nullptr;
+        Device()->GetTexture(static_cast<DWORD>(stage), &bound);
+        EXPECT_EQ(bound, texture) << stage;
+        gfx::SafeRelease(bound);
+        Device()->SetTexture(static_cast<DWORD>(stage), nullptr);
+    }
 }
 
 TEST_F(RenderCommandsTest, FontAndTextCommands) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -10,6 +11,7 @@
 #include "app/Engine.h"
 #include "engine/script/ScriptObject.h"
 #include "gameplay/triggers/TriggerManager.h"
+#include "support/log_lines.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -105,10 +107,25 @@ TEST_F(TriggerManagerTest, OldManagerLeavesTheNewTriggerGlobal) {
     EXPECT_EQ(Global(), nullptr);
 }
 
-TEST_F(TriggerManagerTest, ScriptThatCannotBeReadOrParsedFailsTheLoad) {
+// A script file that is not there is an empty script: logged, and the triggers still load.
+TEST_F(TriggerManagerTest, MissingScriptIsAnEmptyScriptAndTheTriggersLoad) {
+    engine.OpenLogs();
+    const std::string name = scripts.filename().string() + "/missing.s";
+    TriggerManager& triggers = *Load("2 INDOOR 0 0 0 5 SCRIPT 0 0 0 5 Enter", name);
+    ASSERT_EQ(triggers.GetTriggers().size(), 2u);
+    ASSERT_NE(triggers.GetScript(), nullptr);
+    EXPECT_EQ(Global(), static_cast<skExecutableInterface*>(triggers.GetScript()));
+    const std::vector<std::string> lines = TakeLogLines(engine.GetErrorLog());
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), "Could Not Open Trigger Script:"), 1);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), name), 1);
+    Host host;
+    triggers.Update(gfx::Vector3(1.0f, 0.0f, 0.0f), host);
+    EXPECT_EQ(host.flags, std::vector<bool>{true});
+}
+
+TEST_F(TriggerManagerTest, ScriptThatCannotBeParsedOrNamedFailsTheLoad) {
     std::ofstream(scripts / "broken.s") << "trig\n{\n\tInit [()\n\t{\n\t\tx = ;\n\t}]\n";
-    const std::string cases[] = {scripts.filename().string() + "/missing.s", scripts.filename().string() + "/broken.s",
-                                 "../../outside.s"};
+    const std::string cases[] = {scripts.filename().string() + "/broken.s", "../../outside.s"};
     for (const std::string& name : cases) {
         TriggerManager triggers;
         EXPECT_FALSE(triggers.Load(folder.Write("triggers.osk", "ZEROSCALE " + name + " 1 INDOOR 0 0 0 1").c_str(), 32))

@@ -52,6 +52,22 @@ TEST_F(WeaponCommandsTest, SwitchWeaponTakesWholeSecondsAndRefusesIndicesOutside
     EXPECT_EQ(Read("currentWeapon").asInt(), 1);
 }
 
+// "canFire" reads false through both halves of a switch: the old weapon moving out and the new
+// one coming back.
+TEST_F(WeaponCommandsTest, CanFireIsFalseThroughoutASwitch) {
+    ASSERT_TRUE(Call(script, "SwitchWeapon", Arguments({1, 1.0f})).asBool());
+    const struct {
+        float step;
+        int weapon;
+        bool canFire;
+    } frames[] = {{0.0f, 0, false}, {0.5f, 0, false}, {0.75f, 1, false}, {1.0f, 1, false}, {0.5f, 1, true}};
+    for (const auto& frame : frames) {
+        weapons().Update(frame.step);
+        EXPECT_EQ(Read("currentWeapon").asInt(), frame.weapon);
+        EXPECT_EQ(Read("canFire").asBool(), frame.canFire) << "weapon " << frame.weapon;
+    }
+}
+
 TEST_F(WeaponCommandsTest, SetWeaponTakesOnlyAWeaponThatExists) {
     for (const int index : {1, 5, -1}) script->setField("SetWeapon", "", skValue(index));
     EXPECT_EQ(Read("currentWeapon").asInt(), 1);

@@ -111,6 +111,7 @@ TEST_F(WeaponsManagerTest, SwitchMovesTheOldWeaponOutAndTheNewOneBack) {
         Step();
         EXPECT_EQ(weapons.GetCurrentWeapon(), 0);
         EXPECT_FLOAT_EQ(OffsetY(), 2.0f - 8.0f * kTick * static_cast<float>(frame));
+        EXPECT_FALSE(weapons.CanFire()) << "frame " << frame;
     }
     EXPECT_TRUE(weapons.SwitchWeapon(0, 9.0f)) << "a running switch reports success";
     Step();  // past the switch time: the new weapon is in hand, the old one still drawn out
@@ -118,10 +119,12 @@ TEST_F(WeaponsManagerTest, SwitchMovesTheOldWeaponOutAndTheNewOneBack) {
     EXPECT_FLOAT_EQ(OffsetY(), 2.0f - 8.0f * 0.625f);
     const float back[] = {0.5f, 0.375f, 0.25f, 0.125f, 0.0f};
     for (float timer : back) {
+        EXPECT_FALSE(weapons.CanFire()) << "the new weapon still swings back";
         Step();
         EXPECT_FLOAT_EQ(OffsetY(), -16.0f * timer);
     }
     EXPECT_FALSE(weapons.IsSwitching());
+    EXPECT_TRUE(weapons.CanFire());
     EXPECT_EQ(weapons.GetCurrentWeapon(), 1) << "the second call during the switch changed nothing";
 }
 

@@ -91,6 +91,24 @@ TEST_F(ModelTest, LoadsToAProgressiveMeshWithTangentsBoundsAndTextures) {
     EXPECT_EQ(model.collisionModel->triangleCount(), 12u);
 }
 
+TEST_F(ModelTest, EachMaterialKeepsTheLightItGivesOff) {
+    std::string text = BoxFile({"", ""});
+    text.replace(text.rfind("0;0;0;;"), 7, "1;0.5;0.25;;");  // the second material's emissive colour
+    const std::string path = Write("lamp.x", text);
+    Model model;
+    ASSERT_TRUE(model.Load(path.c_str(), *engine));
+    const struct {
+        DWORD material;
+        float r, g, b;
+    } cases[] = {{0, 0.0f, 0.0f, 0.0f}, {1, 1.0f, 0.5f, 0.25f}, {2, 0.0f, 0.0f, 0.0f}};  // 2: no such material
+    for (const auto& c : cases) {
+        const gfx::ColorValue light = model.GetEmissive(c.material);
+        EXPECT_EQ(light.r, c.r) << c.material;
+        EXPECT_EQ(light.g, c.g) << c.material;
+        EXPECT_EQ(light.b, c.b) << c.material;
+    }
+}
+
 TEST_F(ModelTest, CollisionFileBesideTheModelWins) {
     const std::string path = Write("tree.x", BoxFile({""}));
     Write("tree.col", "10 0 0  12 0 0  10 0 2\n");
@@ -148,7 +166,7 @@ const fs::path kDemoModels =
 // Every demo model loads, and each face's corners turn clockwise around the normals the file
 // gives, so the faces are seen from outside.
 TEST_F(ModelTest, DemoModelsLoadAndFaceOutwards) {
-    for (const char* name : {"crate.x", "rock.x", "tree.x", "water.x"}) {
+    for (const char* name : {"crate.x", "rock.x", "lamp.x", "tree.x", "water.x"}) {
         const std::string path = (kDemoModels / name).string();
         gfx::Mesh* mesh = nullptr;
         ASSERT_EQ(gfx::LoadMeshFromX(path.c_str(), gfx::D3DXMESH_MANAGED, GraphicsDevice::Instance()->GetDevice(),

@@ -78,7 +78,7 @@ TEST_F(PhysicsManagerTest, ThePlayersBoxShovesACrate) {
 }
 
 // A crate dropped over the slab's edge tips over; its world matrix and box corners are where
-// Bullet holds the body.
+// Bullet holds the body, and the box it is culled by is the one around all eight corners.
 TEST_F(PhysicsManagerTest, TheWorldMatrixMapsTheCornersAsTheBodyLies) {
     auto manager = Load(Object(1, 50.5f, 4, 0) + kSlab);
     RunFrames(*manager, 90);
@@ -93,6 +93,17 @@ TEST_F(PhysicsManagerTest, TheWorldMatrixMapsTheCornersAsTheBodyLies) {
                                     p.x * r[0].z + p.y * r[1].z + p.z * r[2].z + t.pos.z);
         const gfx::Vector3 d = crate.volume.worldCorners[i] - expected;
         EXPECT_LT(std::fabs(d.x) + std::fabs(d.y) + std::fabs(d.z), 1e-4f) << i;
+    }
+    const gfx::Vector3* corners = crate.volume.worldCorners;
+    const auto extreme = [&](float gfx::Vector3::*axis, bool largest) {
+        float value = corners[0].*axis;
+        for (int i = 1; i < 8; ++i)
+            value = largest ? std::max(value, corners[i].*axis) : std::min(value, corners[i].*axis);
+        return value;
+    };
+    for (float gfx::Vector3::*axis : {&gfx::Vector3::x, &gfx::Vector3::y, &gfx::Vector3::z}) {
+        EXPECT_EQ(crate.volume.worldMin.*axis, extreme(axis, false));
+        EXPECT_EQ(crate.volume.worldMax.*axis, extreme(axis, true));
     }
 }
 

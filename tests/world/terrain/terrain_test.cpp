@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <limits>
 #include <optional>
 #include <string>
@@ -260,6 +263,33 @@ TEST_F(TerrainTest, CulledNodesEqualABruteForceTestInClipSpace) {
         EXPECT_EQ(device->GetDrawCounts().draws, 4 * culled.size());
         EXPECT_EQ(device->GetDrawCounts().primitives, 4 * culled.size() * kPatchTriangles);
     }
+}
+
+// The content tool's sunlight picture of flat ground: an overhead sun lights every sample fully, a
+// sun below the horizon leaves the ambient quarter.
+TEST_F(TerrainTest, ShadowPictureLightsFlatGroundByTheSunsHeight) {
+    ASSERT_TRUE(Load(First(), Map("flat.bmp", Grey(960, Flat20))));
+    const std::filesystem::path picture = ProgramFiles::Program() / "TerrainShadow.bmp";
+    const struct {
+        gfx::Vector3 sun;
+        BYTE grey;
+    } cases[] = {{{0.0f, 1.0f, 0.0f}, 255}, {{0.0f, 200.0f, 0.0f}, 255}, {{0.3f, -1.0f, 0.2f}, 64}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.sun.x << " " << c.sun.y << " " << c.sun.z);
+        ASSERT_TRUE(First().BuildShadowTexture(c.sun));
+        std::ifstream in(picture, std::ios::binary);
+        const std::vector<BYTE> bytes{std::istreambuf_iterator<char>(in), {}};
+        gfx::Image image;
+        std::string error;
+        ASSERT_TRUE(gfx::DecodeImage(bytes, &image, &error)) << error;
+        const gfx::ImageLevel& top = image.levels[0];
+        ASSERT_EQ(top.width, 1024u);
+        int other = 0;
+        for (size_t r = 0; r < 960; ++r)
+            for (size_t column = 0; column < 960; ++column) other += top.pixels[r * top.width + column] != c.grey;
+        EXPECT_EQ(other, 0);
+    }
+    std::filesystem::remove(picture);
 }
 
 TEST_F(TerrainTest, ALoadReplacesTheOneBefore) {
