@@ -254,6 +254,46 @@ TEST(TreeNodeObject, CallSitesRunTheMethodOfTheObjectCalledNow) {
   }
 }
 
+// Arguments beyond a method's parameters are ignored, however the call runs: inside the dispatch
+// loop, directly from it (with tracing on), or into a method with a for-each loop; the callee's other
+// locals stay unset and are looked up further.
+TEST(TreeNodeObject, ExtraArgumentsAreIgnored) {
+  struct Quiet : skTraceHook {
+    void trace(const skString&) override {}
+  } quiet;
+  const struct {
+    const char* callee;
+    bool tracing;
+  } cases[] = {
+      {"(a, b) { return a # b # c; }", false},
+      {"(a, b) { return a # b # c; }", true},
+      {"(a, b) { for each i in list { a = a # i; } return a # b # c; }", false},
+  };
+  for (const auto& test : cases) {
+    for (const bool compiled : {true, false}) {
+      TestScript script({{"two", test.callee}, {"c", "F"}, {"list", ""}});
+      script.interpreter.setRunCompiled(compiled);
+      script.interpreter.setTraceHook(&quiet);
+      script.interpreter.setTracing(test.tracing);
+      EXPECT_STREQ(script.run("s = \"\"; for i = 0 to 2 { s = s # two(i, 7, 8, 9); } return s;").asString().c_str(),
+                   "07F17F")
+          << test.callee << (test.tracing ? " tracing" : "") << (compiled ? " compiled" : "");
+    }
+  }
+}
+
+// A field that does not change, compared with one text twice at one site, is equal both times: in a
+// loop, and from call to call.
+TEST(TreeNodeObject, UnchangedFieldEqualsTheSameTextAgain) {
+  for (const bool compiled : {true, false}) {
+    TestScript script({{"state", "idle"}, {"idle", "() { return state = \"idle\"; }"}});
+    script.interpreter.setRunCompiled(compiled);
+    EXPECT_EQ(script.run("n = 0; for i = 0 to 3 { if (state = \"idle\") { n = n + 1; } } return n;").asInt(), 3);
+    EXPECT_TRUE(script.call("idle").asBool());
+    EXPECT_TRUE(script.call("idle").asBool());
+  }
+}
+
 // A field compared with a text is compared by its text, whichever way the method runs and whatever
 // was last written to it.
 TEST(TreeNodeObject, FieldComparedWithTextComparesItsText) {
