@@ -217,8 +217,6 @@ class skCompiledRun {
     return equal;
   }
 
-  // How a found field is read: as its object, as its number only, as its text only, or as its int
-  // only (what reading the object as an int gives).
   using Reading = skFieldReading;
 
   // The value of a name whose local is unset, kept in its site's scratch slot.

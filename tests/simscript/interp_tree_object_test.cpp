@@ -258,18 +258,22 @@ TEST(TreeNodeObject, FieldsOfIteratedChildren) {
     const char* result;
   } cases[] = {
       {"t = 0; for each u in units { t = t + toInt(u.hp) * 2 - toInt(u.x) % 3; } return t;", "13"},
-      {"s = \"\"; for each u in units { if (u.state = \"idle\") { s = s # \"i\"; } if (\"walk\" != u.state) { s = s # \"-\"; }\n"
-       "s = s # u.state # toString(u.hp) # length(u.state) # (u.x > 3) # toFloat(u.x) # (u.x = 2); } return s;",
+      {"s = \"\"; for each u in units {\n"
+       "  if (u.state = \"idle\") { s = s # \"i\"; } if (\"walk\" != u.state) { s = s # \"-\"; }\n"
+       "  s = s # u.state # toString(u.hp) # length(u.state) # (u.x > 3) # toFloat(u.x) # (u.x = 2);\n"
+       "} return s;",
        "i-idle34false2.500000truewalk54true7.500000false"},
-      {"t = 0; for p = 0 to 3 { for each u in units { for each item g in u.gear { t = t + toInt(g.w) * toInt(u.hp); } } }\n"
-       "return t;", "72"},
-      {"s = \"\"; for each u in units { n = 0; for each item g in u.gear { n = n + g.w; } s = s # n # u.gear.check(); } return s;",
-       "error test:units:gear:check:0-Field missing not found\n"},
+      {"t = 0; for p = 0 to 3 {\n"
+       "  for each u in units { for each item g in u.gear { t = t + toInt(g.w) * toInt(u.hp); } }\n"
+       "} return t;", "72"},
+      {"s = \"\"; for each u in units {\n"
+       "  n = 0; for each item g in u.gear { n = n + g.w; } s = s # n # u.gear.check();\n"
+       "} return s;", "error test:units:gear:check:0-Field missing not found\n"},
       {"for each a in list { } s = \"\"; for each u in units { if (u.state = \"idle\") { g = u.gear; }\n"
        "for each item w in u.gear { s = s # toInt(w.w); } } return s # toInt(g.item.w);", "1231"},
       {"for each u in units { if (u.state = \"idle\") { k = u; } } return k.hp # k.state;", "3idle"},
-      {"n = 0; for each u in units { n = n + toInt(u.hp); self.list = units; } for each a in list { n = n + toInt(a.hp); }\n"
-       "return n;", "16"},
+      {"n = 0; for each u in units { n = n + toInt(u.hp); self.list = units; }\n"
+       "for each a in list { n = n + toInt(a.hp); } return n;", "16"},
   };
   for (const auto& test : cases) {
     std::string results[2];
@@ -292,8 +296,9 @@ TEST(TreeNodeObject, FieldsOfIteratedChildren) {
 // once the object called gets a method of that name or another object is called.
 TEST(TreeNodeObject, ChildFieldArgumentsFollowTheMethodCalled) {
   for (const bool compiled : {true, false}) {
-    TestScript script({{"get", "() { s = \"\"; for each u in units { s = s # toInt(u.x) # \"|\" # Other.take(u.x) # \";\"; }\n"
-                                "return s; }"}});
+    TestScript script({{"get", "() { s = \"\"; for each u in units {\n"
+                               "  s = s # toInt(u.x) # \"|\" # Other.take(u.x) # \";\";\n"
+                               "} return s; }"}});
     addChildren(script, units);
     TestScript numbers({{"take", "(v) { return v * 2; }"}});
     TestScript texts({{"take", "(v) { return v # \"!\"; }"}});
