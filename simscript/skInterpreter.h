@@ -241,7 +241,7 @@ class skInterpreter : public skExecutable {
   };
   std::vector<ForEachIterator> m_Iterators;
   std::vector<std::unique_ptr<skExecutableIterator>> m_SpareIterators;  // each a skTreeNodeIterator
-  static constexpr size_t SpareIteratorsKept = 16;
+  static constexpr size_t SpareIteratorsKept = 16;                      // its capacity
   // Argument lists reused by calls nesting to the same depth, so a call allocates none.
   std::vector<std::unique_ptr<skArgumentList>> m_ArgumentLists;
   unsigned m_ArgumentDepth = 0;

@@ -423,14 +423,7 @@ class skCompiledRun {
     variable.set = true;
     return in + 1;
   }
-  Step forEachEnd(Step in) {
-    skInterpreter::ForEachIterator& ended = m_In.m_Iterators.back();
-    if (ended.tree != nullptr && m_In.m_SpareIterators.size() < skInterpreter::SpareIteratorsKept)
-      m_In.m_SpareIterators.push_back(std::move(ended.iterator));
-    m_In.m_Iterators.pop_back();
-    m_Slots[in->a].value.clear();
-    return in + 1;
-  }
+  SK_INLINE Step forEachEnd(Step in);
   SK_INLINE Step callResult(Step in) {
     m_Result = static_cast<skValue&&>(m_Slots[in->a].value);
     return in + 1;
@@ -811,21 +804,36 @@ skCompiledRun::Resumed skCompiledRun::leaveLoopCall(skCompiledRun* run) {
   return caller;
 }
 
-// The iterators a run starts are gone when it ends, however it ends.
+// The loops a run starts end with it, however it ends (a return from inside a loop included).
 class skIteratorScope {
  public:
-  explicit skIteratorScope(std::vector<skInterpreter::ForEachIterator>& iterators)
-      : m_Iterators(iterators), m_Base(iterators.size()) {}
+  explicit skIteratorScope(skInterpreter& interpreter)
+      : m_In(interpreter), m_Base(interpreter.m_Iterators.size()) {}
   ~skIteratorScope() {
-    while (m_Iterators.size() > m_Base) m_Iterators.pop_back();
+    while (m_In.m_Iterators.size() > m_Base) endLoop(m_In);
   }
   skIteratorScope(const skIteratorScope&) = delete;
   skIteratorScope& operator=(const skIteratorScope&) = delete;
 
+  // The innermost loop's iterator goes, or is kept for a later loop over a plain tree-node object
+  // (without allocating: the room is made when the interpreter is).
+  SK_INLINE static void endLoop(skInterpreter& interpreter) {
+    skInterpreter::ForEachIterator& ended = interpreter.m_Iterators.back();
+    std::vector<std::unique_ptr<skExecutableIterator>>& spares = interpreter.m_SpareIterators;
+    if (ended.tree != nullptr && spares.size() < spares.capacity()) spares.push_back(std::move(ended.iterator));
+    interpreter.m_Iterators.pop_back();
+  }
+
  private:
-  std::vector<skInterpreter::ForEachIterator>& m_Iterators;
+  skInterpreter& m_In;
   size_t m_Base;
 };
+
+SK_INLINE skCompiledRun::Step skCompiledRun::forEachEnd(Step in) {
+  skIteratorScope::endLoop(m_In);
+  m_Slots[in->a].value.clear();
+  return in + 1;
+}
 
 void skCompiledRun::start(skInterpreter& interpreter, skCallFrame& frame, skCompiledMethod& method,
                           skValue& result) {
@@ -834,7 +842,7 @@ void skCompiledRun::start(skInterpreter& interpreter, skCallFrame& frame, skComp
     skCompiledRun(interpreter, frame, method, result).run();
     return;
   }
-  skIteratorScope iterators(interpreter.m_Iterators);
+  skIteratorScope iterators(interpreter);
   skCompiledRun(interpreter, frame, method, result).run();
 }
 

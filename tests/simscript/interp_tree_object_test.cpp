@@ -247,6 +247,7 @@ const char* const units =
     "  unit { hp [5] x [7.5] state [walk] gear { item { w [3] } check [() { return missing; }] } }\n"
     "}\n"
     "list { a { hp [1] } a { hp [2] } }\n"
+    "find [(state) { for each u in units { if (u.state = state) { return u; } } }]\n"
     "}\n";
 
 // Fields of children read in for-each loops (as arguments of built-in functions, compared with texts,
@@ -272,6 +273,7 @@ TEST(TreeNodeObject, FieldsOfIteratedChildren) {
       {"for each a in list { } s = \"\"; for each u in units { if (u.state = \"idle\") { g = u.gear; }\n"
        "for each item w in u.gear { s = s # toInt(w.w); } } return s # toInt(g.item.w);", "1231"},
       {"for each u in units { if (u.state = \"idle\") { k = u; } } return k.hp # k.state;", "3idle"},
+      {"a = find(\"idle\"); b = find(\"walk\"); c = find(\"idle\"); return a.hp # b.hp # c.hp # a.state;", "353idle"},
       {"n = 0; for each u in units { n = n + toInt(u.hp); self.list = units; }\n"
        "for each a in list { n = n + toInt(a.hp); } return n;", "16"},
   };
