@@ -281,17 +281,20 @@ class skCompiledRun {
     return object->addIfMissing() ? Ask : None;
   }
   // A found field: its object, or only its number or text (what reading the object as a float or a
-  // text gives).
+  // text gives). The object goes into a slot of its own (out never holds the object read from),
+  // emptied first: the object it gave last, if nothing else holds it now, may then show the child.
   static void readField(skTreeNodeObject* object, skTreeNode* child, const skString& name, skValue& out,
                         Reading how) {
-    if (how == Reading::Number)
+    if (how == Reading::Number) {
       out = child->dataAsFloat();
-    else if (how == Reading::Text)
+    } else if (how == Reading::Text) {
       out = child->data();
-    else if (how == Reading::Int)
+    } else if (how == Reading::Int) {
       out = child->dataAsInt();
-    else
+    } else {
+      out.clear();
       object->readField(child, name, out);
+    }
   }
   static Reading readingOf(Step in) {
     return (in->flags & skInstruction::AsNumber) != 0 ? Reading::Number : Reading::Object;

@@ -259,6 +259,7 @@ TEST(TreeNodeObject, FieldsOfIteratedChildren) {
     const char* result;
   } cases[] = {
       {"t = 0; for each u in units { t = t + toInt(u.hp) * 2 - toInt(u.x) % 3; } return t;", "13"},
+      {"t = 0; for each u in units { t = t + -u.hp + toInt(u.x = u.state) + toInt(not u.hp); } return t;", "-4"},
       {"s = \"\"; for each u in units {\n"
        "  if (u.state = \"idle\") { s = s # \"i\"; } if (\"walk\" != u.state) { s = s # \"-\"; }\n"
        "  s = s # u.state # toString(u.hp) # length(u.state) # (u.x > 3) # toFloat(u.x) # (u.x = 2);\n"
