@@ -92,6 +92,19 @@ Outcome run(const std::string& body, uint8_t declined, bool compiled, bool hooke
   child(root, "twice", "(x) { return x * 2; }");
   child(root, "none", "() { x = 1; }");
   child(root, "hit", "(v, w) { a = a - v * w; if (a < 0) { a = 10; } return a; }");
+  // Children with fields, a list of their own and a method, for loops reading fields of children.
+  skTreeNode* units = child(root, "units", "");
+  const char* const unitFields[][3] = {{"3", "2.5", "idle"}, {"5", "7", "walk"}};
+  for (const auto& fields : unitFields) {
+    skTreeNode* unit = child(units, "u", "");
+    child(unit, "hp", fields[0]);
+    child(unit, "x", fields[1]);
+    child(unit, "s", fields[2]);
+    skTreeNode* gear = child(unit, "gear", "");
+    child(child(gear, "item", ""), "w", fields[0]);
+    child(gear, "item", fields[1]);
+    child(unit, "get", "(v) { return hp * v; }");
+  }
   child(root, "m", ("(p, q) {" + body).c_str());
   skTreeNodeObject object("fuzz", root, true);
   interpreter.addGlobal("g", skValue(&object, false));

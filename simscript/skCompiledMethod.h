@@ -52,8 +52,8 @@ constexpr int Kinds = 3;
 //   CallResult       the method's result becomes temporary a (a call statement)
 //   End
 // Expressions write slot d:
-//   Move, ToInt, Equals, NotEquals, Not, Negate (flag AsNumber on Move and the field
-//   reads whose value only arithmetic or an ordered comparison reads)
+//   Move, ToInt, Equals, NotEquals, Not, Negate (flag AsNumber on a Move whose value only arithmetic
+//   or an ordered comparison reads; a field read's site says how its value is read)
 //   Truth            d = A as a bool
 //   AndJump          A false: d = false and to x
 //   OrJump           A true: d = true and to x
@@ -107,8 +107,8 @@ struct skInstruction {
   static constexpr uint8_t KeepOnDecline = 2;
   static constexpr uint8_t StartsBlock = 4;
   static constexpr uint8_t EndsBlock = 8;
-  // The value is only read as a number (by arithmetic or an ordered comparison): a field of a plain
-  // tree-node object may give its number instead of its object.
+  // A Move or Pin whose value is only read as a number (by arithmetic or an ordered comparison): a
+  // field of a plain tree-node object may give its number instead of its object.
   static constexpr uint8_t AsNumber = 16;
   // A Move of a plain name into argument b of the call instruction at x, whose other arguments are
   // literals or plain names: a field goes as its number when the method called takes it as one.
@@ -129,6 +129,19 @@ struct skFieldCache {
   skString label;
 };
 
+// How a found field is read: as its object, or only as its number, its text or its int (what
+// reading the object so gives); Argument: as what the method or built-in function called takes of it.
+enum class skFieldReading : uint8_t { Object, Number, Text, Int, Argument };
+
+// How a field given as a call's argument is read, as decided last for the object called, while its
+// children and methods stamps stay the same (both are unique to it).
+struct skArgumentReading {
+  const skTreeNodeObject* object = nullptr;
+  unsigned long long children = 0;
+  unsigned long long methods = 0;
+  skFieldReading reading = skFieldReading::Object;
+};
+
 // A plain name read: the local's slot, then (while unset) fields of self and globals.
 struct skNameSite {
   const skNameNode* node;
@@ -136,12 +149,7 @@ struct skNameSite {
   bool cached;       // the name is no field that tree-node objects answer themselves
   skFieldCache field;
   bool pinned = false;  // scratch holds what a Pin instruction found
-  // How a field moved as a call's argument is read (skCompiledRun's Reading), as decided last for the
-  // object called, while its children and methods stamps stay the same (both are unique to it).
-  const skTreeNodeObject* argumentFor = nullptr;
-  unsigned long long argumentChildren = 0;
-  unsigned long long argumentMethods = 0;
-  uint8_t argumentReading = 0;
+  skArgumentReading argument = {};  // a FieldArgument move's
   // A field's text last found different from the text constant of its instruction (short texts
   // only: the site holds it).
   static constexpr unsigned DifferentTextLength = 64;
@@ -152,7 +160,14 @@ struct skNameSite {
 struct skFieldSite {
   const skNameNode* node;
   bool cached;
-  skFieldCache field;
+  // Number: only arithmetic or an ordered comparison reads the value; Text: only = or != with a text
+  // constant, or a join; Argument: it is argument `argument` of the call instruction at `call`, whose
+  // later arguments run no code.
+  skFieldReading reading = skFieldReading::Object;
+  skFieldCache field = {};
+  int32_t call = -1;
+  uint16_t argument = 0;
+  skArgumentReading taken = {};
 };
 
 // `name = value` for a name with a local slot.

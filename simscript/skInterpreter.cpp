@@ -42,6 +42,7 @@ struct LocalSlots {
 }  // namespace
 
 skInterpreter::skInterpreter() {
+  m_SpareIterators.reserve(SpareIteratorsKept);
   addGlobal("Interpreter", skValue(this, false));
   m_NullValue.assignObject(&m_NullObject, false);
 }

@@ -15,6 +15,7 @@
 
 class skCompiledMethod;
 class skException;
+class skTreeNodeIterator;
 
 // The object behind the script name "null".
 class skNullObject : public skExecutable {};
@@ -111,6 +112,7 @@ class skInterpreter : public skExecutable {
 
   friend class skCompiledRun;
   friend class skLoopCallScope;
+  friend class skIteratorScope;
   void runCompiled(skCallFrame& frame, skCompiledMethod& method, skValue& result);
 
   int runStatements(skCallFrame& frame, skStatementListNode* stats, skValue& result);
@@ -231,8 +233,15 @@ class skInterpreter : public skExecutable {
     return m_SelfValue;
   }
   bool m_RunCompiled = true;
-  // The iterators of the running compiled for-each loops, innermost last.
-  std::vector<std::unique_ptr<skExecutableIterator>> m_Iterators;
+  // The iterators of the running compiled for-each loops, innermost last. One over a plain tree-node
+  // object (tree: the same iterator) is kept when its loop ends, for the next such loop to start over.
+  struct ForEachIterator {
+    std::unique_ptr<skExecutableIterator> iterator;
+    skTreeNodeIterator* tree;
+  };
+  std::vector<ForEachIterator> m_Iterators;
+  std::vector<std::unique_ptr<skExecutableIterator>> m_SpareIterators;  // each a skTreeNodeIterator
+  static constexpr size_t SpareIteratorsKept = 16;                      // its capacity
   // Argument lists reused by calls nesting to the same depth, so a call allocates none.
   std::vector<std::unique_ptr<skArgumentList>> m_ArgumentLists;
   unsigned m_ArgumentDepth = 0;

@@ -294,7 +294,7 @@ class Compiler {
   }
 
   int fieldSite(const skNameNode* node) {
-    m_Out->fields.push_back({node, cacheable(node->id), {}});
+    m_Out->fields.push_back({node, cacheable(node->id)});
     return index(m_Out->fields.size() - 1);
   }
 
@@ -353,24 +353,37 @@ class Compiler {
 
   // Expressions.
 
-  // asNumber: the value is only read as a number (see skInstruction::AsNumber).
-  Operand value(skExpressionNode* node, bool asNumber = false) {
+  // How a value is read: as it is, or only as a number or a text (a field read then gives the
+  // field's number or text: skFieldSite::reading, skInstruction::AsNumber).
+  enum class Use { Value, Number, Text };
+
+  // How an operator reads one operand, the other being `other`: arithmetic and ordered comparisons
+  // read numbers; = and != with a text literal compare texts (an object compares with a text by its
+  // text).
+  static Use operandUse(int op, const skExpressionNode* other) {
+    if (skIsArithmetic(op)) return Use::Number;
+    if ((op == s_Equals || op == s_NotEquals) && other->typeCode() == s_String) return Use::Text;
+    return Use::Value;
+  }
+
+  Operand value(skExpressionNode* node, Use use = Use::Value) {
     if (isLiteral(node)) return constant(static_cast<skLiteralValueNode*>(node)->value());
     if (const skNameNode* name = plainName(node)) return nameOperand(name);
     const uint16_t target = slot();
-    into(node, target, asNumber);
+    into(node, target, use);
     return {Temp, target};
   }
 
-  void into(skExpressionNode* node, uint16_t target, bool asNumber = false) {
+  void into(skExpressionNode* node, uint16_t target, Use use = Use::Value) {
     const unsigned mark = m_Next;
     if (isLiteral(node) || plainName(node) != nullptr) {
       unary(skOp::Move, value(node), target);
     } else if (node->typeCode() == s_IdList) {
       path(static_cast<skNamePathNode*>(node), target);
       skInstruction& last = m_Out->code.back();
-      if (asNumber && last.d == target && (last.op == skOp::GetField || last.op == skOp::GetFieldSelf))
-        last.flags |= skInstruction::AsNumber;
+      if (use != Use::Value && last.d == target && (last.op == skOp::GetField || last.op == skOp::GetFieldSelf))
+        m_Out->fields[static_cast<size_t>(last.x)].reading =
+            use == Use::Number ? skFieldReading::Number : skFieldReading::Text;
     } else {
       operation(static_cast<skOperatorNode*>(node), target);
     }
@@ -405,10 +418,10 @@ class Compiler {
         concat(node, target);
         return;
       default: {
-        const bool numbers = skIsArithmetic(node->op);
-        const Operand left =
-            pinsLeft(node->right) ? pin(value(node->left, numbers), numbers) : value(node->left, numbers);
-        const Operand right = value(node->right, numbers);
+        const Use leftUse = operandUse(node->op, node->right);
+        const Operand left = pinsLeft(node->right) ? pin(value(node->left, leftUse), leftUse == Use::Number)
+                                                   : value(node->left, leftUse);
+        const Operand right = value(node->right, operandUse(node->op, node->left));
         skInstruction& in = emit(opOf(node->op, left.kind, right.kind));
         in.d = target;
         setA(in, left);
@@ -443,7 +456,7 @@ class Compiler {
         operands.push_back(value(parts[i]));
       } else {
         const uint16_t text = slot();
-        into(parts[i], text);
+        into(parts[i], text, Use::Text);
         if (codeFollows[i]) emit(skOp::Stringify).d = text;
         operands.push_back({Temp, text});
       }
@@ -541,29 +554,42 @@ class Compiler {
     in.x = fieldSite(last);
   }
 
+  // A plain name as an argument is moved as what the method called takes of a field when every
+  // argument is a literal or a plain name; a field read as an argument is read so when every later
+  // argument is.
   uint16_t arguments(const skNameNode* name) {
     const unsigned count = name->args->numExprs();
     const unsigned first = m_Next;
     for (unsigned i = 0; i < count; ++i) slot();
-    bool plain = true;
-    for (unsigned i = 0; i < count; ++i) plain = plain && !needsCode(name->args->expr(i));
+    std::vector<bool> plainFrom(count + 1, true);
+    for (unsigned i = count; i-- > 0;) plainFrom[i] = plainFrom[i + 1] && !needsCode(name->args->expr(i));
     m_ArgumentMoves.clear();
+    m_ArgumentReads.clear();
     for (unsigned i = 0; i < count; ++i) {
-      into(name->args->expr(i), static_cast<uint16_t>(first + i));
-      if (plain && !isLiteral(name->args->expr(i))) {
+      const auto target = static_cast<uint16_t>(first + i);
+      into(name->args->expr(i), target);
+      skInstruction& last = m_Out->code.back();
+      if (plainFrom[0] && !isLiteral(name->args->expr(i))) {
         m_ArgumentMoves.push_back(here() - 1);
-        skInstruction& move = m_Out->code.back();
-        move.flags |= skInstruction::FieldArgument;
-        move.b = static_cast<uint16_t>(i);
+        last.flags |= skInstruction::FieldArgument;
+        last.b = static_cast<uint16_t>(i);
+      } else if (plainFrom[i + 1] && last.d == target && (last.op == skOp::GetField || last.op == skOp::GetFieldSelf)) {
+        skFieldSite& site = m_Out->fields[static_cast<size_t>(last.x)];
+        site.reading = skFieldReading::Argument;
+        site.argument = static_cast<uint16_t>(i);
+        m_ArgumentReads.push_back(last.x);
       }
     }
     return static_cast<uint16_t>(first);
   }
 
-  // The calling instruction, just emitted, is where its arguments' moves find the method called.
+  // The calling instruction, just emitted, is where its arguments' moves and reads find the method
+  // called.
   void pointArgumentsAtCall() {
     for (int at : m_ArgumentMoves) m_Out->code[static_cast<size_t>(at)].x = here() - 1;
+    for (int site : m_ArgumentReads) m_Out->fields[static_cast<size_t>(site)].call = here() - 1;
     m_ArgumentMoves.clear();
+    m_ArgumentReads.clear();
   }
 
   void callSelf(const skNameNode* name, uint16_t target) {
@@ -729,9 +755,10 @@ class Compiler {
     if (isComparison(expr->typeCode())) {
       auto* op = static_cast<skOperatorNode*>(expr);
       const unsigned mark = m_Next;
-      const bool numbers = skIsArithmetic(op->op);
-      const Operand left = pinsLeft(op->right) ? pin(value(op->left, numbers), numbers) : value(op->left, numbers);
-      const Operand right = value(op->right, numbers);
+      const Use leftUse = operandUse(op->op, op->right);
+      const Operand left =
+          pinsLeft(op->right) ? pin(value(op->left, leftUse), leftUse == Use::Number) : value(op->left, leftUse);
+      const Operand right = value(op->right, operandUse(op->op, op->left));
       whenFalse.push_back(here());
       skInstruction& in = emit(jumpUnlessOf(op->op, left.kind, right.kind));
       setA(in, left);
@@ -942,6 +969,7 @@ class Compiler {
   std::vector<Loop> m_Loops;
   std::vector<unsigned> m_Counters;   // the loop counters whose bodies are being compiled
   std::vector<int> m_ArgumentMoves;  // of the call being compiled, whose arguments run no code
+  std::vector<int> m_ArgumentReads;  // the field sites of its arguments read as the method called takes them
   std::unordered_map<std::string, size_t> m_Texts;  // the constant of each text literal
   std::unique_ptr<skCompiledMethod> m_Out;
 };

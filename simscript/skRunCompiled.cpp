@@ -12,6 +12,7 @@
 #include "simscript/skInterpreter.h"
 #include "simscript/skNumber.h"
 #include "simscript/skTreeNode.h"
+#include "simscript/skTreeNodeIterator.h"
 #include "simscript/skTreeNodeObject.h"
 
 // Handlers are forced inline into the dispatch loop only when optimising: unoptimised, the loop's
@@ -216,9 +217,7 @@ class skCompiledRun {
     return equal;
   }
 
-  // How a found field is read: as its object, as its number only, as its text only, or as its int
-  // only (what reading the object as an int gives).
-  enum class Reading { Object, Number, Text, Int };
+  using Reading = skFieldReading;
 
   // The value of a name whose local is unset, kept in its site's scratch slot.
   [[gnu::noinline]] const skValue& unsetLocal(uint16_t index, Reading how) {
@@ -282,20 +281,26 @@ class skCompiledRun {
     return object->addIfMissing() ? Ask : None;
   }
   // A found field: its object, or only its number or text (what reading the object as a float or a
-  // text gives).
+  // text gives). The object goes into a slot of its own (out never holds the object read from),
+  // emptied first: the object it gave last, if nothing else holds it now, may then show the child.
   static void readField(skTreeNodeObject* object, skTreeNode* child, const skString& name, skValue& out,
                         Reading how) {
-    if (how == Reading::Number)
+    if (how == Reading::Number) {
       out = child->dataAsFloat();
-    else if (how == Reading::Text)
+    } else if (how == Reading::Text) {
       out = child->data();
-    else if (how == Reading::Int)
+    } else if (how == Reading::Int) {
       out = child->dataAsInt();
-    else
+    } else {
+      out.clear();
       object->readField(child, name, out);
+    }
   }
   static Reading readingOf(Step in) {
     return (in->flags & skInstruction::AsNumber) != 0 ? Reading::Number : Reading::Object;
+  }
+  Reading fieldReading(skFieldSite& site) {
+    return site.reading != Reading::Argument ? site.reading : argumentReading(site.call, site.argument, site.taken);
   }
 
   // Leaving blocks early: a step hook is told afterBlock for each.
@@ -415,15 +420,13 @@ class skCompiledRun {
   [[gnu::noinline]] Step forEachInit(Step in);
   SK_INLINE Step forEachNext(Step in) {
     skLocalSlot& variable = m_Slots[in->a];
-    if (!m_In.m_Iterators.back()->next(variable.value)) return to(in->x);
+    const skInterpreter::ForEachIterator& running = m_In.m_Iterators.back();
+    if (!(running.tree != nullptr ? running.tree->next(variable.value) : running.iterator->next(variable.value)))
+      return to(in->x);
     variable.set = true;
     return in + 1;
   }
-  Step forEachEnd(Step in) {
-    m_In.m_Iterators.pop_back();
-    m_Slots[in->a].value.clear();
-    return in + 1;
-  }
+  SK_INLINE Step forEachEnd(Step in);
   SK_INLINE Step callResult(Step in) {
     m_Result = static_cast<skValue&&>(m_Slots[in->a].value);
     return in + 1;
@@ -444,9 +447,9 @@ class skCompiledRun {
     return in + 1;
   }
   [[gnu::noinline]] void moveFurther(Step in);
-  SK_INLINE Reading argumentReading(Step in);
-  [[gnu::noinline]] static Reading decideArgument(skCallSite& site, skTreeNodeObject* object, skNameSite& name,
-                                                  unsigned index);
+  SK_INLINE Reading argumentReading(int32_t callAt, unsigned index, skArgumentReading& kept);
+  [[gnu::noinline]] static Reading decideArgument(skCallSite& site, skTreeNodeObject* object,
+                                                  skArgumentReading& kept, unsigned index);
   static Reading calleeReading(skCallSite& site, skTreeNodeObject* object, unsigned index, bool& lasting);
   SK_INLINE Step pin(Step in) {
     if (!m_Slots[in->a].set) pinFurther(in);
@@ -804,21 +807,36 @@ skCompiledRun::Resumed skCompiledRun::leaveLoopCall(skCompiledRun* run) {
   return caller;
 }
 
-// The iterators a run starts are gone when it ends, however it ends.
+// The loops a run starts end with it, however it ends (a return from inside a loop included).
 class skIteratorScope {
  public:
-  explicit skIteratorScope(std::vector<std::unique_ptr<skExecutableIterator>>& iterators)
-      : m_Iterators(iterators), m_Base(iterators.size()) {}
+  explicit skIteratorScope(skInterpreter& interpreter)
+      : m_In(interpreter), m_Base(interpreter.m_Iterators.size()) {}
   ~skIteratorScope() {
-    while (m_Iterators.size() > m_Base) m_Iterators.pop_back();
+    while (m_In.m_Iterators.size() > m_Base) endLoop(m_In);
   }
   skIteratorScope(const skIteratorScope&) = delete;
   skIteratorScope& operator=(const skIteratorScope&) = delete;
 
+  // The innermost loop's iterator goes, or is kept for a later loop over a plain tree-node object
+  // (without allocating: the room is made when the interpreter is).
+  SK_INLINE static void endLoop(skInterpreter& interpreter) {
+    skInterpreter::ForEachIterator& ended = interpreter.m_Iterators.back();
+    std::vector<std::unique_ptr<skExecutableIterator>>& spares = interpreter.m_SpareIterators;
+    if (ended.tree != nullptr && spares.size() < spares.capacity()) spares.push_back(std::move(ended.iterator));
+    interpreter.m_Iterators.pop_back();
+  }
+
  private:
-  std::vector<std::unique_ptr<skExecutableIterator>>& m_Iterators;
+  skInterpreter& m_In;
   size_t m_Base;
 };
+
+SK_INLINE skCompiledRun::Step skCompiledRun::forEachEnd(Step in) {
+  skIteratorScope::endLoop(m_In);
+  m_Slots[in->a].value.clear();
+  return in + 1;
+}
 
 void skCompiledRun::start(skInterpreter& interpreter, skCallFrame& frame, skCompiledMethod& method,
                           skValue& result) {
@@ -827,7 +845,7 @@ void skCompiledRun::start(skInterpreter& interpreter, skCallFrame& frame, skComp
     skCompiledRun(interpreter, frame, method, result).run();
     return;
   }
-  skIteratorScope iterators(interpreter.m_Iterators);
+  skIteratorScope iterators(interpreter);
   skCompiledRun(interpreter, frame, method, result).run();
 }
 
@@ -972,18 +990,21 @@ op_Pin: SK_GO(r->pin(in));
 // as it was for a for loop's bound.
 void skCompiledRun::moveFurther(Step in) {
   skValue& out = destination(in);
-  const Reading how = (in->flags & skInstruction::FieldArgument) != 0 ? argumentReading(in) : readingOf(in);
+  const Reading how = (in->flags & skInstruction::FieldArgument) != 0
+                          ? argumentReading(in->x, in->b, m_Method.names[in->c].argument)
+                          : readingOf(in);
   if (!lookUp(m_Method.names[in->c], out, how) && !keeps(in)) out.clear();
 }
 
-// How a field moved as argument b of the call at x is read: as its object, or as what the method or
-// built-in function called takes of it (a compiled method's parameter that cannot tell a number from
-// the object; the int, float or text a built-in function reads). The call's other arguments run no
-// code, so it calls what it would call now. A step hook or tracing could see the difference in a
-// method's frame, so neither may be on.
-SK_INLINE skCompiledRun::Reading skCompiledRun::argumentReading(Step in) {
+// How a field given as argument `index` of the call at `callAt` is read: as its object, or as what
+// the method or built-in function called takes of it (a compiled method's parameter that cannot tell
+// a number from the object; the int, float or text a built-in function reads). The call's later
+// arguments run no code, so it calls what it would call now. A step hook or tracing could see the
+// difference in a method's frame, so neither may be on.
+SK_INLINE skCompiledRun::Reading skCompiledRun::argumentReading(int32_t callAt, unsigned index,
+                                                               skArgumentReading& kept) {
   if (m_In.m_StepHook != nullptr || m_In.m_Tracing || !m_In.m_RunCompiled) return Reading::Object;
-  const skInstruction& call = m_Code[in->x];
+  const skInstruction& call = m_Code[callAt];
   skCallSite& site = m_Method.calls[static_cast<size_t>(call.x)];
   if (!site.direct) return Reading::Object;
   skTreeNodeObject* object = nullptr;
@@ -994,23 +1015,22 @@ SK_INLINE skCompiledRun::Reading skCompiledRun::argumentReading(Step in) {
     object = target == nullptr ? nullptr : treeOf(target);
   }
   if (object == nullptr || object->getNode() == nullptr) return Reading::Object;
-  skNameSite& name = m_Method.names[in->c];
   const unsigned long long children = object->getNode()->childrenStamp();
-  if (object == name.argumentFor && children == name.argumentChildren && object->methodsStamp() == name.argumentMethods)
-    return static_cast<Reading>(name.argumentReading);
-  return decideArgument(site, object, name, in->b);
+  if (object == kept.object && children == kept.children && object->methodsStamp() == kept.methods)
+    return kept.reading;
+  return decideArgument(site, object, kept, index);
 }
 
-// argumentReading's decision made, and kept in the name site while it lasts.
-skCompiledRun::Reading skCompiledRun::decideArgument(skCallSite& site, skTreeNodeObject* object, skNameSite& name,
-                                                     unsigned index) {
+// argumentReading's decision made, and kept while it lasts.
+skCompiledRun::Reading skCompiledRun::decideArgument(skCallSite& site, skTreeNodeObject* object,
+                                                     skArgumentReading& kept, unsigned index) {
   bool lasting = true;
   const Reading how = calleeReading(site, object, index, lasting);
   if (lasting) {
-    name.argumentFor = object;
-    name.argumentChildren = object->getNode()->childrenStamp();
-    name.argumentMethods = object->methodsStamp();
-    name.argumentReading = static_cast<uint8_t>(how);
+    kept.object = object;
+    kept.children = object->getNode()->childrenStamp();
+    kept.methods = object->methodsStamp();
+    kept.reading = how;
   }
   return how;
 }
@@ -1107,7 +1127,7 @@ skCompiledRun::Step skCompiledRun::getField(Step in) {
     skTreeNodeObject* tree = object.obj()->treeObject();
     const Found found = fieldOf(tree, name, site.field);
     if (found == Child) {
-      readField(tree, site.field.child, name, out, readingOf(in));
+      readField(tree, site.field.child, name, out, fieldReading(site));
       return in + 1;
     }
     if (found == None) {
@@ -1130,7 +1150,7 @@ skCompiledRun::Step skCompiledRun::getFieldSelf(Step in) {
   skTreeNodeObject* tree = site.cached ? selfTree() : nullptr;
   switch (fieldOf(tree, name, site.field)) {
     case Child:
-      readField(tree, site.field.child, name, out, readingOf(in));
+      readField(tree, site.field.child, name, out, fieldReading(site));
       return in + 1;
     case Ask:
       if (m_Self->getField(name, noText, out)) return in + 1;
@@ -1278,13 +1298,24 @@ skCompiledRun::Step skCompiledRun::forEachInit(Step in) {
     m_In.raiseRuntimeError(m_Frame, "Cannot apply foreach to a non-executable object\n");
     return to(in->x);
   }
-  std::unique_ptr<skExecutableIterator> iterator(
-      (in->flags & skInstruction::HasQualifier) != 0 ? object->makeLabelIterator(m_Constants[in->b].asString())
-                                                     : object->makeIterator());
+  const bool qualified = (in->flags & skInstruction::HasQualifier) != 0;
+  // A plain tree-node object's iterator is one of this class, made or kept from a loop that ended.
+  skTreeNodeObject* tree = object->treeObject();
+  std::vector<std::unique_ptr<skExecutableIterator>>& spares = m_In.m_SpareIterators;
+  if (tree != nullptr && !spares.empty()) {
+    auto* iterator = static_cast<skTreeNodeIterator*>(spares.back().get());
+    iterator->restart(tree, qualified ? m_Constants[in->b].asString() : skString());
+    m_In.m_Iterators.push_back({std::move(spares.back()), iterator});
+    spares.pop_back();
+    return in + 1;
+  }
+  std::unique_ptr<skExecutableIterator> iterator(qualified ? object->makeLabelIterator(m_Constants[in->b].asString())
+                                                           : object->makeIterator());
   if (!iterator) {
     m_In.raiseRuntimeError(m_Frame, "Object could not create an iterator, in a foreach statement\n");
     return to(in->x);
   }
-  m_In.m_Iterators.push_back(std::move(iterator));
+  auto* treeIterator = tree != nullptr ? static_cast<skTreeNodeIterator*>(iterator.get()) : nullptr;
+  m_In.m_Iterators.push_back({std::move(iterator), treeIterator});
   return in + 1;
 }

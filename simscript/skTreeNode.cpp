@@ -52,16 +52,13 @@ void skTreeNode::writeText() const
   m_pending = Pending::None;
 }
 
-int skTreeNode::dataAsInt() const
+void skTreeNode::readInt() const
 {
-  switch (m_pending) {
-  case Pending::Int:
-    return m_writtenInt;
-  case Pending::Float:
-    return skFloatTextToInt(m_writtenFloat);
-  default:
-    return m_data.asInt();
-  }
+  if (m_pending == Pending::Float)
+    m_int = skFloatTextToInt(m_writtenFloat);
+  else
+    m_int = m_data.asInt(); // setIntData knows its int at once
+  m_intKnown = true;
 }
 
 void skTreeNode::setLabel(const skString& label)

@@ -38,6 +38,7 @@ public:
   void setData(const skString& data) {
     m_data = data;
     m_floatKnown = false;
+    m_intKnown = false;
     m_pending = Pending::None;
   }
   // The data becomes the "%d" text of the int or the "%f" text of the float. The text is written
@@ -46,6 +47,8 @@ public:
     m_writtenInt = value;
     m_float = static_cast<float>(value); // the decimal text reads back as the int rounded to a float
     m_floatKnown = true;
+    m_int = value;
+    m_intKnown = true;
     m_pending = Pending::Int;
   }
   void setFloatData(float value) {
@@ -55,12 +58,16 @@ public:
                        static_cast<float>(static_cast<int>(value)) == value;
     m_float = whole ? value : skFloatReadBack(value);
     m_floatKnown = true;
+    m_intKnown = false;
     m_pending = Pending::Float;
   }
 
   bool dataAsBool() const { return m_pending == Pending::None && m_data == "true"; }
-  int dataAsInt() const;
-  // Kept once read: scripts read numeric fields far more often than they write them.
+  // Both kept once read: scripts read numeric fields far more often than they write them.
+  int dataAsInt() const {
+    if (!m_intKnown) readInt();
+    return m_int;
+  }
   float dataAsFloat() const {
     if (!m_floatKnown) {
       m_float = m_data.asFloat();
@@ -109,6 +116,7 @@ private:
   void childrenChanged() { m_childrenStamp = ++s_stamps; }
 
   void writeText() const;
+  void readInt() const;
 
   // A number written whose text is not made yet.
   enum class Pending : unsigned char { None, Int, Float };
@@ -122,6 +130,8 @@ private:
   };
   mutable bool m_floatKnown = false;
   mutable Pending m_pending = Pending::None;
+  mutable bool m_intKnown = false;
+  mutable int m_int = 0;  // the data read as an int, while m_intKnown
   skTreeNodeList* m_children = nullptr;
   skTreeNode* m_parent = nullptr;
   mutable std::unique_ptr<LabelIndex> m_index;

@@ -21,6 +21,23 @@ skTreeNodeIterator::~skTreeNodeIterator() {
   delete m_Maker;
 }
 
+// The object delivered last is shown again (deliver) only within the tree that the new maker watches.
+void skTreeNodeIterator::restart(skTreeNodeObject* object, const skString& qualifier) {
+  m_Qualifier = qualifier;
+  m_Node = object->getNode();
+  m_Index = 0;
+  m_Location = object->getLocation();
+  skTreeNodeWatch* watch = object->watch();
+  if (m_Maker->watch() != watch) {
+    m_Delivered.clear();
+    m_Maker->watch()->remove(this);
+    m_Maker->joinWatch(watch);
+    watch->add(this);
+  }
+  m_Maker->setNode(m_Location, m_Node, false);
+  m_Maker->setAddIfMissing(object->addIfMissing());
+}
+
 bool skTreeNodeIterator::next(skValue& value) {
   if (m_Node == nullptr) return false;
   const unsigned count = m_Node->numChildren();

@@ -16,8 +16,12 @@ class skTreeNodeIterator : public skExecutable, public skExecutableIterator, pub
   skTreeNodeIterator(const skTreeNodeIterator&) = delete;
   skTreeNodeIterator& operator=(const skTreeNodeIterator&) = delete;
 
-  bool next(skValue& value) override;
+  bool next(skValue& value) final;
   void reset() { m_Index = 0; }
+  // Starts over as a new iterator over object would, for an object of the plain classes (whose
+  // iterators this class makes, with objects of the plain class), when this one was made for such an
+  // object too: the interpreter keeps the iterators of ended loops for the next ones.
+  void restart(skTreeNodeObject* object, const skString& qualifier);
   bool callMethod(const skString& name, const skArgumentList& arguments, skValue& result,
                   skCallContext& context) override;
 

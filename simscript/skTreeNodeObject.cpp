@@ -83,13 +83,18 @@ skMethodDefinitionNode* skTreeNodeObject::cachedMethod(const skString& name) {
 }
 
 // An iterator shows each child through one object: what it holds is let go only when it holds any.
+// The kept field objects stay while the location does, as their own locations follow from it: they
+// show children of the old node, which no read of the new node matches, and may be pointed at its
+// children (fieldObject).
 void skTreeNodeObject::setNode(const skString& location, skTreeNode* node, bool owns) {
-  if (!m_FieldObjects.empty()) m_FieldObjects.clear();
-  m_NextFieldObject = 0;
+  if (!m_Location.sharesText(location) || m_PendingName.length() > 0 || m_PendingIndex >= 0) {
+    if (!m_FieldObjects.empty()) m_FieldObjects.clear();
+    m_NextFieldObject = 0;
+    if (!m_Location.sharesText(location)) m_Location = location;
+    if (m_PendingName.length() > 0) m_PendingName = skString();
+    m_PendingIndex = -1;
+  }
   releaseNode();
-  if (!m_Location.sharesText(location)) m_Location = location;
-  if (m_PendingName.length() > 0) m_PendingName = skString();
-  m_PendingIndex = -1;
   m_Node = node;
   m_Owns = owns;
 }
@@ -114,20 +119,33 @@ skTreeNodeObject* skTreeNodeObject::makeFieldObject(skTreeNode* node, const skSt
   return object;
 }
 
-// A kept object is reused only while it looks exactly as a new one would: it still shows the child
-// (an object over a deleted node has forgotten it), was made for the same name or index, has the
-// same add-if-missing setting, and has parsed no methods of its own (a new object would parse the
-// child's current text).
+// A kept object is handed out again only while it looks exactly as a new one would: it still shows
+// the child (an object over a deleted node has forgotten it), was made for the same name or index,
+// has the same add-if-missing setting, and has parsed no methods of its own (a new object would parse
+// the child's current text). Else a kept object made for the same name or index that nothing but
+// this list holds is pointed at the child: nothing can tell it from a new one.
 void skTreeNodeObject::fieldObject(skTreeNode* node, const skString& name, int index, skValue& value) {
-  for (const FieldObject& kept : m_FieldObjects) {
-    const skTreeNodeObject* object = kept.object;
-    if (object->m_Node == node && kept.index == index && kept.name == name &&
-        object->m_AddIfMissing == m_AddIfMissing && object->m_MethodCache == nullptr) {
+  FieldObject* spare = nullptr;
+  for (FieldObject& kept : m_FieldObjects) {
+    skTreeNodeObject* object = kept.object;
+    if (kept.index != index || kept.name != name) continue;
+    if (object->m_Node == node && object->m_AddIfMissing == m_AddIfMissing && object->m_MethodCache == nullptr) {
       // value may hold the last reference to this object: the kept one is copied out first.
       const skValue found = kept.value;
       value = found;
       return;
     }
+    if (spare == nullptr && kept.value.soleHolder() && object->m_Watch == m_Watch && object->treeObject() == object)
+      spare = &kept;
+  }
+  if (spare != nullptr) {
+    skTreeNodeObject* object = spare->object;
+    object->releaseNode();
+    object->m_Node = node;
+    object->m_AddIfMissing = m_AddIfMissing;
+    const skValue found = spare->value;
+    value = found;
+    return;
   }
   skTreeNodeObject* object = makeFieldObject(node, name, index);
   skValue made;

@@ -90,6 +90,7 @@ class skTreeNodeObject : public skExecutable, public skTreeNodeWatcher {
     m_Node = nullptr;
     if (m_MethodCache != nullptr) methodsChanged();
   }
+  friend class skTreeNodeIterator;  // its private maker object moves to the watch of another tree
   void joinWatch(skTreeNodeWatch* watch);
   void leaveWatch();
   void releaseNode();

@@ -99,6 +99,8 @@ public:
   bool holdsReference() const { return m_type == T_Object || !m_string.isEmpty(); }
   // The object of an object value, null for the other kinds.
   skExecutableInterface* obj() const { return m_type == T_Object ? m_object->executable : nullptr; }
+  // Whether this value holds an object record that no other value holds.
+  bool soleHolder() const { return m_type == T_Object && m_object->count == 1; }
   // Whether this value and other hold one object record that no other value holds.
   bool onlyHolderBesides(const skValue& other) const {
     return m_type == T_Object && other.m_type == T_Object && m_object == other.m_object && m_object->count == 2;

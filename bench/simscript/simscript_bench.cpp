@@ -1,8 +1,8 @@
-// Our script interpreter against Lua 5.4 on nine programs and their Lua twins, measured alike both
+// Our script interpreter against Lua 5.4 on ten programs and their Lua twins, measured alike both
 // ways: in-process (load, then time only the call of main; Lua through its library) and as whole
 // processes (simscript_run against the lua5.4 program). Runs of the four sides are interleaved;
-// the results of all four must match. Then memory per script call (a counting allocator) and the
-// parse time against method length.
+// the results of all four must match. Then memory per script call and per child a for-each loop
+// visits (a counting allocator), and the parse time against method length.
 #include <lua5.4/lauxlib.h>
 #include <lua5.4/lua.h>
 #include <lua5.4/lualib.h>
@@ -25,6 +25,7 @@
 #include "simscript/skInterpreter.h"
 #include "simscript/skParser.h"
 #include "simscript/skScriptFileObject.h"
+#include "simscript/skTreeNode.h"
 
 // Counting allocator: every allocation of the process while counting is on.
 namespace {
@@ -65,6 +66,11 @@ const Program programs[] = {
     {"tree_each", "for each over 1,000 children summing a field", {}},
     {"fib27", "recursive fib(27)", {}},
     {"strings", "string building and comparison with # and =", {}},
+    // 500 passes over 200 children, each read for four fields, two to four of them converted by a
+    // built-in function, and a nested loop over its own list of one to three children. Ours reads
+    // the fields from the script file's text tree and converts with toInt; Lua holds the same
+    // numbers in tables and converts with math.floor (a local), so it parses no text.
+    {"unit_fields", "fields of children in nested for-each loops, with conversions", {}},
 };
 
 double cpuSeconds() {
@@ -217,6 +223,33 @@ void memoryPerCall() {
               value.asString().c_str());
 }
 
+// Allocations per child visited by unit_fields' main, in a call after the first (which parses the
+// method and makes the objects and iterators its loops go on using).
+void memoryPerChild(const std::string& dir) {
+  constexpr int passes = 500;  // main's loop
+  skInterpreter interpreter;
+  skCallContext context(&interpreter);
+  skScriptFileObject script((dir + "/unit_fields.s").c_str(), context);
+  const skTreeNode* units = script.getNode()->findChild("units");
+  if (units == nullptr) {
+    std::printf("memory: unit_fields.s has no units\n");
+    return;
+  }
+  unsigned long long children = units->numChildren();
+  for (unsigned i = 0; i < units->numChildren(); ++i)
+    if (const skTreeNode* gear = units->childAt(i)->findChild("gear")) children += gear->numChildren();
+  skValue value;
+  script.callMethod("main", skArgumentList(), value, context);
+  g_allocations = g_bytes = 0;
+  g_counting = true;
+  script.callMethod("main", skArgumentList(), value, context);
+  g_counting = false;
+  const double visits = static_cast<double>(children) * passes;
+  std::printf("memory: unit_fields visits %.0f children a call: %.3f allocations, %.1f bytes per child (result %s)\n",
+              visits, static_cast<double>(g_allocations) / visits, static_cast<double>(g_bytes) / visits,
+              value.asString().c_str());
+}
+
 std::string methodOfLines(int lines) {
   std::string text;
   for (int i = 0; i < lines; ++i) {
@@ -310,7 +343,10 @@ int main(int argc, char** argv) {
     for (size_t i = 0; i < names.size(); ++i) printRow(names[i].c_str(), procOurs[i], procLua[i]);
   }
 
-  if (only.empty() || only == "memory") memoryPerCall();
+  if (only.empty() || only == "memory") {
+    memoryPerCall();
+    memoryPerChild(dir);
+  }
   if (only.empty() || only == "parse") {
     const double small = parseSeconds(methodOfLines(10000));
     const double large = parseSeconds(methodOfLines(100000));

@@ -360,14 +360,24 @@ TEST(Evaluator, DeepExpressionIsARuntimeErrorNotAStackOverflow) {
   std::string deep = "return ";
   for (int i = 0; i < 9000; ++i) deep += "not ";
   EXPECT_EQ(script.runError(deep + "1;"), "test:m1:0-Script nesting too deep\n");
-  // Deep arithmetic either computes or stops the same way, never overflows.
-  const std::string error = script.runError("return " + std::string(9000, '-') + "1;");
-  EXPECT_TRUE(error.empty() || error == "test:m2:0-Script nesting too deep\n") << error;
-  // A long chain of binary operators nests without bound; running and freeing it stay safe.
+  // Deep arithmetic, and a long chain of binary operators (which nests without bound), either give
+  // their value or stop the same way, never overflow; running and freeing them stay safe.
+  const auto outcome = [&script](const std::string& body) -> std::string {
+    try {
+      return script.run(body).asString().c_str();
+    } catch (const skException& e) {
+      return e.toString().c_str();
+    }
+  };
+  const std::string negated = outcome("return " + std::string(8999, '-') + "1;");
+  EXPECT_TRUE(negated == "-1" || negated == "test:m2:0-Script nesting too deep\n") << negated;
   std::string chain = "x = 1";
   for (int i = 0; i < 300000; ++i) chain += "+1";
-  const std::string chainError = script.runError(chain + "; return x;");
-  EXPECT_TRUE(chainError.empty() || chainError == "test:m3:0-Script nesting too deep\n") << chainError;
+  const std::string sum = outcome(chain + "; return x;");
+  EXPECT_TRUE(sum == "300001" || sum == "test:m3:0-Script nesting too deep\n") << sum;
+  // Nested past what the compiled form takes, yet within the budget of every build: the value.
+  EXPECT_EQ(outcome("return " + std::string(121, '-') + "1;"), "-1");
+  EXPECT_EQ(outcome(chain.substr(0, 2 * 120 + 5) + "; return x;"), "121");
 }
 
 TEST(Evaluator, TraceLinesCountFromOne) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "interp_test_support.h"
@@ -13,6 +14,8 @@
 #include "simscript/skParseException.h"
 #include "simscript/skRuntimeException.h"
 #include "simscript/skScriptFileObject.h"
+#include "simscript/skTextSource.h"
+#include "simscript/skTreeNodeReader.h"
 #include "simscript/skTreeNodeReaderException.h"
 #include "support/temp_folder.h"
 
@@ -229,6 +232,113 @@ TEST(TreeNodeObject, ForEachObjectsKeptOrCalledShowTheirOwnChild) {
   }
 }
 
+// The children of a tree read from text as script files are (so that their labels share texts), added
+// to the script's root.
+void addChildren(TestScript& script, const char* text) {
+  skStringTextSource source(text);
+  const std::unique_ptr<skTreeNode> tree(skTreeNodeReader(source, "test.s").read());
+  for (unsigned i = 0; i < tree->numChildren(); ++i) script.root->addChild(new skTreeNode(*tree->childAt(i)));
+}
+
+const char* const units =
+    "fixture {\n"
+    "units {\n"
+    "  unit { hp [3] x [2.5] state [idle] gear { item { w [1] } item { w [2] } check [() { return 1; }] } }\n"
+    "  unit { hp [5] x [7.5] state [walk] gear { item { w [3] } check [() { return missing; }] } }\n"
+    "}\n"
+    "list { a { hp [1] } a { hp [2] } }\n"
+    "find [(state) { for each u in units { if (u.state = state) { return u; } } }]\n"
+    "}\n";
+
+// Fields of children read in for-each loops (as arguments of built-in functions, compared with texts,
+// joined, as numbers, as lists of a nested loop) give what reading their objects gives, and objects
+// kept elsewhere keep showing their own child; also after loops over other lists and changes to them.
+TEST(TreeNodeObject, FieldsOfIteratedChildren) {
+  const struct {
+    const char* body;
+    const char* result;
+  } cases[] = {
+      {"t = 0; for each u in units { t = t + toInt(u.hp) * 2 - toInt(u.x) % 3; } return t;", "13"},
+      {"t = 0; for each u in units { t = t + -u.hp + toInt(u.x = u.state) + toInt(not u.hp); } return t;", "-4"},
+      {"s = \"\"; for each u in units {\n"
+       "  if (u.state = \"idle\") { s = s # \"i\"; } if (\"walk\" != u.state) { s = s # \"-\"; }\n"
+       "  s = s # u.state # toString(u.hp) # length(u.state) # (u.x > 3) # toFloat(u.x) # (u.x = 2);\n"
+       "} return s;",
+       "i-idle34false2.500000truewalk54true7.500000false"},
+      {"t = 0; for p = 0 to 3 {\n"
+       "  for each u in units { for each item g in u.gear { t = t + toInt(g.w) * toInt(u.hp); } }\n"
+       "} return t;", "72"},
+      {"s = \"\"; for each u in units {\n"
+       "  n = 0; for each item g in u.gear { n = n + g.w; } s = s # n # u.gear.check();\n"
+       "} return s;", "error test:units:gear:check:0-Field missing not found\n"},
+      {"for each a in list { } s = \"\"; for each u in units { if (u.state = \"idle\") { g = u.gear; }\n"
+       "for each item w in u.gear { s = s # toInt(w.w); } } return s # toInt(g.item.w);", "1231"},
+      {"for each u in units { if (u.state = \"idle\") { k = u; } } return k.hp # k.state;", "3idle"},
+      {"a = find(\"idle\"); b = find(\"walk\"); c = find(\"idle\"); return a.hp # b.hp # c.hp # a.state;", "353idle"},
+      {"n = 0; for each u in units { n = n + toInt(u.hp); self.list = units; }\n"
+       "for each a in list { n = n + toInt(a.hp); } return n;", "16"},
+  };
+  for (const auto& test : cases) {
+    std::string results[2];
+    for (const bool compiled : {true, false}) {
+      TestScript script;
+      addChildren(script, units);
+      script.interpreter.setRunCompiled(compiled);
+      try {
+        results[compiled] = script.run(test.body).asString().c_str();
+      } catch (const skException& error) {
+        results[compiled] = std::string("error ") + error.toString().c_str();
+      }
+    }
+    EXPECT_EQ(results[true], test.result) << test.body;
+    EXPECT_EQ(results[true], results[false]) << test.body;
+  }
+}
+
+// A child's field given as an argument goes as what the function or method called takes of it, also
+// once the object called gets a method of that name or another object is called.
+TEST(TreeNodeObject, ChildFieldArgumentsFollowTheMethodCalled) {
+  for (const bool compiled : {true, false}) {
+    TestScript script({{"get", "() { s = \"\"; for each u in units {\n"
+                               "  s = s # toInt(u.x) # \"|\" # Other.take(u.x) # \";\";\n"
+                               "} return s; }"}});
+    addChildren(script, units);
+    TestScript numbers({{"take", "(v) { return v * 2; }"}});
+    TestScript texts({{"take", "(v) { return v # \"!\"; }"}});
+    script.interpreter.setRunCompiled(compiled);
+    script.interpreter.addGlobal("Other", skValue(numbers.object.get(), false));
+    const auto call = [&script] { return std::string(script.call("get").asString().c_str()); };
+    EXPECT_EQ(call(), "2|5.000000;7|15.000000;");
+    EXPECT_EQ(call(), "2|5.000000;7|15.000000;");
+    script.setChild("toInt", "(v) { return v # \"?\"; }");
+    EXPECT_EQ(call(), "2.5?|5.000000;7.5?|15.000000;");
+    script.interpreter.addGlobal("Other", skValue(texts.object.get(), false));
+    EXPECT_EQ(call(), "2.5?|2.5!;7.5?|7.5!;") << compiled;
+  }
+}
+
+// The iterators of ended loops serve later loops over other trees; the objects they showed before go
+// with their tree.
+TEST(TreeNodeObject, LoopsOverAnotherTreeAfterItIsGone) {
+  for (const bool compiled : {true, false}) {
+    TestScript script({{"sum", "(list) { t = 0; for each u in list { t = t + toInt(u.hp); } return t; }"}});
+    addChildren(script, units);
+    script.interpreter.setRunCompiled(compiled);
+    {
+      TestScript other;
+      addChildren(other, units);
+      script.interpreter.addGlobal("Other", skValue(other.object.get(), false));
+      EXPECT_EQ(script.run("return sum(Other.units) # sum(units) # sum(Other.list);").asInt(), 883);
+      // The loop variable's object from the first loop shows the second loop's children, and forgets
+      // one when an assignment deletes it.
+      EXPECT_EQ(script.runError("for each u in Other.units { } for each u in units { self.units = list; n = u.hp; }"),
+                "test:m2:0-Cannot get field hp\n");
+      script.interpreter.removeGlobal("Other");
+    }
+    EXPECT_EQ(script.run("return sum(units) # sum(list);").asInt(), 33) << compiled;
+  }
+}
+
 // A call site run inside the dispatch loop keeps the method it ran last: it must run each object's own
 // method, also when a for-each loop shows the next child through the same object, and none once the
 // object's node is gone.
@@ -251,6 +361,46 @@ TEST(TreeNodeObject, CallSitesRunTheMethodOfTheObjectCalledNow) {
     EXPECT_EQ(script.runError("c = list.item; s = \"\"; for i = 0 to 4 { if (i = 2) { self.list = empty; } "
                               "s = s # c.get(); } return s;"),
               "test:m2:0-Method get not found\n");
+  }
+}
+
+// Arguments beyond a method's parameters are ignored, however the call runs: inside the dispatch
+// loop, directly from it (with tracing on), or into a method with a for-each loop; the callee's other
+// locals stay unset and are looked up further.
+TEST(TreeNodeObject, ExtraArgumentsAreIgnored) {
+  struct Quiet : skTraceHook {
+    void trace(const skString&) override {}
+  } quiet;
+  const struct {
+    const char* callee;
+    bool tracing;
+  } cases[] = {
+      {"(a, b) { return a # b # c; }", false},
+      {"(a, b) { return a # b # c; }", true},
+      {"(a, b) { for each i in list { a = a # i; } return a # b # c; }", false},
+  };
+  for (const auto& test : cases) {
+    for (const bool compiled : {true, false}) {
+      TestScript script({{"two", test.callee}, {"c", "F"}, {"list", ""}});
+      script.interpreter.setRunCompiled(compiled);
+      script.interpreter.setTraceHook(&quiet);
+      script.interpreter.setTracing(test.tracing);
+      EXPECT_STREQ(script.run("s = \"\"; for i = 0 to 2 { s = s # two(i, 7, 8, 9); } return s;").asString().c_str(),
+                   "07F17F")
+          << test.callee << (test.tracing ? " tracing" : "") << (compiled ? " compiled" : "");
+    }
+  }
+}
+
+// A field that does not change, compared with one text twice at one site, is equal both times: in a
+// loop, and from call to call.
+TEST(TreeNodeObject, UnchangedFieldEqualsTheSameTextAgain) {
+  for (const bool compiled : {true, false}) {
+    TestScript script({{"state", "idle"}, {"idle", "() { return state = \"idle\"; }"}});
+    script.interpreter.setRunCompiled(compiled);
+    EXPECT_EQ(script.run("n = 0; for i = 0 to 3 { if (state = \"idle\") { n = n + 1; } } return n;").asInt(), 3);
+    EXPECT_TRUE(script.call("idle").asBool());
+    EXPECT_TRUE(script.call("idle").asBool());
   }
 }
 
