@@ -5,6 +5,7 @@
 #include "engine/render/GraphicsDevice.h"
 #include "platform/gfx/d3dx.h"
 #include "platform/os/os.h"
+#include "simscript/skNumber.h"
 #include "world/WorldContext.h"
 
 namespace {
@@ -45,8 +46,7 @@ void SetMouseImage(ScriptCommandCall& call) {
         image->GetSurfaceLevel(0, &surface);
     }
     // Hot spots are truncated toward zero; a negative one is refused by the device as too large.
-    device->SetCursorProperties(static_cast<UINT>(static_cast<int>(hotX)), static_cast<UINT>(static_cast<int>(hotY)),
-                                surface);
+    device->SetCursorProperties(static_cast<UINT>(skFloatToInt(hotX)), static_cast<UINT>(skFloatToInt(hotY)), surface);
     gfx::SafeRelease(surface);
 }
 
