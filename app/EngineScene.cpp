@@ -2,6 +2,7 @@
 #include "app/Engine.h"
 #include "engine/menu/MenuManager.h"
 #include "engine/render/Effect.h"
+#include "simscript/skNumber.h"
 #include "world/models/Model.h"
 #include "world/particles/ParticleSystemManager.h"
 #include "world/objects/WorldManager.h"
@@ -101,8 +102,8 @@ void Engine::RenderWorldObjects() {
                     lastTexture = texture;
                 }
                 if (model->progressiveMesh) {
-                    model->progressiveMesh->SetNumFaces(
-                        static_cast<DWORD>(static_cast<float>(model->progressiveMesh->GetMaxFaces()) * detail));
+                    model->progressiveMesh->SetNumFaces(static_cast<DWORD>(
+                        skFloatToInt(static_cast<double>(model->progressiveMesh->GetMaxFaces()) * detail)));
                     model->progressiveMesh->DrawSubset(s);
                 } else if (model->mesh) {
                     model->mesh->DrawSubset(s);
