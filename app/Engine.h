@@ -89,11 +89,6 @@ public:
     bool LoadLevel(const char* name);
     bool LoadTerrainList(const char* name);
     bool LoadPawnList(const char* name);
-    // True once a termination signal has come while a level loads ("Level Load Stopped On
-    // Signal." logged once a load): the load leaves the rest of the level unread, between its
-    // steps, terrains, pawns, models and textures, so the program reaches its loop and shuts
-    // down as after any signal instead of being forced to end.
-    bool LevelLoadStopped();
 
     // ---- pawns and points (EnginePawns.cpp) -----------------------------------------------------
     // The pawn at the pawn count, loaded from models/ + model file with scripts/ + script file as
@@ -260,6 +255,11 @@ public:
     bool RenderSideViews(float lookHeight, float distance, const char* modelName);
 
 private:
+    // True once a termination signal has come while a level loads ("Level Load Stopped On
+    // Signal." logged once a load): the load leaves the rest of the level unread, between its
+    // steps, terrains, pawns, models and textures, so the program reaches its loop and shuts
+    // down as after any signal instead of being forced to end.
+    bool LevelLoadStopped();
     bool loadingLevel = false;
     bool loadStopLogged = false;
 

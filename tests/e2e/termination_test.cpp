@@ -36,14 +36,18 @@ bool HasLineWith(const std::vector<std::string>& lines, const std::string& part)
     return false;
 }
 
+// SIGTERM, after which the program ends by itself with status 0; its error log then.
+std::vector<std::string> ErrorsAfterSigterm(ProgramRun& program) {
+    program.Signal(SIGTERM);
+    const int status = program.Wait(60.0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+    return program.Lines("errors.log");
+}
+
 TEST(Termination, SigtermStopsAScriptThatNeverReturnsAndTheShutdownWritesBothLogs) {
     ProgramRun program;
     StartSpinning(program);
-    program.Signal(SIGTERM);
-    const int status = program.Wait(60.0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    const auto errors = program.Lines("errors.log");
+    const auto errors = ErrorsAfterSigterm(program);
     EXPECT_TRUE(Contains(errors, "Runtime Error - Order:"));
     EXPECT_TRUE(Contains(errors, "SPIN"));
     EXPECT_TRUE(HasLineWith(errors, "Script interrupted"));
@@ -53,7 +57,7 @@ TEST(Termination, SigtermStopsAScriptThatNeverReturnsAndTheShutdownWritesBothLog
 
 TEST(Termination, SigtermDuringALongLevelLoadStopsTheLoadAndShutsDown) {
     ProgramRun program;
-    // A hundred pawns, each loading its model and script: far more than ten seconds on a test build.
+    // A hundred pawns, each loading its model and script: seconds of loading on a test build.
     std::string pawns = "0 0 0\n";
     for (int i = 0; i < 100; ++i) pawns += "PAWN# walker.x walker.s W" + std::to_string(i) + " AT0 0 0 0 0 NULL#\n";
     program.Write("data/crowd_pawns.txt", pawns);
@@ -65,12 +69,7 @@ TEST(Termination, SigtermDuringALongLevelLoadStopsTheLoadAndShutsDown) {
     program.Start("W4");
     ASSERT_TRUE(program.WaitForFile("loading.txt", 60.0));
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    program.Signal(SIGTERM);
-    const int status = program.Wait(60.0);
-    ASSERT_TRUE(WIFEXITED(status)) << "ended by the signal: " << WTERMSIG(status);
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-
-    const auto errors = program.Lines("errors.log");
+    const auto errors = ErrorsAfterSigterm(program);
     EXPECT_TRUE(Contains(errors, "Level Load Stopped On Signal."));
     EXPECT_TRUE(Contains(errors, "Failed to Load Level."));
     EXPECT_FALSE(Contains(errors, "Forced Exit On Signal."));
