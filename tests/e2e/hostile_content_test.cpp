@@ -11,7 +11,6 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 #include <thread>
 #include <vector>
@@ -75,8 +74,9 @@ TEST(HostileContent, LinksOutDevicesAndClimbingNamesAreRefusedAndLogged) {
 }
 
 std::string Bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
+    std::string bytes(fs::file_size(path), '\0');
+    std::ifstream(path, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
 }
 
 TEST(HostileContent, ScriptsCannotWriteOverTheProgramOrItsLogs) {
@@ -88,13 +88,14 @@ TEST(HostileContent, ScriptsCannotWriteOverTheProgramOrItsLogs) {
     std::string writes;
     for (const std::string& name : refused)
         writes += "FileWrite(\"" + name + "\", \"junk\", false); FileWrite(\"" + name + "\", \"junk\", true);\n";
-    // The level holds the texture whose normal map is saved; saving ends the program.
+    // The level's water texture has the normal map that is saved; saving ends the program.
+    program.Write("data/pool.txt", "WATER# water.x water.bmp caustic.bmp 2 NULL NULL\n");
     program.Write("scripts/gamescript.s", R"(game {
         INIT [() {
-            LoadWorldFile("demo_level.txt");
+            LoadWorldFile("pool.txt");
             )" + writes + R"(
             FileWrite("data/own.txt", "mine", false);
-            SaveBumpMap("ground_grass.bmp", "ostrel");
+            SaveBumpMap("water.bmp", "ostrel");
         }]
     })");
     ASSERT_TRUE(RunsToItsOwnEnd(program));
