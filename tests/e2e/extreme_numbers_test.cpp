@@ -4,8 +4,6 @@
 // the sanitizers, any undefined conversion of such a number to an integer would end it at once.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -15,9 +13,9 @@
 
 namespace {
 
-// Left out: they end the program or replace the level ("RenderLODTex" and "SaveBumpMap" end it
-// when they find what they are given), or stop the sweep itself ("NewOrder" gives the sweeping
-// script another order; "Remove" and "gotoMenu" stop it from running; both take no number).
+// Left out: they end the program or replace the level, or stop the sweep itself ("NewOrder" gives
+// the sweeping script another order; "Remove" and "gotoMenu" stop it from running; both take no
+// number). "SaveBumpMap" stays: the names it is given here are no loaded texture, so it goes on.
 const std::set<std::string> kLeftOut = {"ShutDown",     "LoadWorldFile", "NewWorld", "RenderTopView",
                                         "RenderLODTex", "NewOrder",      "Remove",   "gotoMenu"};
 

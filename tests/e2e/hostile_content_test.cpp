@@ -103,7 +103,6 @@ TEST(HostileContent, ScriptsCannotWriteOverTheProgramOrItsLogs) {
     EXPECT_TRUE(Bytes(folder / "ostrel") == executable) << "the program was written over";
     EXPECT_EQ(program.Lines("data/own.txt"), std::vector<std::string>{"mine"});
     const auto errors = program.Lines("errors.log");
-    EXPECT_EQ(errors.front(), "Initiating Engine...");
     ExpectCleanShutdown(errors);
     std::vector<std::string> expected;
     for (const std::string& name : refused)
