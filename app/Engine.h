@@ -86,7 +86,8 @@ public:
     // ---- the level (EngineLevel.cpp) -------------------------------------------------------------
     // Replaces the level with the one in data/name. False when the file cannot be opened (then
     // levelLoaded stays false), when its name is refused, when the level managers cannot be made,
-    // or when its sky box, player, water, terrain list, pawn list or world file failed.
+    // when its sky box, player, water, terrain list, pawn list or world file failed, or when a
+    // termination signal stopped it.
     bool LoadLevel(const char* name);
     bool LoadTerrainList(const char* name);
     bool LoadPawnList(const char* name);
@@ -262,6 +263,14 @@ public:
     bool RenderSideViews(float lookHeight, float distance, const char* modelName);
 
 private:
+    // True once a termination signal has come while a level loads ("Level Load Stopped On
+    // Signal." logged once a load): the load leaves the rest of the level unread, between its
+    // steps, terrains, pawns, models and textures, so the program reaches its loop and shuts
+    // down as after any signal instead of being forced to end.
+    bool LevelLoadStopped();
+    bool loadingLevel = false;
+    bool loadStopLogged = false;
+
     // Start-up steps in their fixed order; each returns false on failure (the table holds the
     // message). Later subsystems add their steps to kStartupSteps in Engine.cpp.
     bool LogResolution();

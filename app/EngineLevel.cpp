@@ -2,6 +2,7 @@
 // order. Parts of the level that come later name their file and leave it unread.
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <new>
 
 #include "app/Engine.h"
@@ -10,6 +11,7 @@
 #include "engine/core/Services.h"
 #include "engine/core/KeywordReader.h"
 #include "gameplay/player/Player.h"
+#include "platform/os/os.h"
 #include "world/objects/WorldManager.h"
 #include "world/sky/SkyBoxManager.h"
 #include "world/terrain/Terrain.h"
@@ -41,7 +43,21 @@ const char* NameOf(const LevelSection& section, size_t index) {
 
 }  // namespace
 
+bool Engine::LevelLoadStopped() {
+    if (!loadingLevel || !os::QuitRequestedBySignal()) return false;
+    if (!loadStopLogged) LogError("Level Load Stopped On Signal.");
+    loadStopLogged = true;
+    return true;
+}
+
 bool Engine::LoadLevel(const char* name) {
+    // LevelLoadStopped answers for this load only.
+    loadingLevel = true;
+    loadStopLogged = false;
+    struct EndOfLoad {
+        bool& loading;
+        ~EndOfLoad() { loading = false; }
+    } endOfLoad{loadingLevel};
     ResetLevel();
     const bool managers = CreateLevelManagers();
     LogError("Loading Level:", name ? name : "");
@@ -56,28 +72,33 @@ bool Engine::LoadLevel(const char* name) {
     bool result = true;
     SubFiles files;
     for (const LevelSection& section : sections) {
+        if (LevelLoadStopped()) return false;
         if (const char* found = FoundLine(section.keyword)) LogError(found);
         if (DataName* file = files.For(section.keyword)) *file = section.names[0];
         else ApplyLevelSection(section, result);
     }
 
-    if (!LoadTerrainList(files.terrain.data())) {
-        LogError("Could Not Load Terrain");
-        result = false;
+    // The sub-files in their order; a failed terrain list, pawn list or world file fails the
+    // level, the others are only logged.
+    const struct {
+        std::function<bool()> load;
+        const char* failure;
+        bool failsLevel;
+    } steps[] = {
+        {[&] { return LoadTerrainList(files.terrain.data()); }, "Could Not Load Terrain", true},
+        {[&] { return LoadPawnList(files.pawns.data()); }, "Could Not Load Pawns", true},
+        {[&] { return LoadPoints(files.points.data()); }, "Could Not Load Points", false},
+        {[&] { return worldManager->Load(files.world.data()); }, "Could Not Load World", true},
+        {[&] { return LoadTriggers(files.triggers.data()); }, "Could Not Load Triggers", false},
+        {[&] { return LoadPhysicalObjects(files.physics.data()); }, "Could Not Load Physical Objects", false},
+        {[&] { return foliageLoaded = LoadFoliage(files.foliage.data()); }, "No Foliage Loaded.", false},
+    };
+    for (const auto& step : steps) {
+        if (LevelLoadStopped()) return false;
+        if (step.load()) continue;
+        LogError(step.failure);
+        if (step.failsLevel) result = false;
     }
-    if (!LoadPawnList(files.pawns.data())) {
-        LogError("Could Not Load Pawns");
-        result = false;
-    }
-    if (!LoadPoints(files.points.data())) LogError("Could Not Load Points");
-    if (!worldManager->Load(files.world.data())) {
-        LogError("Could Not Load World");
-        result = false;
-    }
-    if (!LoadTriggers(files.triggers.data())) LogError("Could Not Load Triggers");
-    if (!LoadPhysicalObjects(files.physics.data())) LogError("Could Not Load Physical Objects");
-    foliageLoaded = LoadFoliage(files.foliage.data());
-    if (!foliageLoaded) LogError("No Foliage Loaded.");
 
     levelLoaded = true;
     return result;
@@ -150,7 +171,7 @@ bool Engine::LoadTerrainList(const char* name) {
     // A terrain that fails ends the list, and no terrain of it is used.
     int loaded = 0;
     for (const TerrainRecord& record : list.terrains) {
-        if (loaded >= static_cast<int>(terrains.size())) break;
+        if (loaded >= static_cast<int>(terrains.size()) || LevelLoadStopped()) break;
         Terrain& terrain = *terrains[static_cast<size_t>(loaded)];
         terrain.SetHitParticle(ParticleIndexOf(record.hitParticle.data()));
         terrain.SetHitSound(SoundIndexOf(record.hitSound.data()));

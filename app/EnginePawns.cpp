@@ -62,6 +62,7 @@ bool Engine::LoadPawnList(const char* name) {
     if (!ReadPawnList(ContentPath(folder::kData, name), list)) return false;
     const float scale = static_cast<float>(worldScale);
     for (const PawnRecord& record : list.pawns) {
+        if (LevelLoadStopped()) return false;
         gfx::Matrix world;
         gfx::MatrixRotationY(&world, record.yaw * kDegreesToRadians);
         world._41 = record.x * scale + list.origin[0];

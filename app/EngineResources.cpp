@@ -7,7 +7,7 @@
 #include "world/textures/Texture.h"
 
 int Engine::LoadTexture(const char* name) {
-    if (!name) return -1;
+    if (!name || LevelLoadStopped()) return -1;
     if (hashManager) {
         const int known = hashManager->GetTextureIndex(name);
         if (known != -1) return known;
@@ -25,7 +25,7 @@ int Engine::LoadTexture(const char* name) {
 }
 
 int Engine::LoadModel(const char* name) {
-    if (!name) return -1;
+    if (!name || LevelLoadStopped()) return -1;
     if (hashManager) {
         const int known = hashManager->GetModelIndex(name);
         if (known != -1) return known;

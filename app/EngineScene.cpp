@@ -4,6 +4,7 @@
 #include "engine/render/Effect.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/RenderTarget.h"
+#include "simscript/skNumber.h"
 #include "world/models/Model.h"
 #include "world/particles/ParticleSystemManager.h"
 #include "world/objects/WorldManager.h"
@@ -116,8 +117,8 @@ void Engine::RenderWorldObjects() {
                 }
                 if (!shadowPass) objects->SetEmissive(model->GetEmissive(s));
                 if (model->progressiveMesh) {
-                    model->progressiveMesh->SetNumFaces(
-                        static_cast<DWORD>(static_cast<float>(model->progressiveMesh->GetMaxFaces()) * detail));
+                    model->progressiveMesh->SetNumFaces(static_cast<DWORD>(
+                        skFloatToInt(static_cast<double>(model->progressiveMesh->GetMaxFaces()) * detail)));
                     model->progressiveMesh->DrawSubset(s);
                 } else if (model->mesh) {
                     model->mesh->DrawSubset(s);

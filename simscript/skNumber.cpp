@@ -126,13 +126,13 @@ float skTextToFloat(const char* text)
   return skDoubleToFloat(strtod_l(number.c_str(), nullptr, cLocale()));
 }
 
-int skFloatToInt(float value)
+int skFloatToInt(double value)
 {
   if (std::isnan(value))
     return 0;
-  if (value >= 2147483648.0f)
+  if (value >= 2147483648.0)
     return INT_MAX;
-  if (value < -2147483648.0f)
+  if (value <= -2147483648.0)
     return INT_MIN;
   return static_cast<int>(value);
 }

@@ -8,11 +8,13 @@
 //   digits with an optional point, an optional exponent; not "inf", "nan" or hexadecimal: text that
 //   does not start with a decimal number reads as 0) and rounds to the nearest float, so only
 //   values past the float range's rounding limit become infinities;
-// - float to int truncates toward zero; NaN gives 0, +inf and values from 2^31 up give INT_MAX,
-//   -inf and values below -2^31 give INT_MIN.
+// - float (or double) to int truncates toward zero; NaN gives 0, +inf and values from 2^31 up give
+//   INT_MAX, -inf and values from -2^31 down give INT_MIN. It is the one conversion of a number
+//   from a script or a data file to an integer, in the engine as well, since a cast of a value
+//   out of the int range is undefined.
 int skTextToInt(const char* text);
 float skTextToFloat(const char* text);
-int skFloatToInt(float value);
+int skFloatToInt(double value);
 float skDoubleToFloat(double value);
 
 // "%d" and "%f" (the float widened to double) into out, which holds at least 64 characters;

@@ -3,15 +3,15 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/core/KeywordReader.h"
 #include "engine/core/Services.h"
+#include "simscript/skNumber.h"
 
 namespace {
 
 constexpr DWORD kPerformanceChannels = 64;
 
 LONG LimitVolume(double volume) {
-    return std::clamp(static_cast<LONG>(TruncateToInt(volume)), audio::kVolumeSilent,
+    return std::clamp(static_cast<LONG>(skFloatToInt(volume)), audio::kVolumeSilent,
                       audio::kVolumeFull);
 }
 

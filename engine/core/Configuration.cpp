@@ -5,6 +5,7 @@
 
 #include "engine/core/KeywordReader.h"
 #include "engine/core/Services.h"
+#include "simscript/skNumber.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ private:
     void WorldScale(const char* key) {
         const char* value = reader.Next();
         if (!value) return;
-        const int number = TruncateToInt(ParseDouble(value));
+        const int number = skFloatToInt(ParseDouble(value));
         if (number <= 0) return Ignore(key);
         settings.worldScale = number;
     }

@@ -143,10 +143,3 @@ double ParseDouble(const char* text) {
     }
     return result.ec == std::errc() ? value : 0.0;
 }
-
-int TruncateToInt(double value) {
-    if (std::isnan(value)) return 0;
-    if (value >= static_cast<double>(INT_MAX)) return INT_MAX;
-    if (value <= static_cast<double>(INT_MIN)) return INT_MIN;
-    return static_cast<int>(value);
-}

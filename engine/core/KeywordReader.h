@@ -58,4 +58,3 @@ bool ReadBlockKeywords(KeywordReader& reader, size_t count, const char* strayMes
 // Text-to-number conversions of the data files and scripts, independent of the locale.
 int ParseInt(const char* text);       // atoi with clamping instead of overflow
 double ParseDouble(const char* text); // atof
-int TruncateToInt(double value);      // toward zero; NaN gives 0, out of range clamps

@@ -5,12 +5,16 @@
 #include <cstdio>
 #include <cstring>
 #include <mutex>
+#include <strings.h>
 
 #include "engine/core/HashManager.h"
 #include "platform/os/files.h"
 #include "platform/os/os.h"
 
 namespace {
+
+constexpr const char* kErrorLogName = "errors.log";
+constexpr const char* kMediaLogName = "media.log";
 
 EngineServices* registered = nullptr;
 // Guards the two logs and the registration: a forced exit writes the logs from its own thread
@@ -35,6 +39,23 @@ bool WriteLogFile(Log* log, const char* path, const char* name) {
     }
     log->Clear();
     return true;
+}
+
+// Whether the name, without its "." components, is logName in the program's folder, in any case
+// (a file opens by a name that differs only in case when the exact one is missing).
+bool NamesLog(const char* name, const char* logName) {
+    const char* only = nullptr;
+    size_t onlyLength = 0;
+    for (const char* part = name; *part;) {
+        const size_t length = std::strcspn(part, "/\\");
+        if (length > 0 && !(length == 1 && *part == '.')) {
+            if (only) return false;
+            only = part;
+            onlyLength = length;
+        }
+        part += length + (part[length] ? 1 : 0);
+    }
+    return only && onlyLength == std::strlen(logName) && strncasecmp(only, logName, onlyLength) == 0;
 }
 
 void NoteDropped(Log* log, const char* message) {
@@ -97,6 +118,22 @@ char* EngineServices::ContentPath(const char* folderName, const char* name) {
     return path;
 }
 
+char* EngineServices::ScriptFilePath(const char* name, ScriptFileUse use) {
+    char* path = ProgramPath("", name);
+    if (!path) {
+        LogError("Script File Name Refused:", name);
+        return nullptr;
+    }
+    // By name as well: a log may not be on disk yet, and the shutdown would replace the file.
+    if (use == ScriptFileUse::Write &&
+        (os::IsProgramFile(path) || NamesLog(name, kErrorLogName) || NamesLog(name, kMediaLogName) ||
+         os::IsSameFile(path, errorLogPath) || os::IsSameFile(path, mediaLogPath))) {
+        LogError("Script May Not Write The Program Or Its Logs:", name);
+        return nullptr;
+    }
+    return path;
+}
+
 void EngineServices::LogError(const char* message) {
     std::lock_guard lock(logLock);
     if (errorLog) errorLog->Write(message);
@@ -132,8 +169,8 @@ void EngineServices::LogMediaPath(const char* path) {
 }
 
 void EngineServices::OpenLogs() {
-    CopyPath(errorLogPath, ProgramPath("", "errors.log"));
-    CopyPath(mediaLogPath, ProgramPath("", "media.log"));
+    CopyPath(errorLogPath, ProgramPath("", kErrorLogName));
+    CopyPath(mediaLogPath, ProgramPath("", kMediaLogName));
     {
         std::lock_guard lock(logLock);
         if (!errorLog) errorLog = new Log();

@@ -36,6 +36,11 @@ public:
     char* ProgramPath(const char* folderName, const char* name);
     // ProgramPath, logged to the media log when LogMedia is on (nothing logged on failure).
     char* ContentPath(const char* folderName, const char* name);
+    // ProgramPath for a file a script names ("FileWrite", "ReadFromFile", "SaveBumpMap"); null,
+    // with a log line naming it, when ProgramPath refuses the name or, for a file the script
+    // writes, when that file is the running program or one of the two logs.
+    enum class ScriptFileUse { Read, Write };
+    char* ScriptFilePath(const char* name, ScriptFileUse use);
     char* GetPathBuffer() { return pathBuffer; }
 
     // ---- the error and media logs ------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "platform/input/input.h"
 #include "platform/os/os.h"
+#include "simscript/skNumber.h"
 
 // Binding slots, in the order of "keyboard.ini".
 enum class KeyBinding {
@@ -67,7 +68,7 @@ public:
     int GetMouseButton() const;  // first of buttons 0..2 down, -1 when none
     int GetMouseX() const { return currentMouse[0]; }  // movement of the last read
     int GetMouseY() const { return currentMouse[1]; }
-    int GetSensitivity() const { return static_cast<int>(mouseSensitivity); }
+    int GetSensitivity() const { return skFloatToInt(mouseSensitivity); }
     int GetCursorX() const { return cursor[0]; }  // client coordinates
     int GetCursorY() const { return cursor[1]; }
 

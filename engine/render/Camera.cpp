@@ -5,6 +5,7 @@
 #include "engine/core/Services.h"
 #include "engine/input/InputController.h"
 #include "engine/render/GraphicsDevice.h"
+#include "simscript/skNumber.h"
 
 namespace {
 
@@ -95,7 +96,7 @@ void Camera::MouseLook() {
 }
 
 void Camera::MouseTurn(int dx, int dy, float sensitivity, double averageTick) {
-    const float s = static_cast<float>(static_cast<int>(sensitivity));
+    const float s = static_cast<float>(skFloatToInt(sensitivity));
     const float k = static_cast<float>(averageTick * 0.001);
     Yaw(static_cast<float>(dx) * s * k);
     const float step = static_cast<float>(dy) * s * k;

@@ -22,7 +22,7 @@ RenderResources& Render() {
 
 // A text argument cut to the buffer instead of refused: texts and face names only show.
 void CutText(const ScriptCommandCall& call, unsigned index, char* buffer, size_t size) {
-    const skString text = call.arguments[index].asString();
+    const skString text = call.String(index);
     const size_t length = text.length() < size ? text.length() : size - 1;
     std::memcpy(buffer, text.c_str(), length);
     buffer[length] = '\0';
@@ -55,7 +55,7 @@ void DrawText(ScriptCommandCall& call) {
 // The number of a state or value name in its own group, 0 when it is unknown, of another group
 // or too long to be a name.
 int StateIndex(const ScriptCommandCall& call, unsigned index, RenderStateGroup group) {
-    const skString name = call.arguments[index].asString();
+    const skString name = call.String(index);
     const HashManager* names = Services()->hashManager;
     if (name.length() >= kStateNameSize || !names) return 0;
     return names->GetRenderStateIndex(name.c_str(), group);

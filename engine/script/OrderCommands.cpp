@@ -17,15 +17,6 @@ void NewOrder(ScriptCommandCall& call) {
     if (call.Text(0, order, sizeof order)) call.script.SetOrder(order);
 }
 
-// The program's folder + name in the engine's path buffer; null, logged, for a name that could
-// leave the folder or a path that does not fit.
-const char* ProgramFilePath(const char* name) {
-    EngineServices& services = *Services();
-    const char* path = services.ProgramPath("", name);
-    if (!path) services.LogError("Script File Name Refused:", name);
-    return path;
-}
-
 // Null when the line was added, else the reason.
 const char* AppendLine(const char* path, const char* line) {
     FILE* file = os::OpenFile(path, "a");
@@ -48,7 +39,7 @@ void FileWrite(ScriptCommandCall& call) {
     const bool lineFits = call.Text(1, line, sizeof line);
     const bool append = call.Bool(2);
     if (!nameFits || !lineFits) return;
-    const char* path = ProgramFilePath(name);
+    const char* path = Services()->ScriptFilePath(name, EngineServices::ScriptFileUse::Write);
     if (!path) return;
     const char* failure = nullptr;
     if (append) failure = AppendLine(path, line);
@@ -66,7 +57,7 @@ void ReadFromFile(ScriptCommandCall& call) {
     char key[kTextArgumentSize];
     const bool nameFits = call.Text(0, name, sizeof name);
     const bool keyFits = call.Text(1, key, sizeof key);
-    const char* path = nameFits ? ProgramFilePath(name) : nullptr;
+    const char* path = nameFits ? Services()->ScriptFilePath(name, EngineServices::ScriptFileUse::Read) : nullptr;
     KeywordReader reader;
     if (!path || !reader.Open(path)) {
         call.result = "";

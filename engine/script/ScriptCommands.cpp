@@ -42,8 +42,21 @@ int GetScriptCommandId(const skString& method) {
     return services->hashManager->GetCommandId(method.c_str());
 }
 
+std::string MissingScriptArgument::Reason() const {
+    return std::string(kScriptCommandNames[command - 1]) + ": argument " + std::to_string(index) +
+           " (counted from 0) is missing";
+}
+
+const skValue& ScriptCommandCall::Argument(unsigned index) const {
+    try {
+        return arguments[index];
+    } catch (const skBoundsException& error) {
+        throw MissingScriptArgument(error, id, index);
+    }
+}
+
 bool ScriptCommandCall::Text(unsigned index, char* buffer, size_t size) const {
-    const skString text = arguments[index].asString();
+    const skString text = String(index);
     if (text.length() >= size) {
         Services()->LogError("Script Text Too Long For Command:", kScriptCommandNames[id - 1]);
         return false;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/core/ScriptCommandNames.h"
+#include "simscript/skBoundsException.h"
 #include "simscript/skValue.h"
 
 class ScriptObject;
@@ -23,8 +24,22 @@ constexpr size_t kTextArgumentSize = 32;
 constexpr size_t kStateNameSize = 128;
 constexpr size_t kDrawTextSize = 256;
 
-// One call of a command. Arguments are read by index; a missing one throws the list's bounds
-// exception, extra ones are ignored.
+// The argument list's bounds exception for an argument a command reads and the script did not
+// give, with the command and the argument for the error log.
+class MissingScriptArgument : public skBoundsException {
+public:
+    MissingScriptArgument(const skBoundsException& error, ScriptCommandId command, unsigned index)
+        : skBoundsException(error), command(command), index(index) {}
+    // "<command>: argument <index> (counted from 0) is missing"
+    std::string Reason() const;
+
+private:
+    ScriptCommandId command;
+    unsigned index;
+};
+
+// One call of a command. Arguments are read by index; a missing one throws MissingScriptArgument,
+// extra ones are ignored.
 struct ScriptCommandCall {
     ScriptCommandId id;
     ScriptObject& script;
@@ -32,12 +47,16 @@ struct ScriptCommandCall {
     skValue& result;
     int currentPawn;  // read once when the call starts
 
-    int Int(unsigned index) const { return arguments[index].asInt(); }
-    float Float(unsigned index) const { return arguments[index].asFloat(); }
-    bool Bool(unsigned index) const { return arguments[index].asBool(); }
+    int Int(unsigned index) const { return Argument(index).asInt(); }
+    float Float(unsigned index) const { return Argument(index).asFloat(); }
+    bool Bool(unsigned index) const { return Argument(index).asBool(); }
+    skString String(unsigned index) const { return Argument(index).asString(); }
     // Copies the argument's text into the buffer. A text that does not fit is refused with a log
     // line and false, never cut into another name.
     bool Text(unsigned index, char* buffer, size_t size) const;
+
+private:
+    const skValue& Argument(unsigned index) const;
 };
 
 // Carries out one command: reads its arguments, acts, stores its result.

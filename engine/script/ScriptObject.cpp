@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/Services.h"
+#include "engine/script/ScriptCommands.h"
 #include "platform/os/files.h"
 #include "platform/os/os.h"
 #include "simscript/skTextSource.h"
@@ -113,11 +114,19 @@ void ScriptObject::Run(const char* method) {
     } catch (const skParseException& error) {
         LogScriptError("Parse Error - Order:", method, error.toString());
         os::PostQuitMessage(0);
+    } catch (const MissingScriptArgument& error) {
+        LogLowLevelError(error.Reason().c_str());
     } catch (...) {
-        Services()->LogError("Low Level Script Error - Order:", name);
-        Services()->LogError(order);
-        os::PostQuitMessage(0);
+        LogLowLevelError(nullptr);
     }
+}
+
+// The three lines of an error other than the script language's own, and its reason when known.
+void ScriptObject::LogLowLevelError(const char* reason) const {
+    Services()->LogError("Low Level Script Error - Order:", name);
+    Services()->LogError(order);
+    if (reason) Services()->LogError(reason);
+    os::PostQuitMessage(0);
 }
 
 void ScriptObject::Retire(ScriptObject* script) {

@@ -64,6 +64,7 @@ public:
 private:
     ScriptObject(const char* path, skCallContext&& context);
     void Run(const char* method);
+    void LogLowLevelError(const char* reason) const;
 
     std::string readError;
     std::set<std::string> missingOrders;  // logged already

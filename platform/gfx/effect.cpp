@@ -1,6 +1,7 @@
 #include "platform/gfx/effect.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -26,11 +27,18 @@ bool IsIntegral(fx::ValueType type) {
     return type == fx::ValueType::Int || type == fx::ValueType::Bool;
 }
 
+// An int parameter takes a float truncated toward zero, NaN as 0 and a value past the int range as
+// its nearest end (the script language's rule for numbers, which this layer sits below): an effect
+// file's default and a value the engine sets may be anything.
+int32_t TruncateToInt(float value) {
+    if (std::isnan(value)) return 0;
+    return static_cast<int32_t>(std::clamp(static_cast<double>(value), -2147483648.0, 2147483647.0));
+}
+
 uint32_t WordOf(fx::ValueType type, float value) {
     uint32_t word;
     if (IsIntegral(type)) {
-        const int32_t number = type == fx::ValueType::Bool ? (value != 0.0f ? 1 : 0)
-                                                            : static_cast<int32_t>(value);
+        const int32_t number = type == fx::ValueType::Bool ? (value != 0.0f ? 1 : 0) : TruncateToInt(value);
         std::memcpy(&word, &number, sizeof word);
     } else {
         std::memcpy(&word, &value, sizeof word);

@@ -303,6 +303,19 @@ bool ReplaceFileBeneath(const char* folder, const char* path, std::string_view c
     return folder && path && LocateBeneath(folder, path, &place) && ReplaceIn(place, contents);
 }
 
+bool IsSameFile(const char* path, const char* other) {
+    Place place;
+    if (!path || !other || !Locate(path, &place) || !NamesAFile(place.path)) return false;
+    int fd = place.open(place.root, place.path.c_str(), O_PATH, 0);
+    if (fd < 0 && errno == ENOENT) fd = place.open(place.root, ResolveCase(place).c_str(), O_PATH, 0);
+    if (fd < 0) return false;
+    struct stat file{}, otherFile{};
+    const bool same = fstat(fd, &file) == 0 && stat(other, &otherFile) == 0 && file.st_dev == otherFile.st_dev &&
+                      file.st_ino == otherFile.st_ino;
+    close(fd);
+    return same;
+}
+
 const char* GetLastFileError() {
     return lastError.c_str();
 }

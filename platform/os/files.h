@@ -31,6 +31,9 @@ bool ReadWholeFile(const char* path, size_t maxBytes, std::vector<unsigned char>
 bool ReplaceFile(const char* path, std::string_view contents);
 bool ReplaceFileBeneath(const char* folder, const char* path, std::string_view contents);
 
+// Whether path, found as OpenFile finds it (links followed), and other are one existing file.
+bool IsSameFile(const char* path, const char* other);
+
 // Why the last OpenFile or ReplaceFile of this thread failed ("No such file or directory",
 // "not a regular file", "leads outside the program folder" ...).
 const char* GetLastFileError();

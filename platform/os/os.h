@@ -145,6 +145,8 @@ int ShowCursor(BOOL show);                      // returns the display counter, 
 DWORD GetModuleFileName(HINSTANCE module, char* buffer, DWORD size);
 // The folder of the running executable with a trailing '/'; empty when it cannot be read.
 std::string GetProgramFolder();
+// Whether the file at path (found as OpenFile finds it, links followed) is the running executable.
+bool IsProgramFile(const char* path);
 
 constexpr DWORD COINIT_MULTITHREADED = 0x0;
 HRESULT CoInitializeEx(void* reserved, DWORD flags);  // no COM here: always S_OK

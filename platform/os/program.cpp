@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "platform/os/files.h"
 #include "platform/os/os.h"
 
 namespace os {
@@ -27,6 +28,10 @@ std::string GetProgramFolder() {
     if (GetModuleFileName(nullptr, path, sizeof path) == 0) return {};
     const char* slash = std::strrchr(path, '/');
     return slash ? std::string(path, static_cast<size_t>(slash - path) + 1) : std::string();
+}
+
+bool IsProgramFile(const char* path) {
+    return IsSameFile(path, "/proc/self/exe");
 }
 
 HRESULT CoInitializeEx(void*, DWORD) { return S_OK; }

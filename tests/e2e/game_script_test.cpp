@@ -37,12 +37,15 @@ TEST(GameScript, CountsFramesAndShutsTheProgramDown) {
 TEST(GameScript, ScriptErrorsAreLoggedInThreeLinesAndEndTheProgram) {
     struct Case {
         const char* method;
-        std::vector<std::string> lines;  // the last one is a part of the line
+        std::vector<std::string> lines;  // the third one is a part of the line; a fourth, the reason
     };
     const Case cases[] = {
         {"INIT [() { x = 1 / 0; }]", {"Runtime Error - Order:", "INIT", "Divide by zero error"}},
         {"INIT [() { x = ; }]", {"Parse Error - Order:", "INIT", "gamescript.s:INIT:0:"}},
-        {"INIT [() { NewOrder(); }]", {"Low Level Script Error - Order:", "GAME", "INIT"}},
+        {"INIT [() { NewOrder(); }]",
+         {"Low Level Script Error - Order:", "GAME", "INIT", "NewOrder: argument 0 (counted from 0) is missing"}},
+        {"INIT [() { SetAmbientLight(255, 0); }]",
+         {"Low Level Script Error - Order:", "GAME", "INIT", "SetAmbientLight: argument 2 (counted from 0) is missing"}},
     };
     for (const Case& c : cases) {
         ProgramRun program;
@@ -50,9 +53,10 @@ TEST(GameScript, ScriptErrorsAreLoggedInThreeLinesAndEndTheProgram) {
         ASSERT_TRUE(RunsToItsOwnEnd(program)) << c.method;
         const auto errors = program.Lines("errors.log");
         const auto at = std::find(errors.begin(), errors.end(), c.lines[0]);
-        ASSERT_GE(errors.end() - at, 3) << c.method;
+        ASSERT_GE(errors.end() - at, static_cast<long>(c.lines.size())) << c.method;
         EXPECT_EQ(at[1], c.lines[1]) << c.method;
         EXPECT_NE(at[2].find(c.lines[2]), std::string::npos) << at[2];
+        if (c.lines.size() > 3) EXPECT_EQ(at[3], c.lines[3]) << c.method;
         ExpectCleanShutdown(errors);
     }
 }

@@ -1,6 +1,7 @@
 // A program folder laid out by a hostile content author: a data file that is a link to a device,
-// a folder and a log that are links out of the program's folder, a sound name that climbs out and
-// an order that names nothing. The program starts, stays inside its folder and logs each refusal.
+// a folder and a log that are links out of the program's folder, a sound name that climbs out, an
+// order that names nothing, and scripts that write over the program and its logs. The program
+// starts, stays inside its folder, keeps its own files and logs each refusal.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -70,6 +71,50 @@ TEST(HostileContent, LinksOutDevicesAndClimbingNamesAreRefusedAndLogged) {
     EXPECT_EQ(std::count(errors.begin(), errors.end(), "Script Order Not Found:"), 1);
     EXPECT_EQ(After(errors, "Script Order Not Found:", 1), std::vector<std::string>{"NoSuchMethod"});
     ExpectCleanShutdown(errors);
+}
+
+std::string Bytes(const fs::path& path) {
+    std::string bytes(fs::file_size(path), '\0');
+    std::ifstream(path, std::ios::binary).read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    return bytes;
+}
+
+TEST(HostileContent, ScriptsCannotWriteOverTheProgramOrItsLogs) {
+    ProgramRun program;
+    const fs::path folder = program.Folder();
+    const std::string executable = Bytes(folder / "ostrel");
+    fs::create_symlink("../ostrel", folder / "data" / "tool");
+    const std::vector<std::string> refused = {"ostrel", "OSTREL", "data/tool", "errors.log", "./Media.LOG"};
+    std::string writes;
+    for (const std::string& name : refused)
+        writes += "FileWrite(\"" + name + "\", \"junk\", false); FileWrite(\"" + name + "\", \"junk\", true);\n";
+    // The level's water texture has the normal map that is saved; saving ends the program.
+    program.Write("data/pool.txt", "WATER# water.x water.bmp caustic.bmp 2 NULL NULL\n");
+    program.Write("scripts/gamescript.s", R"(game {
+        INIT [() {
+            LoadWorldFile("pool.txt");
+            )" + writes + R"(
+            FileWrite("data/own.txt", "mine", false);
+            SaveBumpMap("water.bmp", "ostrel");
+        }]
+    })");
+    ASSERT_TRUE(RunsToItsOwnEnd(program));
+
+    EXPECT_TRUE(Bytes(folder / "ostrel") == executable) << "the program was written over";
+    EXPECT_EQ(program.Lines("data/own.txt"), std::vector<std::string>{"mine"});
+    const auto errors = program.Lines("errors.log");
+    ExpectCleanShutdown(errors);
+    std::vector<std::string> expected;
+    for (const std::string& name : refused)
+        for (int i = 0; i < 2; ++i) expected.insert(expected.end(), {"Script May Not Write The Program Or Its Logs:", name});
+    expected.insert(expected.end(), {"Script May Not Write The Program Or Its Logs:", "ostrel"});
+    std::vector<std::string> logged;
+    for (auto at = errors.begin(); at + 1 < errors.end(); ++at)
+        if (*at == expected.front()) logged.insert(logged.end(), {at[0], at[1]});
+    EXPECT_EQ(logged, expected);
+    const auto media = program.Lines("media.log");
+    ASSERT_FALSE(media.empty());
+    EXPECT_EQ(fs::path(media.front()).filename(), "configure.osk");
 }
 
 }  // namespace

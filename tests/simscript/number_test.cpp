@@ -116,6 +116,17 @@ TEST(skNumber, FloatToInt)
   };
   for (const Case& c : cases)
     EXPECT_EQ(skFloatToInt(c.value), c.expected) << c.value;
+  // Doubles, as the data files' numbers come.
+  struct DoubleCase {
+    double value;
+    int expected;
+  };
+  const DoubleCase doubles[] = {
+      {12.9, 12}, {-12.9, -12}, {1e20, INT_MAX}, {-1e20, INT_MIN}, {2147483647.5, INT_MAX},
+      {-2147483648.5, INT_MIN}, {-2147483647.5, -2147483647},
+  };
+  for (const DoubleCase& c : doubles)
+    EXPECT_EQ(skFloatToInt(c.value), c.expected) << c.value;
 }
 
 TEST(skNumber, FormatsIntAndFloat)

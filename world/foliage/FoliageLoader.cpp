@@ -1,8 +1,8 @@
 #include "world/foliage/FoliageLoader.h"
 
 #include "engine/core/HashManager.h"
-#include "engine/core/KeywordReader.h"
 #include "engine/core/Services.h"
+#include "simscript/skNumber.h"
 #include "world/foliage/FloorGrassManager.h"
 #include "world/foliage/Forest.h"
 #include "world/foliage/GrassManager.h"
@@ -20,7 +20,7 @@ FoliageLoader::FoliageLoader(std::vector<std::unique_ptr<Forest>>& levelForests,
       names(nameTables) {}
 
 int FoliageLoader::Place(int samples) const {
-    return TruncateToInt(static_cast<double>(samples) * static_cast<double>(spacing));
+    return skFloatToInt(static_cast<double>(samples) * static_cast<double>(spacing));
 }
 
 bool FoliageLoader::AddForest(const ForestRecord& record) {

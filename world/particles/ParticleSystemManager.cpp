@@ -10,6 +10,7 @@
 #include "engine/core/Services.h"
 #include "engine/render/Effect.h"
 #include "engine/render/Frustum.h"
+#include "simscript/skNumber.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/RenderResources.h"
 
@@ -302,7 +303,7 @@ void ParticleSystemManager::Update(float seconds) {
         system.emitAccumulator += seconds;
         if (system.emitRate > 0.0f && system.emitAccumulator > 1.0f / system.emitRate) {
             const double due = static_cast<double>(system.emitRate) * system.emitAccumulator;
-            const int count = static_cast<int>(std::min(due, kMostParticlesAtOnce));
+            const int count = skFloatToInt(std::min(due, kMostParticlesAtOnce));
             if (count >= 1) {
                 Emit(system.index, count);
                 system.emitAccumulator = 0.0f;

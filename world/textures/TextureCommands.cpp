@@ -5,6 +5,7 @@
 #include "engine/render/GraphicsDevice.h"
 #include "platform/gfx/d3dx.h"
 #include "platform/os/os.h"
+#include "simscript/skNumber.h"
 #include "world/WorldContext.h"
 
 namespace {
@@ -46,14 +47,14 @@ void SetMouseImage(ScriptCommandCall& call) {
         image->GetSurfaceLevel(0, &surface);
     }
     // Hot spots are truncated toward zero; a negative one is refused by the device as too large.
-    device->SetCursorProperties(static_cast<UINT>(static_cast<int>(hotX)), static_cast<UINT>(static_cast<int>(hotY)),
-                                surface);
+    device->SetCursorProperties(static_cast<UINT>(skFloatToInt(hotX)), static_cast<UINT>(skFloatToInt(hotY)), surface);
     gfx::SafeRelease(surface);
 }
 
-// The normal map of a level texture as a BMP file in the program folder (the name confined to it as
-// the script file commands confine theirs), then the program ends. A texture the level has not
-// loaded does nothing and the program goes on; a normal map missing or not saved is logged.
+// The normal map of a level texture as a BMP file in the program folder (named as "FileWrite" names
+// its file: inside the folder, never the program or its logs), then the program ends. A texture
+// the level has not loaded does nothing and the program goes on; a normal map missing, a name
+// refused or a file not saved is logged.
 void SaveBumpMap(ScriptCommandCall& call) {
     char textureName[kTextArgumentSize];
     char fileName[kTextArgumentSize];
@@ -65,10 +66,10 @@ void SaveBumpMap(ScriptCommandCall& call) {
     if (texture == -1) return;
     const WorldContext* world = World();
     gfx::Texture* bumpMap = world ? world->GetLevelBumpTexture(texture) : nullptr;
-    const char* path = fileFits ? services.ProgramPath("", fileName) : nullptr;
+    const char* path = nullptr;
     if (!bumpMap) services.LogError("Texture Has No Bump Map:", textureName);
-    else if (!path) services.LogError("Script File Name Refused:", fileName);
-    else if (FAILED(gfx::SaveTextureToFile(path, gfx::D3DXIFF_BMP, bumpMap, nullptr)))
+    else if (fileFits) path = services.ScriptFilePath(fileName, EngineServices::ScriptFileUse::Write);
+    if (path && FAILED(gfx::SaveTextureToFile(path, gfx::D3DXIFF_BMP, bumpMap, nullptr)))
         services.LogError("Could Not Save Bump Map:", path);
     os::PostQuitMessage(0);
 }

@@ -96,11 +96,6 @@ TEST(NumberConversions, BehaveAsTheCRuntimeWithoutOverflow) {
                                 {"3.5abc", 3.5}, {"x", 0.0}, {"", 0.0}, {".5", 0.5}})
         EXPECT_DOUBLE_EQ(ParseDouble(c.text), c.value) << c.text;
     EXPECT_TRUE(std::isinf(ParseDouble("1e999")));
-
-    struct TruncateCase { double value; int result; };
-    for (const TruncateCase& c : {TruncateCase{12.9, 12}, {-12.9, -12}, {NAN, 0}, {INFINITY, INT_MAX},
-                                  {-INFINITY, INT_MIN}, {1e20, INT_MAX}, {-1e20, INT_MIN}})
-        EXPECT_EQ(TruncateToInt(c.value), c.result) << c.value;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 // values set between draws, clamped arrays, quiet null handles, and Begin/End state restore.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -347,6 +349,28 @@ TEST_F(EffectRenderTest, TechniquesThatCannotRunAreSkipped) {
     ASSERT_EQ(effect->Begin(nullptr, 0), gfx::D3D_OK);
     EXPECT_LT(effect->Pass(0), 0);
     effect->End();
+}
+
+TEST_F(EffectRenderTest, AnIntParameterTakesFloatsTruncatedIntoItsRange) {
+    std::string source = kProbe;
+    source.replace(source.find("uniform int mode;"), 17, "uniform int mode = 1e30;");
+    std::string errors;
+    ASSERT_EQ(gfx::CreateEffectFromFile(device, Write("ints.fx", source).c_str(), nullptr, nullptr, 0, nullptr,
+                                        &effect, &errors),
+              gfx::D3D_OK)
+        << errors;
+    int32_t mode = 0;
+    ASSERT_EQ(effect->GetValue("mode", &mode, sizeof mode), gfx::D3D_OK);
+    EXPECT_EQ(mode, INT32_MAX) << "the file's default";
+    const struct {
+        float value;
+        int32_t expected;
+    } cases[] = {{INFINITY, INT32_MAX}, {-INFINITY, INT32_MIN}, {NAN, 0}, {-1e30f, INT32_MIN}, {-2.9f, -2}, {7.9f, 7}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(effect->SetFloat("mode", c.value), gfx::D3D_OK);
+        ASSERT_EQ(effect->GetValue("mode", &mode, sizeof mode), gfx::D3D_OK);
+        EXPECT_EQ(mode, c.expected) << c.value;
+    }
 }
 
 TEST_F(EffectRenderTest, FilesThatDoNotBuildFailWithTheirMessage) {
