@@ -118,9 +118,16 @@ void Engine::PreRender() {
         if (!passes[pass].on || !passes[pass].target) continue;
         shadowPass = pass;
         UpdateEffectInputs();
-        effect->Pass(static_cast<UINT>(pass));
+        const bool passBegun = SUCCEEDED(effect->Pass(static_cast<UINT>(pass)));
         passes[pass].target->Begin();
         if (device) device->Clear(0, nullptr, clearAll, passes[pass].clear, 1.0f, 0);
+        if (!passBegun) {
+            // Without the pass the casters would go through whatever program the device holds and
+            // leave shapes in the target that the receivers take for shadows: the target stays clear.
+            if (!shadowPassMissingLogged[pass]) LogError("Shadow Map Effect Has No Pass:", pass == 0 ? "0" : "1");
+            shadowPassMissingLogged[pass] = true;
+            continue;
+        }
         if (foliageLoaded && !Indoors) RenderForests();
         if (worldShadows) RenderWorldObjects();
         RenderPawnOcclusion();
