@@ -2,6 +2,7 @@
 // the shadow maps and the drawing (mode 1); at its end the objects of a level replaced during the
 // frame are freed.
 #include "app/Engine.h"
+#include "engine/input/InputController.h"
 #include "engine/menu/MenuManager.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Effect.h"
@@ -36,6 +37,9 @@ const Engine::GameStep Engine::kGameSteps[] = {
 void Engine::RunFrame(DWORD now) {
     clock.Tick(now);
     if (quit) os::PostQuitMessage(0);
+    // The game turns by the mouse's motion with the pointer held in the window; the menu lets it
+    // go, so that its cursor follows the pointer.
+    if (inputController) inputController->HoldMouse(engineMode == 1);
     switch (engineMode) {
     case 0:
         RunMenuScript();
