@@ -81,12 +81,7 @@ void MenuStep(os::HWND window) {
     std::snprintf(line, sizeof line, "menu held %d cursor %d %d expected %d %d\n", SDL_GetRelativeMouseMode() ? 1 : 0,
                   input.GetCursorX(), input.GetCursorY(), kPointX, kPointY);
     results += line;
-    const std::string path = std::string(g_engine->GetExePath()) + "look.txt";
-    if (FILE* file = std::fopen(path.c_str(), "w")) {
-        std::fputs(results.c_str(), file);
-        std::fclose(file);
-    }
-    os::PostMessage(window, os::WM_CLOSE, 0, 0);
+    driver::WriteAndClose(window, "look.txt", results);
 }
 
 LRESULT WindowProc(os::HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
