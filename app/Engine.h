@@ -112,6 +112,8 @@ public:
     void PreRender();
     void FinishFrame();
     void GameScriptStep();
+    // The texture-adjust matrices of the two shadow targets, from their sizes (a start-up step).
+    bool BuildTextureAdjustMatrices();
 
     // "configure.osk" from data/ over the current settings; false when it cannot be opened.
     bool LoadConfiguration(const char* name);
@@ -286,7 +288,6 @@ private:
     bool CreateSoundtrack();
     bool CreateMaterialsManager();
     bool CreateLightManager();
-    bool BuildTextureAdjustMatrices();
     bool InitInputController();
     bool InitJoystick();
     bool CreateVolumeTexture();
@@ -351,6 +352,7 @@ private:
     // The last physics step's length, kept across levels.
     PhysicsStepClock physicsClock;
     bool noPlayerLogged = false;
+    bool shadowPassMissingLogged[2] = {false, false};  // depth pass, projected pass
 
     // Game frame steps (EngineFrame.cpp), in UpdateGame's order; each skips what is null.
     struct GameStep {

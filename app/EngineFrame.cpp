@@ -2,6 +2,7 @@
 // the shadow maps and the drawing (mode 1); at its end the objects of a level replaced during the
 // frame are freed.
 #include "app/Engine.h"
+#include "engine/input/InputController.h"
 #include "engine/menu/MenuManager.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Effect.h"
@@ -36,6 +37,9 @@ const Engine::GameStep Engine::kGameSteps[] = {
 void Engine::RunFrame(DWORD now) {
     clock.Tick(now);
     if (quit) os::PostQuitMessage(0);
+    // The game turns by the mouse's motion with the pointer held in the window; the menu lets it
+    // go, so that its cursor follows the pointer.
+    if (inputController) inputController->HoldMouse(engineMode == 1);
     switch (engineMode) {
     case 0:
         RunMenuScript();
@@ -118,9 +122,16 @@ void Engine::PreRender() {
         if (!passes[pass].on || !passes[pass].target) continue;
         shadowPass = pass;
         UpdateEffectInputs();
-        effect->Pass(static_cast<UINT>(pass));
+        const bool passBegun = SUCCEEDED(effect->Pass(static_cast<UINT>(pass)));
         passes[pass].target->Begin();
         if (device) device->Clear(0, nullptr, clearAll, passes[pass].clear, 1.0f, 0);
+        if (!passBegun) {
+            // Without the pass the casters would go through whatever program the device holds and
+            // leave shapes in the target that the receivers take for shadows: the target stays clear.
+            if (!shadowPassMissingLogged[pass]) LogError("Shadow Map Effect Has No Pass:", pass == 0 ? "0" : "1");
+            shadowPassMissingLogged[pass] = true;
+            continue;
+        }
         if (foliageLoaded && !Indoors) RenderForests();
         if (worldShadows) RenderWorldObjects();
         RenderPawnOcclusion();

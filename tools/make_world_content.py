@@ -29,8 +29,8 @@ SKY_SIDE = 256
 LAYER_SIDE = 256
 CAUSTIC_SIDE = 128
 
-# The level's SUN# offset (30, 200, 40): the light stands above and behind the player.
-SUN = (30.0, 200.0, 40.0)
+# The level's SUN# offset (120, 300, 160): the light stands above and ahead of the player.
+SUN = (120.0, 300.0, 160.0)
 
 
 def lattice_noise(seed, cells, side):

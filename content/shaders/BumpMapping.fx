@@ -41,7 +41,9 @@ shared {
     float fogKeep(float distance) {
         return clamp((fogEnd - distance) / max(fogEnd - fogStart, 0.001), 0.0, 1.0);
     }
-    float decodeDepth(vec4 t) { return dot(t.rgb, vec3(1.0, 1.0 / 255.0, 1.0 / 65025.0)); }
+    // A shadow target's caster: its distance along the light's axis, as shadowmap.fx packs it;
+    // 0 where the target is unset, beyond 4096 where it was cleared.
+    float casterDistance(vec4 t) { return dot(t.rgb, vec3(1.0, 1.0 / 255.0, 1.0 / 65025.0)) * 4096.0; }
     // An unset texture reads black: such a lightmap lights fully, such a normal map is flat.
     bool unset(vec3 t) { return dot(t, vec3(1.0)) < 0.003; }
 }
@@ -83,19 +85,18 @@ fragment LitObject {
         return normalize(t * local.x + b * local.y + n * local.z);
     }
 
-    // 1 lit, lower in shadow: a caster's depth in the target against this point's depth from the
-    // light. An unset or cleared target casts nothing.
-    float shadowFrom(sampler2D target, vec2 at, float depth) {
-        float caster = decodeDepth(texture(target, at));
-        return (caster > 0.0 && caster < depth - 0.004) ? 0.45 : 1.0;
+    // 1 lit, lower in shadow: a caster in the target nearer the light than this point (its
+    // distance is the light clip's w) by more than a bias that keeps lit faces off themselves.
+    float shadowFrom(sampler2D target, vec2 at, float distance) {
+        float caster = casterDistance(texture(target, at));
+        return (caster > 0.0 && caster < distance - 2.0) ? 0.45 : 1.0;
     }
 
     float sunShadow() {
         if (shadowCoord.w <= 0.0 || lightClip.w <= 0.0) return 1.0;
         vec2 at = shadowCoord.xy / shadowCoord.w;
         if (any(lessThan(at, vec2(0.0))) || any(greaterThan(at, vec2(1.0)))) return 1.0;
-        float depth = lightClip.z / lightClip.w;
-        return min(shadowFrom(depthTexture, at, depth), shadowFrom(projTexture, at, depth));
+        return min(shadowFrom(depthTexture, at, lightClip.w), shadowFrom(projTexture, at, lightClip.w));
     }
 
     void main() {

@@ -1,7 +1,8 @@
 // Grass blades: quad corners (x -1..1, y 0..1) carry the blade's slot in z; grass[slot] holds
 // the blade's offset from the patch centre (x, z), its height above ground (y) and its scale (w).
 // Blades turn to face the camera (matWorld is the camera's own world matrix), darken at the
-// root and where the projected shadow target has a caster; cut out by the texture's alpha.
+// root and where a caster in the projected shadow target stands nearer the light, each point of
+// the blade on its own (a shadow's edge crosses a blade); cut out by the texture's alpha.
 uniform mat4 matWorldViewProj;
 uniform mat4 matWorld;
 uniform mat4 texAdjMat;
@@ -16,7 +17,9 @@ uniform sampler2D shadowTex { MinFilter = POINT; MagFilter = POINT; MipFilter = 
                               AddressU = CLAMP; AddressV = CLAMP; };
 
 shared {
-    float decodeDepth(vec4 t) { return dot(t.rgb, vec3(1.0, 1.0 / 255.0, 1.0 / 65025.0)); }
+    // A shadow target's caster: its distance along the light's axis, as shadowmap.fx packs it;
+    // 0 where the target is unset, beyond 4096 where it was cleared.
+    float casterDistance(vec4 t) { return dot(t.rgb, vec3(1.0, 1.0 / 255.0, 1.0 / 65025.0)) * 4096.0; }
 }
 
 vertex BladeVertex {
@@ -34,7 +37,7 @@ vertex BladeVertex {
         viewDepth = clip.w;
         uv = inTexCoord0.xy;
         root = clamp(inPosition.y, 0.0, 1.0);
-        shadowCoord = texAdjMat * vec4(base, 1.0);
+        shadowCoord = texAdjMat * vec4(corner, 1.0);
     }
 }
 
@@ -50,8 +53,8 @@ fragment BladeColour {
         if (shadowCoord.w > 0.0) {
             vec2 at = shadowCoord.xy / shadowCoord.w;
             if (all(greaterThanEqual(at, vec2(0.0))) && all(lessThanEqual(at, vec2(1.0)))) {
-                float caster = decodeDepth(texture(shadowTex, at));
-                if (caster > 0.0 && caster < 0.999) shade = 0.55;
+                float caster = casterDistance(texture(shadowTex, at));
+                if (caster > 0.0 && caster < shadowCoord.w - 2.0) shade = 0.55;
             }
         }
         vec3 colour = image.rgb * mix(0.45, 1.0, root) * shade;

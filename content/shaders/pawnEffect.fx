@@ -39,7 +39,9 @@ shared {
     float fogKeep(float distance) {
         return clamp((fogEnd - distance) / max(fogEnd - fogStart, 0.001), 0.0, 1.0);
     }
-    float decodeDepth(vec4 t) { return dot(t.rgb, vec3(1.0, 1.0 / 255.0, 1.0 / 65025.0)); }
+    // A shadow target's caster: its distance along the light's axis, as shadowmap.fx packs it;
+    // 0 where the target is unset, beyond 4096 where it was cleared.
+    float casterDistance(vec4 t) { return dot(t.rgb, vec3(1.0, 1.0 / 255.0, 1.0 / 65025.0)) * 4096.0; }
     bool unset(vec3 t) { return dot(t, vec3(1.0)) < 0.003; }
 }
 
@@ -86,9 +88,10 @@ fragment LitPawn {
     in vec2 uv;
     in vec4 lightClip;
 
-    float shadowFrom(sampler2D target, vec2 at, float depth) {
-        float caster = decodeDepth(texture(target, at));
-        return (caster > 0.0 && caster < depth - 0.004) ? 0.5 : 1.0;
+    // 1 lit, lower in shadow: a caster nearer the light than this point by more than the bias.
+    float shadowFrom(sampler2D target, vec2 at, float distance) {
+        float caster = casterDistance(texture(target, at));
+        return (caster > 0.0 && caster < distance - 2.0) ? 0.5 : 1.0;
     }
 
     float sunShadow() {
@@ -96,7 +99,7 @@ fragment LitPawn {
         vec3 ndc = lightClip.xyz / lightClip.w;
         vec2 at = ndc.xy * vec2(0.5, -0.5) + 0.5;
         if (any(lessThan(at, vec2(0.0))) || any(greaterThan(at, vec2(1.0)))) return 1.0;
-        return min(shadowFrom(depthTexture, at, ndc.z), shadowFrom(projTexture, at, ndc.z));
+        return min(shadowFrom(depthTexture, at, lightClip.w), shadowFrom(projTexture, at, lightClip.w));
     }
 
     void main() {

@@ -1,7 +1,11 @@
 // Shadow casters drawn into a shadow target: rigid meshes through matWorldViewProj, skinned
 // meshes through their bone palette and matViewProj (bone slots come as a D3DCOLOR: normalised,
-// bytes 2, 1, 0, 3). The target keeps the caster's depth packed into red, green and blue (decode:
-// dot(rgb, (1, 1/255, 1/65025))); cut-out leaves are dropped where Tex0 is transparent.
+// bytes 2, 1, 0, 3). The target keeps the caster's distance along the light's view axis (the
+// clip w of a perspective projection) over 4096 units, packed into red, green and blue (decode:
+// dot(rgb, (1, 1/255, 1/65025)) x 4096); the cleared white reads as farther than anything. Kept
+// linear because the projection's depth crowds everything a few hundred units away into its
+// last thousandth. Cut-out leaves are dropped where Tex0 is transparent. Pass 0 serves the depth
+// target, pass 1 the projected one.
 uniform mat4 matWorldViewProj;
 uniform mat4 Bones[64];
 uniform float numBones = 0;
@@ -12,6 +16,7 @@ uniform float Exposure = 3.0;
 
 vertex CasterVertex {
     out vec2 uv;
+    out float lightDistance;
     void main() {
         uv = inTexCoord0.xy;
         vec4 position = vec4(inPosition.xyz, 1.0);
@@ -26,14 +31,16 @@ vertex CasterVertex {
         } else {
             gl_Position = matWorldViewProj * position;
         }
+        lightDistance = gl_Position.w;
     }
 }
 
 fragment CasterDepth {
     in vec2 uv;
+    in float lightDistance;
     void main() {
         if (texture(Tex0, uv).a < 0.5) discard;
-        float depth = gl_FragCoord.z;
+        float depth = clamp(lightDistance / 4096.0, 0.0, 0.9999);
         vec3 encoded = fract(depth * vec3(1.0, 255.0, 65025.0));
         encoded.rg -= encoded.gb / 255.0;
         fragColor = vec4(encoded, 1.0);
@@ -42,6 +49,11 @@ fragment CasterDepth {
 
 technique Caster {
     pass P0 {
+        vertex = CasterVertex; fragment = CasterDepth;
+        ZEnable = TRUE; ZWriteEnable = TRUE; ZFunc = LESSEQUAL; CullMode = NONE;
+        AlphaBlendEnable = FALSE; AlphaTestEnable = FALSE;
+    }
+    pass P1 {
         vertex = CasterVertex; fragment = CasterDepth;
         ZEnable = TRUE; ZWriteEnable = TRUE; ZFunc = LESSEQUAL; CullMode = NONE;
         AlphaBlendEnable = FALSE; AlphaTestEnable = FALSE;

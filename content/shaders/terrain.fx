@@ -16,7 +16,7 @@ uniform float fogStart = 200;
 uniform float fogEnd = 560;
 uniform vec4 fogColor = { 0.6, 0.65, 0.7, 1 };
 uniform float Exposure = 3.0;
-uniform vec4 sunDirection = { 0.3, 0.9, 0.3, 0 };
+uniform vec4 sunDirection = { 0.34, 0.85, 0.45, 0 };  // towards the demo level's SUN#
 uniform sampler2D Tex0 { MinFilter = LINEAR; MagFilter = LINEAR; MipFilter = LINEAR;
                          AddressU = WRAP; AddressV = WRAP; };
 uniform sampler2D Tex1 { MinFilter = LINEAR; MagFilter = LINEAR; MipFilter = LINEAR;
@@ -43,8 +43,15 @@ shared {
     float fogKeep(float distance) {
         return clamp((fogEnd - distance) / max(fogEnd - fogStart, 0.001), 0.0, 1.0);
     }
-    float decodeDepth(vec4 t) { return dot(t.rgb, vec3(1.0, 1.0 / 255.0, 1.0 / 65025.0)); }
+    // A shadow target's caster: its distance along the light's axis, as shadowmap.fx packs it;
+    // 0 where the target is unset, beyond 4096 where it was cleared.
+    float casterDistance(vec4 t) { return dot(t.rgb, vec3(1.0, 1.0 / 255.0, 1.0 / 65025.0)) * 4096.0; }
     bool unset(vec3 t) { return dot(t, vec3(1.0)) < 0.003; }
+    // 1 lit, lower in shadow: a caster nearer the light than the ground by more than the bias.
+    float shadeFrom(sampler2D target, vec2 at, float distance) {
+        float caster = casterDistance(texture(target, at));
+        return (caster > 0.0 && caster < distance - 2.0) ? 0.5 : 1.0;
+    }
     // One point light through the attenuation volume; radius 0 is no light.
     vec3 pointLight(vec4 light, vec3 position, vec3 n) {
         if (light.w <= 0.0) return vec3(0.0);
@@ -78,13 +85,12 @@ shared {
             n = normalize(n + vec3(local.x, 0.0, local.y) * 0.5);
         }
         g.normal = n;
+        // shadowCoord.w is the ground's distance along the light's axis.
         float shade = 1.0;
         if (shadowCoord.w > 0.0) {
             vec2 at = shadowCoord.xy / shadowCoord.w;
-            if (all(greaterThanEqual(at, vec2(0.0))) && all(lessThanEqual(at, vec2(1.0)))) {
-                float caster = decodeDepth(texture(projTexture, at));
-                if (caster > 0.0 && caster < 0.999) shade = 0.5;
-            }
+            if (all(greaterThanEqual(at, vec2(0.0))) && all(lessThanEqual(at, vec2(1.0))))
+                shade = min(shadeFrom(projTexture, at, shadowCoord.w), shadeFrom(depthTexture, at, shadowCoord.w));
         }
         g.light = vec3(0.38, 0.4, 0.45) +
                   vec3(1.0, 0.96, 0.88) * max(dot(n, normalize(sunDirection.xyz)), 0.0) * 0.8 * shade;

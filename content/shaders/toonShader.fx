@@ -1,11 +1,12 @@
-// Toon outline over the whole screen: where the camera-space depth that the depth pass left in
-// depthTexture jumps between neighbouring texels, a dark line is blended over the scene.
+// Toon outline over the whole screen: where the camera distance that the depth pass left in
+// depthTexture (linear, as shadowmap.fx packs it) jumps between neighbouring texels by more than
+// edgeThreshold of itself, a dark line is blended over the scene.
 uniform mat4 matWorldViewProj;
 uniform sampler2D depthTexture { MinFilter = POINT; MagFilter = POINT; MipFilter = NONE;
                                  AddressU = CLAMP; AddressV = CLAMP; };
 uniform sampler2D ColorMap;
 uniform vec4 lineColour = { 0.05, 0.05, 0.08, 1 };
-uniform float edgeThreshold = 0.02;
+uniform float edgeThreshold = 0.05;
 
 shared {
     float decodeDepth(vec4 t) { return dot(t.rgb, vec3(1.0, 1.0 / 255.0, 1.0 / 65025.0)); }
@@ -29,7 +30,7 @@ fragment Outline {
         jump = max(jump, abs(here - decodeDepth(texture(depthTexture, uv - vec2(step.x, 0.0)))));
         jump = max(jump, abs(here - decodeDepth(texture(depthTexture, uv + vec2(0.0, step.y)))));
         jump = max(jump, abs(here - decodeDepth(texture(depthTexture, uv - vec2(0.0, step.y)))));
-        fragColor = vec4(lineColour.rgb, jump > edgeThreshold ? lineColour.a : 0.0);
+        fragColor = vec4(lineColour.rgb, jump > edgeThreshold * here ? lineColour.a : 0.0);
     }
 }
 

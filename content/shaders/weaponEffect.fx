@@ -22,7 +22,9 @@ uniform sampler2D depthTexture { MinFilter = POINT; MagFilter = POINT; MipFilter
 
 shared {
     vec3 expose(vec3 c) { return vec3(1.0) - exp(-c * Exposure * 0.5); }
-    float decodeDepth(vec4 t) { return dot(t.rgb, vec3(1.0, 1.0 / 255.0, 1.0 / 65025.0)); }
+    // A shadow target's caster: its distance along the light's axis, as shadowmap.fx packs it;
+    // 0 where the target is unset, beyond 4096 where it was cleared.
+    float casterDistance(vec4 t) { return dot(t.rgb, vec3(1.0, 1.0 / 255.0, 1.0 / 65025.0)) * 4096.0; }
     bool unset(vec3 t) { return dot(t, vec3(1.0)) < 0.003; }
 }
 
@@ -47,12 +49,17 @@ fragment LitWeapon {
     in vec2 uv;
     in vec4 playerShadow;
 
+    // 1 lit, lower in shadow: a caster nearer the light than the player by more than a bias.
+    float shadowFrom(sampler2D target, vec2 at) {
+        float caster = casterDistance(texture(target, at));
+        return (caster > 0.0 && caster < playerShadow.w - 2.0) ? 0.6 : 1.0;
+    }
+
     float standingInShadow() {
         if (playerShadow.w <= 0.0) return 1.0;
         vec2 at = playerShadow.xy / playerShadow.w;
         if (any(lessThan(at, vec2(0.0))) || any(greaterThan(at, vec2(1.0)))) return 1.0;
-        float caster = max(decodeDepth(texture(projTexture, at)), decodeDepth(texture(depthTexture, at)));
-        return (caster > 0.0 && caster < 0.999) ? 0.6 : 1.0;
+        return min(shadowFrom(projTexture, at), shadowFrom(depthTexture, at));
     }
 
     void main() {

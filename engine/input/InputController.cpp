@@ -202,6 +202,15 @@ int InputController::GetAsyncKey() const {
 
 // ---- mouse ----------------------------------------------------------------------------------
 
+void InputController::HoldMouse(bool hold) {
+    if (!mouseReady || hold == mouseHeld) return;
+    const DWORD access = hold ? DISCL_EXCLUSIVE : DISCL_NONEXCLUSIVE;
+    mouse->Unacquire();
+    if (mouse->SetCooperativeLevel(window, access | DISCL_FOREGROUND) != DI_OK) return;
+    mouseHeld = hold;
+    mouse->Acquire();  // refused while another window is in front: ReadMouse acquires it later
+}
+
 void InputController::ReadMouse() {
     if (!mouseReady) return;
     std::copy(std::begin(currentMouse), std::end(currentMouse), previousMouse);

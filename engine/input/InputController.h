@@ -64,6 +64,11 @@ public:
     int GetAsyncKey() const;          // first entry down now, -1 when none
 
     // ---- mouse -----------------------------------------------------------------------------
+    // Held, the mouse keeps the pointer in the window and reads relative motion, which no screen
+    // edge stops (the game's turning); let go, the pointer moves freely and the cursor position
+    // follows it (the menu). A change takes effect at once when the window is in front, else
+    // when it comes back; losing the focus lets the pointer go meanwhile.
+    void HoldMouse(bool hold);
     void ReadMouse();
     int GetMouseButton() const;  // first of buttons 0..2 down, -1 when none
     int GetMouseX() const { return currentMouse[0]; }  // movement of the last read
@@ -153,6 +158,7 @@ private:
     bool keyboardReady = false;
     bool mouseReady = false;
     bool joystickReady = false;
+    bool mouseHeld = false;
     int previousMouse[3] = {};
     int currentMouse[3] = {};
     int cursor[2] = {};

@@ -36,7 +36,9 @@ constexpr HRESULT DIERR_UNPLUGGED = static_cast<HRESULT>(0x80040209u);
 // ---- cooperative levels -----------------------------------------------------------------------
 // Exactly one of EXCLUSIVE / NONEXCLUSIVE and one of FOREGROUND / BACKGROUND. A foreground device
 // can be acquired only while its window has the input focus and is lost when the focus goes.
-// Exclusive access is accepted and behaves as non-exclusive: SDL shares the devices anyway.
+// An exclusive mouse holds the pointer while acquired: hidden, kept in the window, its movement
+// read as relative motion that no screen edge stops (where the video driver offers no relative
+// mode, it reads as a shared mouse does). Other exclusive devices behave as non-exclusive.
 constexpr DWORD DISCL_EXCLUSIVE = 0x01;
 constexpr DWORD DISCL_NONEXCLUSIVE = 0x02;
 constexpr DWORD DISCL_FOREGROUND = 0x04;
@@ -124,6 +126,7 @@ public:
 protected:
     explicit DirectInputDevice(const DIDATAFORMAT& standardFormat);
     void Lose();  // unacquires; the next GetDeviceState answers DIERR_INPUTLOST
+    bool Exclusive() const { return (cooperativeLevel_ & DISCL_EXCLUSIVE) != 0; }
 
 private:
     virtual HRESULT Connect() { return DI_OK; }  // before acquiring; fails for an unplugged device

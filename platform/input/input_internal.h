@@ -26,18 +26,27 @@ private:
 class MouseDevice final : public DirectInputDevice {
 public:
     MouseDevice() : DirectInputDevice(c_dfDIMouse) {}
+    ~MouseDevice() override { ReleasePointer(); }
 
 private:
-    void StartState() override;
-    void ClearState() override;
+    void StartState() override;  // exclusive: holds the pointer too
+    void ClearState() override;  // lets the pointer go
     void ReadState(void* data) override;
     void OnEvent(const SDL_Event& event) override;
+    void HoldPointer();
+    void ReleasePointer();
 
     // Movement gathered since the last read, kept within LONG's range.
     int64_t x_ = 0;
     int64_t y_ = 0;
     int64_t wheel_ = 0;
     std::array<BYTE, 4> buttons_{};
+    // While held, SDL's relative mouse mode is ours to end, and where the pointer was in which
+    // window when it was taken.
+    bool holdsPointer_ = false;
+    uint32_t heldWindow_ = 0;
+    int heldX_ = 0;
+    int heldY_ = 0;
 };
 
 // Owns one open SDL joystick and a reference to SDL's joystick subsystem.

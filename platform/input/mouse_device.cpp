@@ -37,11 +37,33 @@ void MouseDevice::StartState() {
     const Uint8 sdlButtons[] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE, SDL_BUTTON_X1};
     for (Uint8 button : sdlButtons)
         buttons_[static_cast<size_t>(ButtonIndex(button))] = (held & SDL_BUTTON(button)) ? 0x80 : 0;
+    if (Exclusive()) HoldPointer();
 }
 
 void MouseDevice::ClearState() {
     x_ = y_ = wheel_ = 0;
     buttons_.fill(0);
+    ReleasePointer();
+}
+
+// Without relative mode the movement comes from the pointer's place, which stops at the screen's
+// edge, and the pointer wanders off the window.
+void MouseDevice::HoldPointer() {
+    if (holdsPointer_) return;
+    SDL_Window* over = SDL_GetMouseFocus();
+    SDL_GetMouseState(&heldX_, &heldY_);
+    if (SDL_SetRelativeMouseMode(SDL_TRUE) != 0) return;  // the video driver has no relative mode
+    holdsPointer_ = true;
+    heldWindow_ = over ? SDL_GetWindowID(over) : 0;
+}
+
+// As an exclusive mouse leaves it: the pointer shows again where it was when it was taken.
+void MouseDevice::ReleasePointer() {
+    if (!holdsPointer_) return;
+    holdsPointer_ = false;
+    SDL_SetRelativeMouseMode(SDL_FALSE);
+    if (SDL_Window* window = heldWindow_ ? SDL_GetWindowFromID(heldWindow_) : nullptr)
+        SDL_WarpMouseInWindow(window, heldX_, heldY_);
 }
 
 void MouseDevice::ReadState(void* data) {

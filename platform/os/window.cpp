@@ -141,9 +141,19 @@ BOOL GetClientRect(HWND window, RECT* rect) {
     return TRUE;
 }
 
+// Over one of our windows, the window's own record of the pointer, which every move over it
+// updates; the global state may lag behind a move that no device reported (a warp, a synthetic
+// absolute move) until the pointer moves again.
 BOOL GetCursorPos(POINT* point) {
     if (!point) return FALSE;
     int x = 0, y = 0;
+    if (SDL_Window* over = SDL_GetMouseFocus()) {
+        int left = 0, top = 0;
+        SDL_GetMouseState(&x, &y);
+        SDL_GetWindowPosition(over, &left, &top);
+        *point = POINT{left + x, top + y};
+        return TRUE;
+    }
     SDL_GetGlobalMouseState(&x, &y);
     *point = POINT{x, y};
     return TRUE;

@@ -1,5 +1,7 @@
 #include "driver_hand.h"
 
+#include <cstdio>
+
 #include "platform/input/input_internal.h"
 
 namespace driver {
@@ -42,6 +44,15 @@ void PushKey(SDL_Scancode scancode, bool down) {
     event.key.state = down ? SDL_PRESSED : SDL_RELEASED;
     event.key.keysym.scancode = scancode;
     SDL_PushEvent(&event);
+}
+
+void WriteAndClose(os::HWND window, const char* name, const std::string& text) {
+    const std::string path = std::string(g_engine->GetExePath()) + name;
+    if (FILE* file = std::fopen(path.c_str(), "w")) {
+        std::fputs(text.c_str(), file);
+        std::fclose(file);
+    }
+    os::PostMessage(window, os::WM_CLOSE, 0, 0);
 }
 
 LRESULT DefaultProc(os::HWND window, UINT message, WPARAM wParam, LPARAM lParam) {

@@ -5,6 +5,8 @@
 
 #include <SDL.h>
 
+#include <string>
+
 #include "app/Engine.h"
 #include "engine/input/InputController.h"
 
@@ -19,6 +21,8 @@ bool IsNewFrame(UINT message, LPARAM lParam);
 // The scancode of the key bound to a slot, through the engine's own key table.
 SDL_Scancode BoundScancode(KeyBinding slot);
 void PushKey(SDL_Scancode scancode, bool down);
+// Writes text as the file name in the program's folder, then closes the window: a driver's end.
+void WriteAndClose(os::HWND window, const char* name, const std::string& text);
 // The window procedure's default: the quit message when the window goes.
 LRESULT DefaultProc(os::HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Registers the window class, opens the window, starts the wake-ups, runs an engine to its end and

@@ -7,7 +7,6 @@
 // up to whatever stands ahead), and writes how far the player went each time to "drive.txt" in the
 // program's folder ("keyboard <distance>", "joystick <distance>") before closing the window.
 #include <cmath>
-#include <cstdio>
 #include <string>
 
 #include "driver_hand.h"
@@ -44,12 +43,7 @@ void Step(os::HWND window) {
     } else if (gameFrames == stickBack) {
         SDL_JoystickSetVirtualAxis(stick, 1, 0);
         results += "joystick " + std::to_string(Distance(start, player->GetPosition())) + "\n";
-        const std::string path = std::string(g_engine->GetExePath()) + "drive.txt";
-        if (FILE* file = std::fopen(path.c_str(), "w")) {
-            std::fputs(results.c_str(), file);
-            std::fclose(file);
-        }
-        os::PostMessage(window, os::WM_CLOSE, 0, 0);
+        driver::WriteAndClose(window, "drive.txt", results);
     }
 }
 

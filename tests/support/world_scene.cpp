@@ -34,7 +34,8 @@ WorldScene::WorldScene(int frameWidth, int frameHeight, const WorldSceneLevel& l
         if (!done && error.empty()) error = what;
     };
     step(engine->CreateEffectArray() && engine->LoadEffects(), "the effects");
-    step(engine->CreateRenderTargets() && engine->InitShadowTargets(), "the shadow targets");
+    step(engine->CreateRenderTargets() && engine->InitShadowTargets() && engine->BuildTextureAdjustMatrices(),
+         "the shadow targets");
     step(engine->GetPrimarySurfaces(), "the device's surfaces");
     step(SUCCEEDED(engine->lightManager->CreateVolumeTexture()), "the light volume");
     step(engine->visibleObjects.Create(engine->maxSegments) && engine->nearObjects.Create(engine->maxSegments),
@@ -108,6 +109,7 @@ void WorldScene::DrawFrame(double frameSeconds) {
     engine->clock.averageTick = frameSeconds;
     engine->BuildFrustumPlanes(engine->camera->viewProjection);
     engine->UpdateVisibility();
+    engine->PreRender();
     engine->FinishFrame();
 }
 

@@ -61,7 +61,8 @@ public:
 
     // The camera at eye looking at target (the look-at mode), the player standing at the eye.
     void Look(const gfx::Vector3& eye, const gfx::Vector3& target);
-    // One game frame: frustum and visibility, then the scene; frameSeconds drives the water.
+    // One game frame: frustum and visibility, the shadow maps (with a player), then the scene;
+    // frameSeconds drives the water.
     void DrawFrame(double frameSeconds = 0.02);
     // The back buffer, 0xAARRGGBB, top row first; and as a PNG file.
     std::vector<uint32_t> ReadFrame() const;

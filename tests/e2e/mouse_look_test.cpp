@@ -1,0 +1,127 @@
+// Mouse look in the real program on an X server of the test's own (Xvfb, 800 x 600): the driver
+// moves the real pointer three screen widths to the right during the game, and then to a point
+// of the window in the menu (tests/e2e/mouse_look_driver.cpp).
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "program_run.h"
+
+extern char** environ;
+
+namespace {
+
+// An Xvfb of its own on the first free display, ended with the object.
+class VirtualScreen {
+public:
+    VirtualScreen() {
+        int ready[2];
+        if (pipe(ready) != 0) return;
+        const std::string fd = std::to_string(ready[1]);
+        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
+                              nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addclose(&actions, ready[0]);
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+        if (posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        close(ready[1]);
+        // Xvfb writes its display number and a line break once it takes connections.
+        char digit = 0;
+        std::string number;
+        while (pid > 0 && read(ready[0], &digit, 1) == 1 && digit >= '0' && digit <= '9') number += digit;
+        close(ready[0]);
+        if (!number.empty()) display = ":" + number;
+    }
+    ~VirtualScreen() {
+        if (pid <= 0) return;
+        kill(pid, SIGTERM);
+        waitpid(pid, nullptr, 0);
+    }
+    VirtualScreen(const VirtualScreen&) = delete;
+    VirtualScreen& operator=(const VirtualScreen&) = delete;
+
+    const std::string& Display() const { return display; }
+
+private:
+    pid_t pid = -1;
+    std::string display;
+};
+
+// Sets an environment variable for the object's life.
+class Setting {
+public:
+    Setting(const char* name, const std::string& value) : name(name) {
+        if (const char* old = std::getenv(name)) previous = old;
+        setenv(name, value.c_str(), 1);
+    }
+    ~Setting() {
+        if (previous) setenv(name, previous->c_str(), 1);
+        else unsetenv(name);
+    }
+    Setting(const Setting&) = delete;
+    Setting& operator=(const Setting&) = delete;
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
+};
+
+bool Installed(const char* program) {
+    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+TEST(MouseLook, TurnsByMoreThanAScreensWidthAndLetsThePointerGoInTheMenu) {
+    if (!Installed("Xvfb") || !Installed("xdotool")) {
+        if (std::getenv("OSTREL_CI")) FAIL() << "Xvfb and xdotool: bash tools/install-packages.sh --bench";
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    }
+    const VirtualScreen screen;
+    ASSERT_FALSE(screen.Display().empty()) << "Xvfb did not start";
+    const Setting display("DISPLAY", screen.Display());
+    const Setting driver("SDL_VIDEODRIVER", "x11");
+
+    // The demo's game at a sensitivity low enough that a slow frame turns by far less than half a
+    // turn, so that the driver can follow the yaw.
+    ProgramRun program;
+    std::string script = DemoScriptStartingAtOnce(program);
+    ASSERT_FALSE(script.empty()) << "the demo's game script loads the demo level";
+    const std::string sensitivity = "setMouseSens = 150;";
+    const size_t at = script.find(sensitivity);
+    ASSERT_NE(at, std::string::npos);
+    program.Write("scripts/gamescript.s", script.replace(at, sensitivity.size(), "setMouseSens = 1;"));
+    std::filesystem::copy_file(MOUSE_LOOK_DRIVER, program.Folder() / "ostrel",
+                               std::filesystem::copy_options::overwrite_existing);
+    EXPECT_EQ(program.Run("W4", 110.0), 0);
+
+    const auto lines = program.Lines("look.txt");
+    ASSERT_EQ(lines.size(), 2u) << "the driver went through the game and the menu";
+    std::istringstream game(lines[0]), menu(lines[1]);
+    std::string word;
+    double first = 0.0, second = 0.0;  // the motion the player turned by
+    int held = 0, heldInMenu = 1, x = 0, y = 0, expectedX = 0, expectedY = 0;
+    game >> word >> first >> second >> word >> held;
+    menu >> word >> word >> heldInMenu >> word >> x >> y >> word >> expectedX >> expectedY;
+    // Each half moved the pointer 1200 to the right from the screen's centre: a pointer that
+    // stops at the edge would have turned the player by 400 at most, all in the first half.
+    EXPECT_GT(first, 800.0) << "moving right turns the player right";
+    EXPECT_GT(second, 800.0) << "the motion beyond the screen's edge turns the player as well";
+    EXPECT_EQ(held, 1) << "the game holds the pointer";
+    EXPECT_EQ(heldInMenu, 0) << "the menu lets it go";
+    EXPECT_EQ(x, expectedX) << "the menu's cursor follows the pointer from the first move";
+    EXPECT_EQ(y, expectedY);
+    ExpectNoScriptError(program.Lines("errors.log"));
+}
+
+}  // namespace
