@@ -79,6 +79,8 @@ void LayOut(const Block& block, const fs::path& game) {
         EXPECT_EQ(RunCommands(block.text, OSTREL_PROGRAM_DIR, game), 0) << block.text;
         return;
     }
+    ASSERT_TRUE(block.kind == "file" || block.kind == "append" || block.kind == "insert")
+        << "a block of an unknown kind: \"" << block.kind << "\"";
     const fs::path path = fs::path(block.path).lexically_normal();
     ASSERT_TRUE(!block.path.empty() && path.is_relative() && *path.begin() != "..")
         << "a " << block.kind << " block names no path inside the program folder: " << block.path;
@@ -91,28 +93,27 @@ void LayOut(const Block& block, const fs::path& game) {
     ASSERT_TRUE(fs::exists(file)) << block.kind << " to a file no earlier step made: " << block.path;
     if (block.kind == "append") {
         std::ofstream(file, std::ios::binary | std::ios::app) << block.text;
-    } else if (block.kind == "insert") {
-        std::string text = ReadFile(file);
-        const size_t brace = text.rfind('}');
-        ASSERT_NE(brace, std::string::npos) << block.path << " has no closing brace";
-        text.insert(brace, block.text);
-        std::ofstream(file, std::ios::binary) << text;
-    } else {
-        ADD_FAILURE() << "a block of an unknown kind: \"" << block.kind << "\"";
+        return;
     }
+    std::string text = ReadFile(file);
+    const size_t brace = text.rfind('}');
+    ASSERT_NE(brace, std::string::npos) << block.path << " has no closing brace";
+    text.insert(brace, block.text);
+    std::ofstream(file, std::ios::binary) << text;
 }
 
 // The lines of the error log that are not the engine's progress: start-up, the level's name and
 // its sections found, shutdown. Each tells of a failure.
 std::vector<std::string> FailureLines(const std::vector<std::string>& lines) {
-    const std::set<std::string> progress = {
-        "Initiating Engine...",           "Resolution:",         "Loaded Configuration from File.",
-        "No JoyStick Found.",             "Loading Level:",      "Engine Initiated Successfully.",
-        std::string(30, '-'),             std::string(21, '-'),  "Shutting Down Engine."};
+    const std::set<std::string> progress = {"Initiating Engine...", "Resolution:", "Loaded Configuration from File.",
+                                            "No JoyStick Found.", "Engine Initiated Successfully.",
+                                            std::string(30, '-'), "Loading Level:", std::string(21, '-'),
+                                            "Shutting Down Engine."};
     std::vector<std::string> failures;
     for (size_t i = 0; i < lines.size(); ++i) {
         const bool named = i > 0 && (lines[i - 1] == "Resolution:" || lines[i - 1] == "Loading Level:");
-        if (!named && !progress.count(lines[i]) && lines[i].rfind("Found ", 0) != 0) failures.push_back(lines[i]);
+        const bool found = lines[i].rfind("Found ", 0) == 0;
+        if (!named && !found && !progress.count(lines[i])) failures.push_back(lines[i]);
     }
     return failures;
 }
