@@ -40,14 +40,20 @@ void WaitUntilSignalsAreCaught(pid_t pid) {
 }  // namespace
 
 ProgramRun::ProgramRun(const fs::path& parent) {
-    std::string pattern = (parent / "ostrel-e2e-XXXXXX").string();
-    folder = mkdtemp(pattern.data());
+    MakeFolder(parent);
     const fs::path program = OSTREL_PROGRAM_DIR;
     for (const auto& entry : fs::directory_iterator(program)) {
         if (!entry.is_directory()) continue;
         fs::copy(entry.path(), folder / entry.path().filename(), fs::copy_options::recursive);
     }
     fs::copy_file(OSTREL_EXECUTABLE, folder / "ostrel");
+}
+
+ProgramRun::ProgramRun(Empty) { MakeFolder(fs::temp_directory_path()); }
+
+void ProgramRun::MakeFolder(const fs::path& parent) {
+    std::string pattern = (parent / "ostrel-e2e-XXXXXX").string();
+    folder = mkdtemp(pattern.data());
     std::string errorPattern = (fs::temp_directory_path() / "ostrel-e2e-stderr-XXXXXX").string();
     close(mkstemp(errorPattern.data()));
     errorOutput = errorPattern;

@@ -10,6 +10,9 @@ class ProgramRun {
 public:
     // Lays out the folder with the demo content, in a new folder of parent.
     explicit ProgramRun(const std::filesystem::path& parent = std::filesystem::temp_directory_path());
+    // An empty folder, for a test that lays out the program and its content itself.
+    struct Empty {};
+    explicit ProgramRun(Empty);
     ~ProgramRun();
     ProgramRun(const ProgramRun&) = delete;
     ProgramRun& operator=(const ProgramRun&) = delete;
@@ -38,6 +41,7 @@ public:
     std::string ErrorOutput() const;
 
 private:
+    void MakeFolder(const std::filesystem::path& parent);
     // Sends SIGTERM once stop(seconds since the program caught signals) is true.
     template <typename Stop>
     int RunUntil(const std::string& word, Stop stop);
