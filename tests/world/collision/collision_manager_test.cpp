@@ -264,4 +264,40 @@ TEST_F(CollisionManagerTest, ALongStepIsTestedAgainstWhatItReaches) {
     EXPECT_EQ(player.GetPosition().z, -29.0f) << "walks back";
 }
 
+// A player put into the box's reach and at rest is walked back along the places its updates
+// wrote, to the newest one free of the box: where it stood before it was put there (the box is
+// 25..35, radius 8).
+TEST_F(CollisionManagerTest, APlayerAtRestInsideABoxWalksBackToWhereItLastStoodFree) {
+    world->groups = {GroupOf({PlacedCube(gfx::Vector3(30, 0, 0), 5.0f, true, 1)})};
+    Player player;
+    for (int frame = 0; frame < 5; ++frame) {
+        player.SetVelocity(4.0f, 0.0f, 0.0f);
+        player.Update(0.5f, *engine, &manager);  // nothing registered: the walk is free
+    }
+    ASSERT_EQ(player.GetPosition(), gfx::Vector3(10, 8, 0));
+    player.Update(0.5f, *engine, &manager);  // at rest where it stands: written again
+    player.SetPosition(20.0f, 8.0f, 0.0f);  // placed within reach of the box
+    manager.AddWorldObjects(*world, player.GetPosition(), player.bounds.radius);
+    ASSERT_EQ(manager.GetCellCount(), 1);
+    player.Update(0.5f, *engine, &manager);
+    EXPECT_EQ(player.GetPosition(), gfx::Vector3(10, 8, 0));
+}
+
+// A step longer than the player's diameter: the box (25..35 along x, -5..5 along z) is reached only
+// by the sphere at the step's end, z = -11, which the sphere of radius 8 about the step's middle
+// does not reach; the candidate sphere takes in the whole step, so the box stops the player.
+TEST_F(CollisionManagerTest, AStepLongerThanThePlayersDiameterMeetsTheBoxAtItsEnd) {
+    world->groups = {GroupOf({PlacedCube(gfx::Vector3(30, 0, 0), 5.0f, true, 1)})};
+    engine->collisionManager = new CollisionManager(*engine);  // the engine deletes it
+    engine->player = new Player();
+    Player& player = *engine->player;
+    player.SetPosition(20.0f, 0.0f, -31.0f);
+    engine->clock.averageTick = 0.5;
+    player.SetVelocity(0.0f, 0.0f, 40.0f);
+    engine->CollectCollisionCandidates();
+    EXPECT_EQ(engine->collisionManager->GetCellCount(), 1);
+    player.Update(0.5f, *engine, engine->collisionManager);
+    EXPECT_EQ(player.GetPosition().z, -31.0f) << "stopped short of the box";
+}
+
 }  // namespace
