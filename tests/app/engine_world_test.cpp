@@ -82,9 +82,31 @@ TEST_F(EngineWorldTest, GroundHeightIsTheFirstTerrainsOrZero) {
     const float ground = engine().terrains[0]->GetHeight(3000.0f, 4000.0f);
     EXPECT_GT(ground, 20.0f);
     EXPECT_EQ(engine().FirstTerrainHeight(3000.0f, 4000.0f), ground);
-    // A terrain list that failed after its first terrain leaves no terrain in use.
-    engine().SetTerrainCount(0);
-    EXPECT_EQ(engine().FirstTerrainHeight(3000.0f, 4000.0f), 0.0f);
+}
+
+// A terrain that fails ends the level's terrain list, and no terrain of the list is used, not even
+// the first that loaded: the ground is 0 everywhere.
+TEST_F(EngineWorldTest, ATerrainListWhoseSecondTerrainFailsLeavesNoTerrainInUse) {
+    const std::string demo = "TERRAIN# demo_height.png ground_rock.bmp ground_grass.bmp ground_dirt.bmp "
+                             "ground_snow.bmp NULL NULL\n";
+    const struct {
+        const char* what;
+        std::string second;
+        int terrains;
+    } cases[] = {
+        {"both load", demo, 2},
+        {"the second fails", "TERRAIN# no_such_height.png ground_rock.bmp ground_grass.bmp ground_dirt.bmp "
+                             "ground_snow.bmp NULL NULL\n", 0},
+    };
+    files.emplace();
+    for (const auto& c : cases) {
+        const std::string list = files->WriteText("data/", "terrains.txt", "SCALE# 0.5 SPACING# 8\n" + demo + c.second);
+        const std::string level = files->WriteText("data/", "level.txt", "TERRAIN# " + list + "\n");
+        engine().LoadLevel(level.c_str());
+        EXPECT_EQ(engine().terrainCount, c.terrains) << c.what;
+        EXPECT_EQ(engine().FirstTerrainHeight(3000.0f, 4000.0f) > 20.0f, c.terrains > 0) << c.what;
+        EXPECT_EQ(CountLines(engine(), "Could Not Load Terrain"), c.terrains > 0 ? 0 : 1) << c.what;
+    }
 }
 
 // From (0, 40, -100) looking along +z: objects ahead are visible, the one behind is not; near is
@@ -108,6 +130,27 @@ TEST_F(EngineWorldTest, VisibleAndNearListsSkipWhatIsNotDrawn) {
     scene->DrawFrame();
     EXPECT_TRUE(Listed(engine().visibleObjects).empty());
     EXPECT_TRUE(Listed(engine().nearObjects).empty());
+}
+
+// An object is near while its centre lies within the sun's height (200) of the player's sphere
+// (radius 8), less the object's own radius; one whose centre is beyond that, even by less than its
+// radius, is not.
+TEST_F(EngineWorldTest, TheNearListTakesObjectsWithinTheSunsHeightLessTheirRadius) {
+    ASSERT_TRUE(scene->LoadWorld(File("ground_grass.bmp 1\n1 0 0 0\n" + Object("crate.x", 0, 0)).c_str()));
+    const float radius = engine().worldManager->groups[0].objects[0].volume.radius;
+    ASSERT_GT(radius, 2.0f);
+    const float reach = 200.0f + 8.0f - radius;
+    const float distances[] = {reach - 1.0f, reach + 1.0f, reach + 2.0f * radius - 1.0f};  // only the first is near
+    std::string groups;
+    for (const float distance : distances) groups += "1 0 0 " + std::to_string(distance) + "\n" + Object("crate.x", 0, 0);
+    engine().DeleteLevel();
+    ASSERT_TRUE(engine().CreateLevelManagers());
+    ASSERT_TRUE(scene->LoadWorld(File("ground_grass.bmp 3\n" + groups).c_str()));
+    scene->Look(gfx::Vector3(0.0f, 0.0f, 0.0f), gfx::Vector3(0.0f, 0.0f, 100.0f));
+    scene->DrawFrame();
+    EXPECT_EQ(engine().visibleObjects.Count(), 3) << "all three ahead";
+    ASSERT_EQ(engine().nearObjects.Count(), 1);
+    EXPECT_EQ(engine().nearObjects[0].group, 0);
 }
 
 // MAXSEGMENTS entries hold MAXSEGMENTS - 1 objects and the end mark; the rest are left out, and

@@ -10,7 +10,9 @@
 #include "engine/render/Camera.h"
 #include "engine/script/ScriptObject.h"
 #include "gameplay/player/Player.h"
+#include "gameplay/projectiles/ProjectileManager.h"
 #include "tests/world/device_fixture.h"
+#include "tests/world/physics/box_model.h"
 
 namespace {
 
@@ -32,6 +34,7 @@ protected:
     void TearDown() override {
         std::filesystem::remove_all(program / "data" / unique);
         std::filesystem::remove(program / "scripts" / (unique + ".s"));
+        std::filesystem::remove_all(program / "scripts" / unique);
         DeviceFixture::TearDown();
     }
     std::string Data(const std::string& file, const std::string& text) {
@@ -116,6 +119,44 @@ TEST_F(GameFrameTest, LevelReplacedByAScriptIsLiveForTheRestOfTheFrame) {
     }
     EXPECT_EQ(engine->engineMode, 1);  // "NewWorld" keeps the mode
     EXPECT_EQ(Count("Loading Level:"), 8);
+}
+
+// The flashlight belongs to the player: a level without PLAYER# has none lit, whatever the last
+// level's player had on.
+TEST_F(GameFrameTest, ALevelWithoutAPlayerHasNoFlashlightOn) {
+    engine->LoadLevel(Data("lit.txt", "PLAYER# 0 0 0 0 8 2 10 0").c_str());
+    engine->player->SetFlashLight(true);
+    Frames(1);
+    ASSERT_TRUE(engine->effectInputs.flashlightOn);
+    engine->LoadLevel(Data("dark.txt", "FOG# 1 2 0 0 0").c_str());
+    Frames(1);
+    EXPECT_FALSE(engine->effectInputs.flashlightOn);
+}
+
+// A pawn's script fires along its root frame in the frame's pawn step; the projectile step of the
+// same frame moves the shot on from the muzzle.
+TEST_F(GameFrameTest, AShotFiredByAPawnsScriptMovesInTheSameFrame) {
+    engine->projectileManager = new ProjectileManager();  // the engine deletes it
+    const std::string shots = Data("shots.osk", "BEGIN# SPEED# 100 SIZE# 0.5 RANGE# 4000 END#");
+    ASSERT_TRUE(engine->projectileManager->LoadData((program / "data" / shots).c_str(), engine->hashManager));
+    const std::string box = BoxModel(1.0f);
+    WriteFile("models", "pawn.x", "xof 0303txt 0032\nFrame Root {\n" + box.substr(box.find("Mesh")) +
+                                      "}\nAnimationSet Still { Animation { {Root} AnimationKey { 2; 1; 0;3;0,0,0;;; } } }\n");
+    std::filesystem::create_directories(program / "scripts" / unique);
+    std::ofstream(program / "scripts" / unique / "shooter.s")
+        << R"(shooter { FIRE [() { PawnFireBullet("Root", 0, "NULL"); NewOrder("WAIT"); }] WAIT [() { Remove = false; }] })";
+    Frames(FrameClock::kFramesPerAverage);  // the clock's first average is taken
+    ASSERT_GT(engine->clock.averageTick, 0.0);
+    gfx::Matrix world;
+    gfx::MatrixTranslation(&world, 0.0f, 50.0f, 0.0f);
+    ASSERT_EQ(engine->LoadPawn((unique + "/pawn.x").c_str(), (unique + "/shooter.s").c_str(), "S1", "FIRE", world), 0);
+
+    Frames(1);
+    const Projectile& shot = engine->projectileManager->GetSlot(0);
+    ASSERT_TRUE(shot.active);
+    EXPECT_EQ(shot.owner, 0);
+    EXPECT_GT(shot.position.z, 0.0f) << "moved on from the muzzle at z = 0";
+    EXPECT_FLOAT_EQ(shot.position.y, 50.0f);
 }
 
 }  // namespace

@@ -6,10 +6,12 @@
 #include <optional>
 #include <string>
 
+#include "gameplay/pawns/Pawn.h"
 #include "gameplay/projectiles/ProjectileManager.h"
 #include "support/program_files.h"
 #include "support/world_scene.h"
 #include "tests/gameplay/shot_recorder.h"
+#include "world/animation/AnimatedMesh.h"
 #include "world/terrain/Terrain.h"
 #include "world/water/WaterManager.h"
 
@@ -74,6 +76,30 @@ TEST_F(LevelShotsTest, WorldObjectsStopShotsAndAnEmptyLevelDoesNot) {
     ASSERT_TRUE(stopped);
     EXPECT_LT(stopped->z, 0.0f) << "stopped before the crate's centre";
     EXPECT_GT(stopped->z, -30.0f);
+}
+
+// The demo walker's bone volumes: a point inside one is a hit, recorded on the pawn; a point far
+// from the walker is a hit too while the pawn's hit flag is still set (no script has read it).
+TEST_F(LevelShotsTest, APawnWhoseHitFlagIsStillSetCountsAsHit) {
+    gfx::Matrix world;
+    gfx::MatrixTranslation(&world, 0.0f, 0.0f, 0.0f);
+    ASSERT_EQ(engine().LoadPawn("walker.x", "NULL", "W1", "NULL", world), 0);
+    Pawn& pawn = *engine().GetPawn(0);
+    const BoundingVolume* volume = nullptr;
+    for (int i = 0; !volume && i < pawn.GetModel()->GetVolumeCount(); ++i) volume = pawn.GetModel()->GetVolume(i);
+    ASSERT_NE(volume, nullptr);
+    const gfx::Vector3 inside = (volume->worldMin + volume->worldMax) * 0.5f;
+    const gfx::Vector3 far(500.0f, 500.0f, 500.0f);
+    LevelShots& shots = engine().levelShots;
+
+    EXPECT_FALSE(shots.HitTestPawn(0, far));
+    EXPECT_TRUE(shots.HitTestPawn(0, inside));
+    EXPECT_TRUE(pawn.lastHit.hit);
+    EXPECT_EQ(pawn.lastHit.point, inside);
+    EXPECT_TRUE(shots.HitTestPawn(0, far)) << "the flag is still set";
+    EXPECT_EQ(pawn.lastHit.point, inside) << "a miss leaves the record";
+    pawn.lastHit.hit = false;  // read by a script
+    EXPECT_FALSE(shots.HitTestPawn(0, far));
 }
 
 }  // namespace

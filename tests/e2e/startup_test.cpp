@@ -52,10 +52,14 @@ TEST(Startup, ParticleDataThatCannotBeLoadedEndsStartUp) {
     }
 }
 
+// Without its configuration file the program starts on the defaults, which name the same game
+// script; the script notes that it ran, and the run ends there.
 TEST(Startup, MissingConfigurationStartsWithDefaults) {
     ProgramRun program;
     program.Remove("data/configure.osk");
-    EXPECT_EQ(program.Run("W4", 10.0), 0);
+    program.Write("scripts/gamescript.s", R"(game { INIT [() { FileWrite("started.txt", 1, false); }] })");
+    EXPECT_EQ(program.RunUntilFile("W4", "started.txt", 60.0), 0);
+    EXPECT_EQ(program.Lines("started.txt"), std::vector<std::string>{"1"});
     const auto errors = program.Lines("errors.log");
     ASSERT_GE(errors.size(), 4u);
     EXPECT_EQ(errors[3], "Loaded Default Configuration.");

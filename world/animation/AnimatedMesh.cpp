@@ -214,11 +214,17 @@ void AnimatedMesh::UpdateSkinMatrices() {
             gfx::MatrixMultiply(&container.boneMatrices[b], container.pSkinInfo->GetBoneOffsetMatrix(static_cast<DWORD>(b)),
                                 container.boneFrames[b]);
     }
-    if (palette.empty() || !firstSkinned) return;
-    // Bones that only other skinned meshes have stand at the model's root.
-    const size_t filled = std::min(palette.size(), firstSkinned->boneMatrices.size());
-    std::copy_n(firstSkinned->boneMatrices.begin(), filled, palette.begin());
-    std::fill(palette.begin() + static_cast<std::ptrdiff_t>(filled), palette.end(), root ? root->combined : Identity());
+    // The first skinned mesh fills the palette, as it gives the volumes; an index past its bones
+    // takes the bone of the first later skinned mesh that has one, so every bone follows its frame.
+    size_t filled = 0;
+    for (const FrameMesh& mesh : meshes) {
+        const std::vector<gfx::Matrix>& bones = mesh.container->boneMatrices;
+        const size_t end = std::min(palette.size(), bones.size());
+        if (!mesh.container->IsConverted() || end <= filled) continue;
+        std::copy(bones.begin() + static_cast<std::ptrdiff_t>(filled), bones.begin() + static_cast<std::ptrdiff_t>(end),
+                  palette.begin() + static_cast<std::ptrdiff_t>(filled));
+        filled = end;
+    }
 }
 
 void AnimatedMesh::UpdateBounds() {

@@ -95,7 +95,7 @@ private:
     gfx::AnimationController* controller = nullptr;
     int meshCount = 0;
     int volumeBones = 0;
-    std::vector<gfx::Matrix> palette;  // maxBones entries: skin matrices of the first skinned mesh
+    std::vector<gfx::Matrix> palette;  // maxBones entries: skin matrices, the first skinned mesh's first
     int maxBones = 0;
     MeshFrame* root = nullptr;
     std::vector<BoundingVolume> volumes;

@@ -103,7 +103,13 @@ TEST_F(PawnTest, TheWalkerStandsWhereItWasPlacedWithItsBoundsAndStillTracks) {
     EXPECT_TRUE(HasGlobal("W1"));
     EXPECT_EQ(pawn.GetWorldMatrix()._41, 10.0f);  // built at load, before any update
     EXPECT_GT(pawn.GetModel()->GetVolumeCount(), 0);
-    EXPECT_EQ(pawn.GetModel()->GetBonePosition(0), pawn.GetModel()->GetBonePosition(0));  // defined
+    // Loaded in its bind pose, every bone's skin matrix is the pawn's world matrix.
+    for (const int bone : {0, pawn.GetModel()->GetMaxBones() - 1}) {
+        const gfx::Vector3 at = pawn.GetModel()->GetBonePosition(bone);
+        EXPECT_NEAR(at.x, 10.0f, 1e-3f) << bone;
+        EXPECT_NEAR(at.y, 5.0f, 1e-3f) << bone;
+        EXPECT_NEAR(at.z, 20.0f, 1e-3f) << bone;
+    }
     EXPECT_TRUE(pawn.GetTracks()->HasTrack(1));
 }
 
@@ -212,6 +218,24 @@ TEST_F(PawnTest, ThePawnListPlacesPawnsLendsAnimationsAndStopsAtAFailure) {
     EXPECT_EQ(LogLines().back(), "W5");
 }
 
+// "ANIM# 1 file" puts the file's set on track 1; track 0 keeps the walker's own first set.
+TEST_F(PawnTest, ThePawnListLendsTrackOneAndTrackZeroKeepsTheModelsOwnSet) {
+    std::filesystem::create_directories(program / "data" / unique);
+    WriteFile("data", "lend.txt", "0 0 0 PAWN# walker.x " + Script() + " W1 INIT 0 0 0 0 ANIM# 1 walker_wave.x\n");
+    ASSERT_TRUE(engine->LoadPawnList((unique + "/lend.txt").c_str()));
+    ASSERT_EQ(engine->GetPawnCount(), 1);
+    gfx::AnimationController* controller = engine->GetPawn(0)->GetTracks()->controller;
+    const auto setOn = [controller](UINT track) {
+        gfx::AnimationSet* set = nullptr;
+        if (FAILED(controller->GetTrackAnimationSet(track, &set)) || !set) return std::string("none");
+        std::string name = set->GetName();
+        set->Release();
+        return name;
+    };
+    EXPECT_EQ(setOn(0), "walk");
+    EXPECT_EQ(setOn(1), "wave");
+}
+
 // The pawn's own script replaces the level in the pawn's update: the pawn, its script and its model
 // stay until the frame ends, and its update finishes on them.
 TEST_F(PawnTest, APawnWhoseScriptLoadsALevelLivesUntilTheFrameEnds) {
@@ -231,6 +255,31 @@ TEST_F(PawnTest, APawnWhoseScriptLoadsALevelLivesUntilTheFrameEnds) {
     EXPECT_TRUE(HasGlobal("W1"));
     engine->FreeRetired();
     EXPECT_FALSE(HasGlobal("W1"));
+}
+
+// The first pawn's script loads a level of two walking pawns in the frame's pawn update: the rest
+// of that update is left, so neither new pawn moves before the next frame.
+TEST_F(PawnTest, PawnsOfALevelLoadedByAPawnsScriptWaitForTheNextFrame) {
+    std::filesystem::create_directories(program / "data" / unique);
+    WriteFile("data", "t.txt", "SCALE# 1 SPACING# 32 END#");
+    WriteFile("data", "w.txt", "");
+    WriteFile("data", "p.txt", "0 0 0 PAWN# walker.x " + Script() + " N1 WALK 0 0 0 0 NULL# PAWN# walker.x " + Script() +
+                                   " N2 WALK 0 0 0 0 NULL#");
+    WriteFile("data", "level.txt", "TERRAIN# " + unique + "/t.txt WORLD# " + unique + "/w.txt PAWNS# " + unique + "/p.txt");
+    ASSERT_EQ(Load("W1", "SWAP"), 0);
+    engine->interpreter.addGlobal("level", skValue(skString((unique + "/level.txt").c_str())));
+    engine->pointManager = new PointManager(false, 1);
+    engine->clock.averageTick = 0.1;
+    engine->UpdatePawns();
+    ASSERT_EQ(engine->GetPawnCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        const Pawn& pawn = *engine->GetPawn(i);
+        const gfx::Matrix& placed = pawn.GetPlacement();
+        EXPECT_EQ(pawn.GetPosition(), gfx::Vector3(placed._41, placed._42, placed._43)) << i;
+    }
+    engine->UpdatePawns();  // the next frame runs them
+    for (int i = 0; i < 2; ++i) EXPECT_NEAR(engine->GetPawn(i)->GetPosition().z, 1.0f, 1e-4f) << i;
+    engine->FreeRetired();
 }
 
 TEST_F(PawnTest, CreateAIAndThePointVariablesOfTheCurrentPawn) {

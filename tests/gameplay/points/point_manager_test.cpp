@@ -152,6 +152,29 @@ TEST_F(PointManagerTest, TheListIsCountByCountAndMustBeWhole) {
     EXPECT_EQ(off.GetListEntry(1, 2), -1);  // the switch is off
 }
 
+// A link names a loaded point (0 to count - 1) or none (-1): the count itself is one past the last
+// point, logged and cut like any other link to no point.
+TEST_F(PointManagerTest, ALinkEqualToThePointCountIsCut) {
+    const struct {
+        int link;
+        int loaded;
+    } cases[] = {{2, 2}, {3, -1}, {-1, -1}};
+    for (const auto& c : cases) {
+        const std::string link = std::to_string(c.link);
+        PointManager points(false, 1);
+        LogLines();
+        ASSERT_TRUE(points.Load(Write("links.txt", "0 0 0 POINT# 0 0 0 0 " + link + " " + link +
+                                                       " NULL POINT# 1 0 0 0 -1 -1 NULL POINT# 2 0 0 0 -1 -1 NULL")
+                                    .c_str(),
+                                nullptr));
+        EXPECT_EQ(points.GetNext(0), c.loaded) << c.link;
+        EXPECT_EQ(points.GetPrev(0), c.loaded) << c.link;
+        const std::vector<std::string> lines = LogLines();
+        const auto logged = std::count(lines.begin(), lines.end(), std::string("Point Link Out Of Range:"));
+        EXPECT_EQ(logged, c.link == c.loaded ? 0 : 2) << c.link;
+    }
+}
+
 // A list whose count x count entries cannot be in its file is refused before anything is made.
 TEST_F(PointManagerTest, AHugeListIsRefusedByItsFileSize) {
     std::string many = "0 0 0\n";

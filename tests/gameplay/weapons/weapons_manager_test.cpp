@@ -128,6 +128,25 @@ TEST_F(WeaponsManagerTest, SwitchMovesTheOldWeaponOutAndTheNewOneBack) {
     EXPECT_EQ(weapons.GetCurrentWeapon(), 1) << "the second call during the switch changed nothing";
 }
 
+// Once the new weapon is in hand and swings back, a further switch is answered as running and
+// changes nothing: the return goes on to its end with the new weapon.
+TEST_F(WeaponsManagerTest, ASwitchAskedDuringTheReturnChangesNothing) {
+    ASSERT_TRUE(weapons.SwitchWeapon(1, 0.5f));
+    Step(5);  // past the switch time: the return has begun
+    ASSERT_EQ(weapons.GetCurrentWeapon(), 1);
+    EXPECT_TRUE(weapons.SwitchWeapon(0, 9.0f));
+    const float back[] = {0.5f, 0.375f, 0.25f, 0.125f, 0.0f};
+    for (float timer : back) {
+        Step();
+        EXPECT_FLOAT_EQ(OffsetY(), -16.0f * timer);
+        EXPECT_EQ(weapons.GetCurrentWeapon(), 1);
+    }
+    EXPECT_FALSE(weapons.IsSwitching());
+    Step();
+    EXPECT_EQ(weapons.GetCurrentWeapon(), 1);
+    EXPECT_FLOAT_EQ(OffsetY(), 0.0f);
+}
+
 TEST_F(WeaponsManagerTest, IndexesOutsideTheWeaponsAreRefused) {
     const struct {
         int index;

@@ -79,6 +79,22 @@ std::string Strip(int bones, const std::vector<std::string>& missingFrames = {})
            gfxtest::XSkinnedMesh("Strip", positions, triangles, skin) + " }\n}\n" + kStill;
 }
 
+// A strip of one unit column per named bone, column i moving with bones[i] alone; the offsets are
+// identities, so each bone's skin matrix is its frame's combined matrix.
+std::string StripOf(const std::string& name, const std::vector<std::string>& bones) {
+    std::vector<Vector3> positions;
+    std::vector<uint32_t> triangles;
+    std::vector<XBone> skin;
+    for (size_t b = 0; b < bones.size(); ++b) {
+        const uint32_t v = static_cast<uint32_t>(4 * b);
+        const float x = static_cast<float>(b);
+        positions.insert(positions.end(), {{x, 0, 0}, {x, 1, 0}, {x + 1, 0, 0}, {x + 1, 1, 0}});
+        triangles.insert(triangles.end(), {v, v + 1, v + 2, v + 1, v + 3, v + 2});
+        skin.push_back({bones[b], Identity(), {v, v + 1, v + 2, v + 3}, {1, 1, 1, 1}});
+    }
+    return gfxtest::XSkinnedMesh(name, positions, triangles, skin);
+}
+
 // A unit quad (z = 0) in the xy plane from (x, y) with one material.
 std::string Quad(const std::string& name, float x, float y) {
     const auto f = [](float v) { return std::to_string(v); };
@@ -193,6 +209,22 @@ TEST_F(AnimatedMeshTest, ABoneWithoutAFrameIsLoggedFollowsItsMeshAndHasNoVolume)
     EXPECT_EQ(mesh->GetVolume(2), nullptr);
     EXPECT_NE(mesh->GetVolume(1), nullptr);
     ExpectNear(mesh->GetBonePosition(2), Vector3(0, 5, 0), "the ghost stands at its mesh's frame");
+}
+
+// Frames B0 to B3 stand at x = 0 to 3. The first skinned mesh (bones B3, B2) gives the palette its
+// first two entries, as it gives the volumes; the second has two bones more (B0 to B3), and those
+// follow their own frames.
+TEST_F(AnimatedMeshTest, BonesThatOnlyALaterSkinnedMeshHasFollowTheirFrames) {
+    std::string frames;
+    for (int b = 0; b < 4; ++b)
+        frames += " Frame B" + std::to_string(b) + " {\n" + gfxtest::XMatrix(Translation(float(b), 0, 0)) + " }\n";
+    auto mesh = Load(gfxtest::XHeader() + "Frame Root {\n" + frames + " Frame First {\n" +
+                     StripOf("FirstStrip", {"B3", "B2"}) + " }\n Frame Second {\n" +
+                     StripOf("SecondStrip", {"B0", "B1", "B2", "B3"}) + " }\n}\n" + kStill);
+    ASSERT_EQ(mesh->GetMaxBones(), 4);
+    mesh->Update(Translation(10, 0, 0));
+    const float x[] = {13, 12, 12, 13};
+    for (int b = 0; b < 4; ++b) ExpectNear(mesh->GetBonePosition(b), Vector3(x[b], 0, 0), ("bone " + std::to_string(b)).c_str());
 }
 
 TEST_F(AnimatedMeshTest, FramesAreFoundSiblingsFirstAndUnknownNamesGiveTheRoot) {

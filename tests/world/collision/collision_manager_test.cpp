@@ -23,6 +23,22 @@ protected:
     void FillHistory(float x) {
         for (gfx::Vector3& at : mover.history) at = gfx::Vector3(x, 0.0f, 0.0f);
     }
+    // The engine's own player at (20, 0, z) and its collision manager (the engine deletes both),
+    // beside the box 25..35 along x and -5..5 along z, on frames of 0.5 s.
+    Player& EnginePlayerBesideTheBox(float z) {
+        world->groups = {GroupOf({PlacedCube(gfx::Vector3(30, 0, 0), 5.0f, true, 1)})};
+        engine->collisionManager = new CollisionManager(*engine);
+        engine->player = new Player();
+        engine->player->SetPosition(20.0f, 0.0f, z);
+        engine->clock.averageTick = 0.5;
+        return *engine->player;
+    }
+    // The engine's frame for the player walking along z: the candidates, then the move.
+    void EngineStep(Player& player, float speed) {
+        player.SetVelocity(0.0f, 0.0f, speed);
+        engine->CollectCollisionCandidates();
+        player.Update(0.5f, *engine, engine->collisionManager);
+    }
 
     WorldManager* world = nullptr;
     FakeCollisionLevel fake;
@@ -247,21 +263,40 @@ TEST_F(CollisionManagerTest, ThePlayerWalkingIntoABoxStopsAtIt) {
 // candidate for the step from z = -14 to -4, which left the player overlapping it and stopped at
 // every step, back included; now that step is refused, and the walk back goes on.
 TEST_F(CollisionManagerTest, ALongStepIsTestedAgainstWhatItReaches) {
-    world->groups = {GroupOf({PlacedCube(gfx::Vector3(30, 0, 0), 5.0f, true, 1)})};
-    engine->collisionManager = new CollisionManager(*engine);  // the engine deletes it
-    engine->player = new Player();
-    Player& player = *engine->player;
-    player.SetPosition(20.0f, 0.0f, -34.0f);
-    engine->clock.averageTick = 0.5;
-    auto step = [&](float speed) {
-        player.SetVelocity(0.0f, 0.0f, speed);
-        engine->CollectCollisionCandidates();
-        player.Update(0.5f, *engine, engine->collisionManager);
-    };
-    for (int frame = 0; frame < 4; ++frame) step(20.0f);
+    Player& player = EnginePlayerBesideTheBox(-34.0f);
+    for (int frame = 0; frame < 4; ++frame) EngineStep(player, 20.0f);
     EXPECT_EQ(player.GetPosition().z, -14.0f) << "stopped before the box";
-    for (int frame = 0; frame < 3; ++frame) step(-10.0f);
+    for (int frame = 0; frame < 3; ++frame) EngineStep(player, -10.0f);
     EXPECT_EQ(player.GetPosition().z, -29.0f) << "walks back";
+}
+
+// A player put into the box's reach and at rest is walked back along the places its updates
+// wrote, to the newest one free of the box: where it stood before it was put there (the box is
+// 25..35, radius 8).
+TEST_F(CollisionManagerTest, APlayerAtRestInsideABoxWalksBackToWhereItLastStoodFree) {
+    world->groups = {GroupOf({PlacedCube(gfx::Vector3(30, 0, 0), 5.0f, true, 1)})};
+    Player player;
+    for (int frame = 0; frame < 5; ++frame) {
+        player.SetVelocity(4.0f, 0.0f, 0.0f);
+        player.Update(0.5f, *engine, &manager);  // nothing registered: the walk is free
+    }
+    ASSERT_EQ(player.GetPosition(), gfx::Vector3(10, 8, 0));
+    player.Update(0.5f, *engine, &manager);  // at rest where it stands: written again
+    player.SetPosition(20.0f, 8.0f, 0.0f);  // placed within reach of the box
+    manager.AddWorldObjects(*world, player.GetPosition(), player.bounds.radius);
+    ASSERT_EQ(manager.GetCellCount(), 1);
+    player.Update(0.5f, *engine, &manager);
+    EXPECT_EQ(player.GetPosition(), gfx::Vector3(10, 8, 0));
+}
+
+// A step longer than the player's diameter: the box (25..35 along x, -5..5 along z) is reached only
+// by the sphere at the step's end, z = -11, which the sphere of radius 8 about the step's middle
+// does not reach; the candidate sphere takes in the whole step, so the box stops the player.
+TEST_F(CollisionManagerTest, AStepLongerThanThePlayersDiameterMeetsTheBoxAtItsEnd) {
+    Player& player = EnginePlayerBesideTheBox(-31.0f);
+    EngineStep(player, 40.0f);
+    EXPECT_EQ(engine->collisionManager->GetCellCount(), 1);
+    EXPECT_EQ(player.GetPosition().z, -31.0f) << "stopped short of the box";
 }
 
 }  // namespace

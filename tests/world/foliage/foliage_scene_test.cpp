@@ -12,6 +12,8 @@
 
 #include "support/log_lines.h"
 #include "support/world_scene.h"
+#include "gameplay/player/Player.h"
+#include "world/collision/CollisionManager.h"
 #include "world/foliage/FloorGrassManager.h"
 #include "world/foliage/Forest.h"
 #include "world/foliage/GrassManager.h"
@@ -172,6 +174,39 @@ TEST_F(FoliageSceneTest, AGameFrameDrawsTheCratesAndTheParticles) {
     for (int i = 0; i < 20; ++i) e.particleSystemManager->Update(0.05f);
     scene->DrawFrame();
     EXPECT_GT(Differing(crate, scene->ReadFrame()), 0);
+}
+
+// Two forests of one tree each: the player walking into the trunk of the colliding forest's tree
+// is stopped, into the other's it walks on; a shot is stopped by the trees of both.
+TEST_F(FoliageSceneTest, CollidingForestsStopThePlayerAndEveryForestStopsShots) {
+    Engine& e = engine();
+    e.foliageLoaded = e.LoadFoliage(Write("FOREST# TRUE NULL NULL 300 tree.x tree_far.x 1 340 506\n"
+                                          "FOREST# FALSE NULL NULL 300 tree.x tree_far.x 1 350 506\n")
+                                        .c_str());
+    ASSERT_TRUE(e.foliageLoaded);
+    ASSERT_EQ(e.forests.size(), 2u);
+    e.collisionManager = new CollisionManager(e);  // the engine deletes both
+    e.player = new Player();
+    Player& player = *e.player;
+    const struct {
+        const char* what;
+        float walked;
+    } cases[] = {{"colliding: stopped", 0.0f}, {"not colliding: walks on", 10.0f}};
+    for (size_t forest = 0; forest < 2; ++forest) {
+        const gfx::Matrix& tree = *e.forests[forest]->GetTreeMatrix(0);
+        // 12 short of the trunk, walking 10 towards it: the sphere (radius 8) reaches past its middle.
+        const float startX = tree._41 - 12.0f;
+        player.SetPosition(startX, tree._42 + 8.0f, tree._43);
+        player.SetVelocity(20.0f, 0.0f, 0.0f);
+        player.Update(0.5f, e, e.collisionManager);
+        EXPECT_FLOAT_EQ(player.GetPosition().x, startX + cases[forest].walked) << cases[forest].what;
+
+        HitEffects effects;
+        EXPECT_TRUE(e.levelShots.HitTree(gfx::Vector3(tree._41, tree._42 + 5.0f, tree._43), 0.5f, effects))
+            << forest;
+        EXPECT_FALSE(e.levelShots.HitTree(gfx::Vector3(tree._41, tree._42 + 5.0f, tree._43 + 40.0f), 0.5f, effects))
+            << forest;
+    }
 }
 
 }  // namespace
