@@ -21,8 +21,10 @@
 #include <cstdlib>
 #include <vector>
 
+#include "bench/foliage/raw_foliage_shaders.h"
 #include "bench/support/side_by_side.h"
 #include "bench/support/raw_gl_program.h"
+#include "bench/support/read_back.h"
 #include "bench/support/saved_gl_state.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
@@ -36,143 +38,6 @@
 namespace {
 
 // ---- the raw side ------------------------------------------------------------------------------
-
-constexpr const char* kTreeVertex = R"(#version 330 core
-layout(location = 0) in vec3 inPosition;
-layout(location = 1) in vec3 inNormal;
-layout(location = 2) in vec2 inTexCoord;
-uniform mat4 matWorldViewProj;
-uniform mat4 matWorld;
-out vec2 uv;
-out vec3 normal;
-out float viewDepth;
-void main() {
-    vec4 position = vec4(inPosition, 1.0);
-    vec4 clip = matWorldViewProj * position;
-    gl_Position = clip;
-    viewDepth = clip.w;
-    normal = (matWorld * vec4(inNormal, 0.0)).xyz;
-    uv = inTexCoord;
-})";
-
-constexpr const char* kTreeFragment = R"(#version 330 core
-uniform float leaf;
-uniform float fogStart;
-uniform float fogEnd;
-uniform vec4 fogColor;
-uniform float Exposure;
-uniform vec4 sunDirection;
-uniform sampler2D Tex0;
-uniform sampler2D Tex1;
-in vec2 uv;
-in vec3 normal;
-in float viewDepth;
-layout(location = 0) out vec4 fragColor;
-void main() {
-    vec4 image = texture(Tex0, uv);
-    if (leaf > 0.5 && image.a < 0.5) discard;
-    vec3 n = dot(normal, normal) > 1e-6 ? normalize(normal) : vec3(0.0, 1.0, 0.0);
-    float facing = dot(n, normalize(sunDirection.xyz));
-    float sun = leaf > 0.5 ? abs(facing) * 0.8 + 0.2 : max(facing, 0.0);
-    vec3 light = vec3(0.38, 0.42, 0.4) + vec3(1.0, 0.96, 0.85) * sun * 0.75;
-    vec3 lightmap = texture(Tex1, uv).rgb;
-    if (dot(lightmap, vec3(1.0)) > 0.003) light *= lightmap * 1.5;
-    vec3 colour = vec3(1.0) - exp(-image.rgb * light * Exposure * 0.5);
-    float keep = clamp((fogEnd - viewDepth) / max(fogEnd - fogStart, 0.001), 0.0, 1.0);
-    fragColor = vec4(mix(fogColor.rgb, colour, keep), 1.0);
-})";
-
-constexpr const char* kGrassVertex = R"(#version 330 core
-layout(location = 0) in vec3 inPosition;
-layout(location = 2) in vec2 inTexCoord;
-uniform mat4 matWorldViewProj;
-uniform mat4 matWorld;
-uniform mat4 texAdjMat;
-uniform vec4 grass[256];
-out vec2 uv;
-out float root;
-out float viewDepth;
-out vec4 shadowCoord;
-void main() {
-    vec4 blade = grass[clamp(int(inPosition.z + 0.5), 0, 255)];
-    vec3 base = vec3(blade.x, blade.y, blade.z);
-    vec3 right = matWorld[0].xyz;
-    vec3 corner = base + right * inPosition.x * blade.w + vec3(0.0, inPosition.y * 2.0 * blade.w, 0.0);
-    vec4 clip = matWorldViewProj * vec4(corner, 1.0);
-    gl_Position = clip;
-    viewDepth = clip.w;
-    uv = inTexCoord;
-    root = clamp(inPosition.y, 0.0, 1.0);
-    shadowCoord = texAdjMat * vec4(base, 1.0);
-})";
-
-constexpr const char* kGrassFragment = R"(#version 330 core
-uniform float fogStart;
-uniform float fogEnd;
-uniform vec4 fogColor;
-uniform float Exposure;
-uniform sampler2D Tex0;
-uniform sampler2D shadowTex;
-in vec2 uv;
-in float root;
-in float viewDepth;
-in vec4 shadowCoord;
-layout(location = 0) out vec4 fragColor;
-float decodeDepth(vec4 t) { return dot(t.rgb, vec3(1.0, 1.0 / 255.0, 1.0 / 65025.0)); }
-void main() {
-    vec4 image = texture(Tex0, uv);
-    if (image.a < 0.5) discard;
-    float shade = 1.0;
-    if (shadowCoord.w > 0.0) {
-        vec2 at = shadowCoord.xy / shadowCoord.w;
-        if (all(greaterThanEqual(at, vec2(0.0))) && all(lessThanEqual(at, vec2(1.0)))) {
-            float caster = decodeDepth(texture(shadowTex, at));
-            if (caster > 0.0 && caster < 0.999) shade = 0.55;
-        }
-    }
-    vec3 colour = image.rgb * mix(0.45, 1.0, root) * shade;
-    colour = vec3(1.0) - exp(-colour * Exposure * 0.5);
-    float keep = clamp((fogEnd - viewDepth) / max(fogEnd - fogStart, 0.001), 0.0, 1.0);
-    fragColor = vec4(mix(fogColor.rgb, colour, keep), 1.0);
-})";
-
-constexpr const char* kFloorVertex = R"(#version 330 core
-layout(location = 0) in vec3 inPosition;
-layout(location = 2) in vec2 inTexCoord;
-uniform mat4 matWorldViewProj;
-uniform float grass[82];
-uniform float vHeight;
-out vec2 uv;
-out float viewDepth;
-void main() {
-    int c = clamp(int(inPosition.x / 16.0 + 0.5), 0, 8);
-    int r = clamp(int(inPosition.z / 16.0 + 0.5), 0, 8);
-    vec3 p = vec3(inPosition.x, grass[r * 9 + c] + vHeight * 2.0, inPosition.z);
-    vec4 clip = matWorldViewProj * vec4(p, 1.0);
-    gl_Position = clip;
-    viewDepth = clip.w;
-    uv = inTexCoord * 4.0;
-})";
-
-constexpr const char* kFloorFragment = R"(#version 330 core
-uniform float vHeight;
-uniform float fogStart;
-uniform float fogEnd;
-uniform vec4 fogColor;
-uniform float Exposure;
-uniform sampler2D Tex0;
-in vec2 uv;
-in float viewDepth;
-layout(location = 0) out vec4 fragColor;
-void main() {
-    vec4 image = texture(Tex0, uv);
-    float tuft = fract(sin(dot(floor(uv * 32.0), vec2(12.9898, 78.233))) * 43758.5453);
-    if (vHeight > 0.0 && (image.a < 0.5 || tuft < vHeight)) discard;
-    vec3 colour = image.rgb * mix(0.5, 1.1, vHeight);
-    colour = vec3(1.0) - exp(-colour * Exposure * 0.5);
-    float keep = clamp((fogEnd - viewDepth) / max(fogEnd - fogStart, 0.001), 0.0, 1.0);
-    fragColor = vec4(mix(fogColor.rgb, colour, keep), 1.0);
-})";
 
 // A program of the raw side and where its uniforms are.
 struct RawProgram {
@@ -486,9 +351,9 @@ Raw MakeRaw(Engine& engine) {
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previousArray);
     glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &previousBuffer);
     Raw raw;
-    raw.tree = RawProgram(kTreeVertex, kTreeFragment);
-    raw.grass = RawProgram(kGrassVertex, kGrassFragment);
-    raw.floor = RawProgram(kFloorVertex, kFloorFragment);
+    raw.tree = RawProgram(bench::kTreeVertex, bench::kTreeFragment);
+    raw.grass = RawProgram(bench::kGrassVertex, bench::kGrassFragment);
+    raw.floor = RawProgram(bench::kFloorVertex, bench::kFloorFragment);
     raw.linearWrap = Sampler(GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_REPEAT);
     raw.linearClamp = Sampler(GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE);
     raw.pointClamp = Sampler(GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE);
@@ -524,18 +389,6 @@ struct Counted {
     uint64_t draws = 0;
     GLuint fragments = 0;
 };
-
-std::vector<uint8_t> Picture(int width, int height) {
-    std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-    return pixels;
-}
-
-int LargestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    int largest = 0;
-    for (size_t i = 0; i < a.size(); ++i) largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
-    return largest;
-}
 
 }  // namespace
 
@@ -599,9 +452,9 @@ int main(int argc, char** argv) {
             return counted;
         };
         const Counted ours = frame(true);
-        const std::vector<uint8_t> ourPicture = Picture(kWidth, kHeight);
+        const std::vector<uint8_t> ourPicture = bench::ReadPicture(kWidth, kHeight);
         const Counted peer = frame(false);
-        const int difference = LargestDifference(ourPicture, Picture(kWidth, kHeight));
+        const int difference = bench::LargestDifference(ourPicture, bench::ReadPicture(kWidth, kHeight));
         const bool same = ours.draws == plan.draws && ours.fragments == peer.fragments && difference <= 1;
         allEqual = allEqual && same;
         std::printf("  %s: draws %llu, design's count %llu, raw %llu; fragments %u, raw %u; pictures differ by at"
@@ -610,15 +463,9 @@ int main(int argc, char** argv) {
                     static_cast<unsigned long long>(plan.draws), static_cast<unsigned long long>(peer.draws),
                     ours.fragments, peer.fragments, difference, same ? "the same" : "DIFFER");
         bench::Samples oursWall, peerWall, oursCpu, peerCpu;
-        const auto timed = [&](bool side, bench::Samples* cpu) {
-            const double cpuBefore = bench::ProcessCpuSeconds();
-            const double wall = bench::Seconds([&] { frame(side); });
-            cpu->values.push_back(bench::ProcessCpuSeconds() - cpuBefore);
-            return wall;
-        };
         bench::Interleave(
-            rounds, [&] { return timed(true, &oursCpu); }, [&] { return timed(false, &peerCpu); }, &oursWall,
-            &peerWall);
+            rounds, [&] { return bench::SecondsAndCpu([&] { frame(true); }, &oursCpu); },
+            [&] { return bench::SecondsAndCpu([&] { frame(false); }, &peerCpu); }, &oursWall, &peerWall);
         bench::Report("frame, wall clock", "ms", 1e3, oursWall, peerWall);
         bench::Report("frame, CPU of all threads", "ms", 1e3, oursCpu, peerCpu);
     }

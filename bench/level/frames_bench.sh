@@ -8,7 +8,8 @@
 # frames between: start-up, the level's load and shutdown are in both runs and cancel out. Both
 # sides are whole processes on the same X display, pinned to the same cores when CPUS is given;
 # each round runs the four processes, the sides' order alternating and the long and short runs'
-# order alternating, and the per-round figures are quoted as median and minimum with their ratios.
+# order alternating, and the per-round figures, by the wall clock and in CPU time of all threads
+# (steadier on a busy machine), are quoted as median and minimum with their ratios.
 # usage: frames_bench.sh PROGRAM_FOLDER [ROUNDS] [CPUS]   (needs DISPLAY, e.g. Xvfb's, and apitrace)
 set -euo pipefail
 
@@ -60,29 +61,33 @@ SCRIPT
 make_program short "$short"
 make_program long "$long"
 
-seconds() { local start end; start=$(date +%s.%N); "$@"; end=$(date +%s.%N); awk -v a="$start" -v b="$end" 'BEGIN {print b - a}'; }
+# Seconds of the command, by the wall clock and in CPU time (user and system, all threads).
+seconds() { local TIMEFORMAT='%3R %3U %3S'; { time "$@"; } 2>&1 | awk '{print $1, $2 + $3}'; }
 run_program() { (cd "$work/$1" && "${pin[@]}" ./ostrel W2 >/dev/null 2>&1); }
 run_replay() { "${pin[@]}" glretrace --benchmark "$work/$1.trace" >/dev/null 2>&1; }
 # Milliseconds a frame between the short run's end and the long run's: long and short seconds.
 per_frame() { awk -v l="$1" -v s="$2" -v n=$((long - short)) 'BEGIN {print (l - s) / n * 1000}'; }
+read_took() { read -r "took[$1$2]" "cpu[$1$2]" <<< "$3"; }
 
-ours=() peer=() ours_long=() peer_long=()
+ours=() peer=() ours_cpu=() peer_cpu=() ours_long=() peer_long=()
 for ((round = 0; round < rounds; ++round)); do
   order=(long short)
   ((round / 2 % 2)) && order=(short long)
   sides=(ours peer)
   ((round % 2)) && sides=(peer ours)
-  declare -A took=()
+  declare -A took=() cpu=()
   for side in "${sides[@]}"; do
     for run in "${order[@]}"; do
-      if [ "$side" = ours ]; then took[$side$run]=$(seconds run_program "$run")
-      else took[$side$run]=$(seconds run_replay "$run"); fi
+      if [ "$side" = ours ]; then read_took "$side" "$run" "$(seconds run_program "$run")"
+      else read_took "$side" "$run" "$(seconds run_replay "$run")"; fi
     done
   done
   ours+=("$(per_frame "${took[ourslong]}" "${took[oursshort]}")")
   peer+=("$(per_frame "${took[peerlong]}" "${took[peershort]}")")
+  ours_cpu+=("$(per_frame "${cpu[ourslong]}" "${cpu[oursshort]}")")
+  peer_cpu+=("$(per_frame "${cpu[peerlong]}" "${cpu[peershort]}")")
   ours_long+=("${took[ourslong]}") peer_long+=("${took[peerlong]}")
-  unset took
+  unset took cpu
 done
 median() { printf '%s\n' "$@" | sort -g | awk '{v[NR] = $1} END {print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2}'; }
 minimum() { printf '%s\n' "$@" | sort -g | head -1; }
@@ -96,5 +101,6 @@ report() {
     "$(awk -v a="$an" -v b="$bn" 'BEGIN {print a / b}')" "$n"
 }
 report "steady frame ($short to $long)" ms "${ours[@]}" "${peer[@]}"
+report "  its CPU time, all threads" ms "${ours_cpu[@]}" "${peer_cpu[@]}"
 report "whole run to frame $long" s "${ours_long[@]}" "${peer_long[@]}"
 echo "cpus: ${cpus:-all}; load: $(uptime)"

@@ -20,6 +20,7 @@
 
 #include "bench/particles/particle_scene.h"
 #include "bench/support/raw_gl_program.h"
+#include "bench/support/read_back.h"
 #include "bench/support/saved_gl_state.h"
 #include "bench/support/side_by_side.h"
 
@@ -241,22 +242,12 @@ public:
         return counted;
     }
 
-    std::vector<uint8_t> Picture() {
-        std::vector<uint8_t> pixels(size_t(bench::kParticleTargetSide) * bench::kParticleTargetSide * 4);
-        glReadPixels(0, 0, bench::kParticleTargetSide, bench::kParticleTargetSide, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
-        return pixels;
-    }
+    std::vector<uint8_t> Picture() { return bench::ReadPicture(bench::kParticleTargetSide, bench::kParticleTargetSide); }
 
 private:
     RawParticles raw_;
     GLuint query_ = 0;
 };
-
-int LargestDifference(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
-    int largest = 0;
-    for (size_t i = 0; i < a.size(); ++i) largest = std::max(largest, std::abs(int(a[i]) - int(b[i])));
-    return largest;
-}
 
 // The two sides on one load: the same draws, fragments and picture, then the timed rounds.
 bool Compare(Bench& scene, Bench::Definition definition, const char* name, int rounds) {
@@ -264,20 +255,15 @@ bool Compare(Bench& scene, Bench::Definition definition, const char* name, int r
     const Counted ours = scene.Frame(true);
     const std::vector<uint8_t> ourPicture = scene.Picture();
     const Counted peer = scene.Frame(false);
-    const int difference = LargestDifference(ourPicture, scene.Picture());
+    const int difference = bench::LargestDifference(ourPicture, scene.Picture());
     const bool same = ours.draws == peer.draws && ours.fragments == peer.fragments && difference <= 1;
     std::printf("%s: draws %llu, raw %llu; fragments %u, raw %u; pictures differ by at most %d (%s)\n", name,
                 static_cast<unsigned long long>(ours.draws), static_cast<unsigned long long>(peer.draws),
                 ours.fragments, peer.fragments, difference, same ? "the same" : "DIFFER");
     bench::Samples oursWall, peerWall, oursCpu, peerCpu;
-    const auto frame = [&](bool side, bench::Samples* cpu) {
-        const double cpuBefore = bench::ProcessCpuSeconds();
-        const double wall = bench::Seconds([&] { scene.Frame(side); });
-        cpu->values.push_back(bench::ProcessCpuSeconds() - cpuBefore);
-        return wall;
-    };
     bench::Interleave(
-        rounds, [&] { return frame(true, &oursCpu); }, [&] { return frame(false, &peerCpu); }, &oursWall, &peerWall);
+        rounds, [&] { return bench::SecondsAndCpu([&] { scene.Frame(true); }, &oursCpu); },
+        [&] { return bench::SecondsAndCpu([&] { scene.Frame(false); }, &peerCpu); }, &oursWall, &peerWall);
     const double perDraw = 1e6 / static_cast<double>(std::max<uint64_t>(ours.draws, 1));
     bench::Report("frame, wall clock", "ms", 1e3, oursWall, peerWall);
     bench::Report("per draw, wall clock", "us", perDraw, oursWall, peerWall);

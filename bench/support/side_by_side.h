@@ -39,6 +39,14 @@ struct Samples {
     double Min() const { return *std::min_element(values.begin(), values.end()); }
 };
 
+// The wall-clock seconds of run; its CPU seconds (all threads) go to cpu.
+inline double SecondsAndCpu(const std::function<void()>& run, Samples* cpu) {
+    const double cpuBefore = ProcessCpuSeconds();
+    const double wall = Seconds(run);
+    cpu->values.push_back(ProcessCpuSeconds() - cpuBefore);
+    return wall;
+}
+
 // Runs a and b in turn for rounds rounds, b first in every other round.
 inline void Interleave(int rounds, const std::function<double()>& a, const std::function<double()>& b,
                        Samples* as, Samples* bs) {
