@@ -416,8 +416,10 @@ HRESULT Effect::SetValue(D3DXHANDLE parameter, const void* data, UINT bytes) {
     const size_t components = static_cast<size_t>(p->components);
     const size_t count = std::min<size_t>(bytes / 4, components * p->ElementCount());
     const auto* words = static_cast<const BYTE*>(data);
-    for (size_t k = 0; k < count; ++k)
-        std::memcpy(&p->words[(k / components) * static_cast<size_t>(p->stride) + k % components], words + k * 4, 4);
+    for (size_t k = 0; k < count; ++k) {
+        const size_t word = (k / components) * static_cast<size_t>(p->stride) + k % components;
+        std::memcpy(&p->words[word], words + k * 4, 4);
+    }
     if (count) Changed(p);
     return D3D_OK;
 }

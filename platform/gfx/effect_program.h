@@ -3,7 +3,8 @@
 // the parameters that changed at each draw.
 //
 // Parameters become uniforms of the same name; arrays live in a std140 uniform block each, read
-// from a slice of the effect's uniform ring (one slice per value, shared by all passes). Matrices are sent as the engine stores them
+// from a slice of the effect's uniform ring (one slice per value, shared by all passes) and
+// declared only in the stages that name them. Matrices are sent as the engine stores them
 // (row-major rows), which GLSL reads as the transpose, so `matWorldViewProj * vec4(p, 1.0)` is
 // the engine's p x world x view x projection.
 #pragma once
@@ -59,7 +60,8 @@ GLuint CompileStage(GLenum stage, const std::string& text, std::string* log);
 class PassProgram : public DrawProgram {
 public:
     // The parameters and the ring their arrays are written to belong to the effect.
-    PassProgram(std::vector<ParameterValue>* parameters, UniformRing* ring) : parameters_(parameters), ring_(ring) {}
+    PassProgram(std::vector<ParameterValue>* parameters, UniformRing* ring)
+        : parameters_(parameters), ring_(ring) {}
     ~PassProgram() override;
     PassProgram(const PassProgram&) = delete;
     PassProgram& operator=(const PassProgram&) = delete;

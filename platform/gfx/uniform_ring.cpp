@@ -25,8 +25,8 @@ GLintptr UniformRing::Write(const void* data, GLsizeiptr bytes) {
     const GLintptr offset = next_;
     next_ += slice;
     // The slice is one no queued draw reads, so the write need not wait for them.
-    void* target = glMapBufferRange(GL_UNIFORM_BUFFER, offset, bytes,
-                                    GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT);
+    constexpr GLbitfield kAccess = GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT | GL_MAP_UNSYNCHRONIZED_BIT;
+    void* target = glMapBufferRange(GL_UNIFORM_BUFFER, offset, bytes, kAccess);
     if (target) {
         std::memcpy(target, data, static_cast<size_t>(bytes));
         if (glUnmapBuffer(GL_UNIFORM_BUFFER)) return offset;

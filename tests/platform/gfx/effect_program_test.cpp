@@ -1,6 +1,7 @@
 // The GLSL text of an effect's stages: which array blocks each stage declares.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
