@@ -134,9 +134,17 @@ RawMesh UploadModel(Model& model) {
     for (const gfx::VertexElement& e : declaration) {
         if (e.Stream == 0xFF) break;
         if (e.Stream != 0 || e.UsageIndex != 0) continue;
-        if (e.Usage == gfx::D3DDECLUSAGE_POSITION && e.Type == gfx::D3DDECLTYPE_FLOAT3) at.position = e.Offset, found |= 1;
-        if (e.Usage == gfx::D3DDECLUSAGE_NORMAL && e.Type == gfx::D3DDECLTYPE_FLOAT3) at.normal = e.Offset, found |= 2;
-        if (e.Usage == gfx::D3DDECLUSAGE_TEXCOORD && e.Type == gfx::D3DDECLTYPE_FLOAT2) at.uv = e.Offset, found |= 4;
+        const bool float3 = e.Type == gfx::D3DDECLTYPE_FLOAT3, float2 = e.Type == gfx::D3DDECLTYPE_FLOAT2;
+        if (e.Usage == gfx::D3DDECLUSAGE_POSITION && float3) {
+            at.position = e.Offset;
+            found |= 1;
+        } else if (e.Usage == gfx::D3DDECLUSAGE_NORMAL && float3) {
+            at.normal = e.Offset;
+            found |= 2;
+        } else if (e.Usage == gfx::D3DDECLUSAGE_TEXCOORD && float2) {
+            at.uv = e.Offset;
+            found |= 4;
+        }
     }
     if (found != 7) {
         std::fprintf(stderr, "a forest model's vertices lack a position, normal or uv\n");
