@@ -3,26 +3,29 @@
 //          (per forest in view, per tree in view, a draw per material of the model its distance
 //          picks; a draw per grass patch in view; 11, 2 or 0 per floor-grass patch in view), which
 //          must be equal;
-//   time   the frame until glFinish against raw OpenGL drawing the same meshes: the same vertex
-//          and index data in buffers of its own, the same draws with the same constants (world-
-//          view-projection, the blade array, the heights and layer), three small programs of the
-//          same shape as the effects, one texture. Both count the fragments they wrote with an
-//          occlusion query. Rounds interleave, the order alternating;
-//          median and minimum are quoted with their ratios.
-// Run headless: SDL_VIDEODRIVER=offscreen bench_foliage
+//   time   the frame until glFinish against a raw OpenGL program making the same draws: the same
+//          vertex and index data in buffers of its own, the vertex and fragment code of the three
+//          effects written as plain GLSL (the same texture fetches, alpha discards, lighting,
+//          tone mapping and fog), the same textures with the same filtering, the same constants
+//          set by glUniform* (per frame what is the same for every draw, per draw the rest), the
+//          same depth states. Both count the fragments they wrote with an occlusion query, which
+//          must be equal, and the two pictures are compared once before the rounds. Rounds
+//          interleave, the order alternating; the wall clock and the CPU time of all threads are
+//          each quoted as median and minimum with their ratios.
+// usage: bench_foliage [ROUNDS]   (in its program folder; headless: SDL_VIDEODRIVER=offscreen)
 #include <epoxy/gl.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
-#include <functional>
-#include <string>
+#include <cstdlib>
 #include <vector>
 
+#include "bench/foliage/raw_foliage_shaders.h"
 #include "bench/support/side_by_side.h"
 #include "bench/support/raw_gl_program.h"
+#include "bench/support/read_back.h"
+#include "bench/support/saved_gl_state.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
 #include "support/world_scene.h"
@@ -30,62 +33,37 @@
 #include "world/foliage/Forest.h"
 #include "world/foliage/GrassManager.h"
 #include "world/models/Model.h"
+#include "world/textures/TextureLoader.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Timed to the end of the GPU's work.
-double FinishedSeconds(const std::function<void()>& run) {
-    const auto start = Clock::now();
-    run();
-    glFinish();
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
 // ---- the raw side ------------------------------------------------------------------------------
 
-constexpr const char* kTreeVertex = R"(#version 330 core
-layout(location = 0) in vec3 inPosition;
-layout(location = 2) in vec2 inTexCoord;
-uniform mat4 worldViewProj;
-out vec2 uv;
-void main() { gl_Position = worldViewProj * vec4(inPosition, 1.0); uv = inTexCoord; })";
+// A program of the raw side and where its uniforms are.
+struct RawProgram {
+    enum Uniform {
+        kWorldViewProj, kWorld, kTextureAdjust, kGrass, kHeight, kLeaf, kFogStart, kFogEnd, kFogColour, kExposure,
+        kSun, kTex0, kTex1, kShadow, kUniformCount
+    };
+    static constexpr const char* kNames[kUniformCount] = {
+        "matWorldViewProj", "matWorld", "texAdjMat", "grass", "vHeight", "leaf", "fogStart", "fogEnd", "fogColor",
+        "Exposure", "sunDirection", "Tex0", "Tex1", "shadowTex"};
 
-constexpr const char* kGrassVertex = R"(#version 330 core
-layout(location = 0) in vec3 inPosition;
-layout(location = 2) in vec2 inTexCoord;
-uniform mat4 worldViewProj;
-uniform vec4 grass[256];
-out vec2 uv;
-void main() {
-    vec4 blade = grass[clamp(int(inPosition.z + 0.5), 0, 255)];
-    vec3 corner = blade.xyz + vec3(inPosition.x * blade.w, (inPosition.y + 1.0) * blade.w, 0.0);
-    gl_Position = worldViewProj * vec4(corner, 1.0);
-    uv = inTexCoord;
-})";
+    RawProgram() = default;
+    RawProgram(const char* vertex, const char* fragment) : name(bench::LinkRawProgram(vertex, fragment)) {
+        for (int i = 0; i < kUniformCount; ++i) at[i] = glGetUniformLocation(name, kNames[i]);
+        GLint previous = 0;
+        glGetIntegerv(GL_CURRENT_PROGRAM, &previous);
+        glUseProgram(name);
+        glUniform1i(at[kTex0], 0);
+        glUniform1i(at[kTex1], 1);
+        glUniform1i(at[kShadow], 1);
+        glUseProgram(static_cast<GLuint>(previous));
+    }
 
-constexpr const char* kFloorVertex = R"(#version 330 core
-layout(location = 0) in vec3 inPosition;
-layout(location = 2) in vec2 inTexCoord;
-uniform mat4 worldViewProj;
-uniform float grass[82];
-uniform float vHeight;
-out vec2 uv;
-void main() {
-    int c = clamp(int(inPosition.x / 16.0 + 0.5), 0, 8);
-    int r = clamp(int(inPosition.z / 16.0 + 0.5), 0, 8);
-    gl_Position = worldViewProj * vec4(inPosition.x, grass[r * 9 + c] + vHeight * 2.0, inPosition.z, 1.0);
-    uv = inTexCoord * 4.0;
-})";
-
-constexpr const char* kFragment = R"(#version 330 core
-in vec2 uv;
-uniform sampler2D image;
-layout(location = 0) out vec4 fragColor;
-void main() { vec4 c = texture(image, uv); if (c.a < 0.5) discard; fragColor = vec4(c.rgb, 1.0); })";
-
-GLuint Program(const char* vertex) { return bench::LinkRawProgram(vertex, kFragment); }
+    GLuint name = 0;
+    GLint at[kUniformCount] = {};
+};
 
 // Vertex and index data of one mesh in GL buffers: position, normal, uv at the mesh's stride.
 struct RawMesh {
@@ -94,18 +72,23 @@ struct RawMesh {
     GLsizei indexSize = 2;
 };
 
-RawMesh Upload(const void* vertexBytes, size_t vertexSize, GLsizei stride, const void* indexBytes, size_t indexSize,
-               bool wideIndices) {
+// Where a vertex holds its position, normal and uv (3, 3 and 2 floats).
+struct Offsets {
+    uintptr_t position = 0, normal = 12, uv = 24;
+};
+
+RawMesh Upload(const void* vertexBytes, size_t vertexSize, GLsizei stride, Offsets at, const void* indexBytes,
+               size_t indexSize, bool wideIndices) {
     RawMesh mesh;
     glGenVertexArrays(1, &mesh.array);
     glBindVertexArray(mesh.array);
     glGenBuffers(1, &mesh.vertices);
     glBindBuffer(GL_ARRAY_BUFFER, mesh.vertices);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexSize), vertexBytes, GL_STATIC_DRAW);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, nullptr);
-    glEnableVertexAttribArray(0);
-    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(24));
-    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(at.position));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(at.normal));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<const void*>(at.uv));
+    for (const GLuint location : {0u, 1u, 2u}) glEnableVertexAttribArray(location);
     glGenBuffers(1, &mesh.indices);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indices);
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indexSize), indexBytes, GL_STATIC_DRAW);
@@ -115,22 +98,26 @@ RawMesh Upload(const void* vertexBytes, size_t vertexSize, GLsizei stride, const
     return mesh;
 }
 
-// One draw of the raw side: which mesh and program, its constants, its index range.
+// One draw of the raw side: which mesh and program, its constants and textures, its index range.
 struct RawDraw {
-    const RawMesh* mesh;
-    GLuint program;
-    gfx::Matrix worldViewProj;
+    const RawMesh* mesh = nullptr;
+    const RawProgram* program = nullptr;
+    gfx::Matrix worldViewProj{};
+    gfx::Matrix world{};  // trees: the tree's matrix
+    GLuint image = 0;
+    GLuint lightmap = 0;  // trees: 0 keeps the lightmap of the draw before, as the effect does
+    float leaf = 0.0f;
     const gfx::Vector4* blades = nullptr;
     int bladeCount = 0;
     const float* heights = nullptr;
     float layer = 0.0f;
     GLsizei count = 0;
     GLsizei first = 0;
-    GLint baseVertex = 0;
 };
 
 struct Raw {
-    GLuint tree = 0, grass = 0, floor = 0, texture = 0;
+    RawProgram tree, grass, floor;
+    GLuint linearWrap = 0, linearClamp = 0, pointClamp = 0;  // the effects' sampler states
     std::vector<RawMesh> models;  // by the level's model index
     RawMesh quads, grid;
 };
@@ -140,18 +127,43 @@ RawMesh UploadModel(Model& model) {
     gfx::BaseMesh* mesh = model.progressiveMesh ? static_cast<gfx::BaseMesh*>(model.progressiveMesh)
                                                 : static_cast<gfx::BaseMesh*>(model.mesh);
     if (model.progressiveMesh) model.progressiveMesh->SetNumVertices(model.progressiveMesh->GetMaxVertices());
+    gfx::VertexElement declaration[gfx::MAX_FVF_DECL_SIZE];
+    mesh->GetDeclaration(declaration);
+    Offsets at;
+    int found = 0;
+    for (const gfx::VertexElement& e : declaration) {
+        if (e.Stream == 0xFF) break;
+        if (e.Stream != 0 || e.UsageIndex != 0) continue;
+        const bool float3 = e.Type == gfx::D3DDECLTYPE_FLOAT3, float2 = e.Type == gfx::D3DDECLTYPE_FLOAT2;
+        if (e.Usage == gfx::D3DDECLUSAGE_POSITION && float3) {
+            at.position = e.Offset;
+            found |= 1;
+        } else if (e.Usage == gfx::D3DDECLUSAGE_NORMAL && float3) {
+            at.normal = e.Offset;
+            found |= 2;
+        } else if (e.Usage == gfx::D3DDECLUSAGE_TEXCOORD && float2) {
+            at.uv = e.Offset;
+            found |= 4;
+        }
+    }
+    if (found != 7) {
+        std::fprintf(stderr, "a forest model's vertices lack a position, normal or uv\n");
+        std::exit(1);
+    }
     void* vertices = nullptr;
     void* indices = nullptr;
     const bool wide = (mesh->GetOptions() & gfx::D3DXMESH_32BIT) != 0;
     mesh->LockVertexBuffer(0, &vertices);
     mesh->LockIndexBuffer(0, &indices);
     const RawMesh raw = Upload(vertices, size_t(mesh->GetNumVertices()) * mesh->GetNumBytesPerVertex(),
-                               static_cast<GLsizei>(mesh->GetNumBytesPerVertex()), indices,
+                               static_cast<GLsizei>(mesh->GetNumBytesPerVertex()), at, indices,
                                size_t(mesh->GetNumFaces()) * 3 * (wide ? 4 : 2), wide);
     mesh->UnlockVertexBuffer();
     mesh->UnlockIndexBuffer();
     return raw;
 }
+
+GLuint NameOf(gfx::BaseTexture* texture) { return texture ? texture->GlName() : 0; }
 
 // ---- the design's count and the same draws for the raw side ------------------------------------
 
@@ -167,8 +179,9 @@ gfx::Matrix WorldViewProj(const gfx::Matrix& world, const EffectInputs& in) {
     return b;
 }
 
-Expected Plan(Engine& engine, Raw& raw) {
-    Expected plan;
+constexpr DWORD kLeafMaterial = 1;
+
+void PlanForests(Engine& engine, const Raw& raw, Expected* plan) {
     const EffectInputs& in = engine.effectInputs;
     const gfx::Vector3 eye = engine.camera->GetEyePosition();
     for (const auto& forest : engine.forests) {
@@ -192,13 +205,33 @@ Expected Plan(Engine& engine, Raw& raw) {
             mesh->GetAttributeTable(nullptr, &ranges);
             std::vector<gfx::AttributeRange> table(ranges);
             mesh->GetAttributeTable(table.data(), &ranges);
-            plan.draws += model.materialCount;
-            for (const gfx::AttributeRange& range : table)
-                plan.raw.push_back({&raw.models[static_cast<size_t>(index)], raw.tree, WorldViewProj(m, in), nullptr, 0,
-                                    nullptr, 0.0f, static_cast<GLsizei>(range.FaceCount * 3),
-                                    static_cast<GLsizei>(range.FaceStart * 3), 0});
+            plan->draws += model.materialCount;
+            for (DWORD material = 0; material < model.materialCount; ++material) {
+                RawDraw draw;
+                draw.mesh = &raw.models[static_cast<size_t>(index)];
+                draw.program = &raw.tree;
+                draw.worldViewProj = WorldViewProj(m, in);
+                draw.world = m;
+                draw.leaf = material == kLeafMaterial ? 1.0f : 0.0f;
+                draw.image = NameOf(LoadedImage(engine, model.textureIndices ? model.textureIndices[material] : -1));
+                if (model.hasLightmap && model.lightmapIndices)
+                    draw.lightmap = NameOf(LoadedImage(engine, model.lightmapIndices[material]));
+                for (const gfx::AttributeRange& range : table) {
+                    if (range.AttribId != material) continue;
+                    draw.count = static_cast<GLsizei>(range.FaceCount * 3);
+                    draw.first = static_cast<GLsizei>(range.FaceStart * 3);
+                    plan->raw.push_back(draw);
+                }
+            }
         }
     }
+}
+
+Expected Plan(Engine& engine, const Raw& raw) {
+    Expected plan;
+    PlanForests(engine, raw, &plan);
+    const EffectInputs& in = engine.effectInputs;
+    const gfx::Vector3 eye = engine.camera->GetEyePosition();
     GrassManager& grass = *engine.grassManager;
     for (int i = 0; i < grass.GetPatchCount(); ++i) {
         const GrassPatch& patch = *grass.GetPatch(i);
@@ -207,8 +240,15 @@ Expected Plan(Engine& engine, Raw& raw) {
         ++plan.draws;
         gfx::Matrix place;
         gfx::MatrixTranslation(&place, patch.centre.x, 0, patch.centre.z);
-        plan.raw.push_back({&raw.quads, raw.grass, WorldViewProj(place, in), patch.blades, patch.bladeCount, nullptr,
-                            0.0f, patch.bladeCount * 6, 0, 0});
+        RawDraw draw;
+        draw.mesh = &raw.quads;
+        draw.program = &raw.grass;
+        draw.worldViewProj = WorldViewProj(place, in);
+        draw.image = NameOf(LoadedImage(engine, patch.texture));
+        draw.blades = patch.blades;
+        draw.bladeCount = patch.bladeCount;
+        draw.count = patch.bladeCount * 6;
+        plan.raw.push_back(draw);
     }
     FloorGrassManager& floor = *engine.floorGrassManager;
     for (int i = 0; i < floor.GetPatchCount(); ++i) {
@@ -218,63 +258,113 @@ Expected Plan(Engine& engine, Raw& raw) {
         const gfx::Vector3 offset = middle - eye;
         const int layers = FloorGrassManager::LayersAt(gfx::Vec3LengthSq(&offset), patch.distance, engine.camera->farPlane);
         plan.draws += static_cast<uint64_t>(layers);
-        for (int k = 0; k < layers; ++k)
-            plan.raw.push_back({&raw.grid, raw.floor, WorldViewProj(patch.world, in), nullptr, 0, patch.heights,
-                                0.1f * static_cast<float>(k), 384, 0, 0});
+        for (int k = 0; k < layers; ++k) {
+            RawDraw draw;
+            draw.mesh = &raw.grid;
+            draw.program = &raw.floor;
+            draw.worldViewProj = WorldViewProj(patch.world, in);
+            draw.image = NameOf(LoadedImage(engine, patch.texture));
+            draw.heights = patch.heights;
+            draw.layer = 0.1f * static_cast<float>(k);
+            draw.count = 384;
+            plan.raw.push_back(draw);
+        }
     }
     return plan;
 }
 
-void DrawRaw(const Raw& raw, const std::vector<RawDraw>& draws) {
-    GLint previousProgram = 0, previousArray = 0, previousTexture = 0, previousUnit = 0;
-    glGetIntegerv(GL_CURRENT_PROGRAM, &previousProgram);
-    glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previousArray);
-    glGetIntegerv(GL_ACTIVE_TEXTURE, &previousUnit);
+// What is the same for every draw of a program in a frame: the fog, the exposure, the sun, the
+// camera's own world matrix and the shadow projection.
+void SetFrameConstants(const RawProgram& program, const Raw& raw, const EffectInputs& in) {
+    const GLint* at = program.at;
+    glUniform1f(at[RawProgram::kFogStart], in.fogStart);
+    glUniform1f(at[RawProgram::kFogEnd], in.fogEnd);
+    glUniform4fv(at[RawProgram::kFogColour], 1, in.fogColour);
+    glActiveTexture(GL_TEXTURE1);
+    if (&program == &raw.tree) {
+        glUniform1f(at[RawProgram::kExposure], 3.0f);  // treeEffect.fx's own values: the engine sets neither
+        glUniform4f(at[RawProgram::kSun], 0.3f, 0.9f, 0.3f, 0.0f);
+        glBindSampler(0, raw.linearWrap);
+        glBindSampler(1, raw.linearWrap);
+    } else if (&program == &raw.grass) {
+        glUniform1f(at[RawProgram::kExposure], in.exposure);
+        gfx::Matrix cameraWorld, lightSpace, adjusted;
+        gfx::MatrixInverse(&cameraWorld, nullptr, &in.view);
+        glUniformMatrix4fv(at[RawProgram::kWorld], 1, GL_FALSE, &cameraWorld._11);
+        gfx::MatrixMultiply(&lightSpace, &in.lightView, &in.projection);
+        gfx::MatrixMultiply(&adjusted, &lightSpace, &in.textureAdjust);
+        glUniformMatrix4fv(at[RawProgram::kTextureAdjust], 1, GL_FALSE, &adjusted._11);
+        glBindTexture(GL_TEXTURE_2D, NameOf(in.projectedTexture));
+        glBindSampler(0, raw.linearClamp);
+        glBindSampler(1, raw.pointClamp);
+    } else {
+        glUniform1f(at[RawProgram::kExposure], in.exposure);
+        glBindSampler(0, raw.linearWrap);
+    }
     glActiveTexture(GL_TEXTURE0);
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
-    glBindTexture(GL_TEXTURE_2D, raw.texture);
-    GLuint program = 0;
+}
+
+void DrawRaw(const Raw& raw, const std::vector<RawDraw>& draws, const EffectInputs& in) {
+    bench::SavedGlState saved;
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    const RawProgram* program = nullptr;
     for (const RawDraw& draw : draws) {
         if (draw.program != program) {
             program = draw.program;
-            glUseProgram(program);
-            glUniform1i(glGetUniformLocation(program, "image"), 0);
+            glUseProgram(program->name);
+            SetFrameConstants(*program, raw, in);
         }
+        const GLint* at = program->at;
         glBindVertexArray(draw.mesh->array);
+        glBindTexture(GL_TEXTURE_2D, draw.image);
         // The engine's matrices are row vectors: handed over as they are, GL reads their transpose.
-        glUniformMatrix4fv(glGetUniformLocation(program, "worldViewProj"), 1, GL_FALSE, &draw.worldViewProj._11);
-        if (draw.blades)
-            glUniform4fv(glGetUniformLocation(program, "grass"), draw.bladeCount, &draw.blades[0].x);
-        if (draw.heights) {
-            glUniform1fv(glGetUniformLocation(program, "grass"), kFloorGrassFloats, draw.heights);
-            glUniform1f(glGetUniformLocation(program, "vHeight"), draw.layer);
+        glUniformMatrix4fv(at[RawProgram::kWorldViewProj], 1, GL_FALSE, &draw.worldViewProj._11);
+        if (program == &raw.tree) {
+            glUniformMatrix4fv(at[RawProgram::kWorld], 1, GL_FALSE, &draw.world._11);
+            glUniform1f(at[RawProgram::kLeaf], draw.leaf);
+            if (draw.lightmap) {
+                glActiveTexture(GL_TEXTURE1);
+                glBindTexture(GL_TEXTURE_2D, draw.lightmap);
+                glActiveTexture(GL_TEXTURE0);
+            }
         }
-        glDrawElementsBaseVertex(GL_TRIANGLES, draw.count, draw.mesh->indexType,
-                                 reinterpret_cast<const void*>(static_cast<uintptr_t>(draw.first) *
-                                                               static_cast<uintptr_t>(draw.mesh->indexSize)),
-                                 draw.baseVertex);
+        if (draw.blades) glUniform4fv(at[RawProgram::kGrass], draw.bladeCount, &draw.blades[0].x);
+        if (draw.heights) {
+            glUniform1fv(at[RawProgram::kGrass], kFloorGrassFloats, draw.heights);
+            glUniform1f(at[RawProgram::kHeight], draw.layer);
+        }
+        glDrawElements(GL_TRIANGLES, draw.count, draw.mesh->indexType,
+                       reinterpret_cast<const void*>(static_cast<uintptr_t>(draw.first) *
+                                                     static_cast<uintptr_t>(draw.mesh->indexSize)));
     }
-    glUseProgram(static_cast<GLuint>(previousProgram));
-    glBindVertexArray(static_cast<GLuint>(previousArray));
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
-    glActiveTexture(static_cast<GLenum>(previousUnit));
+}
+
+GLuint Sampler(GLint minFilter, GLint magFilter, GLint wrap) {
+    GLuint sampler = 0;
+    glGenSamplers(1, &sampler);
+    glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, minFilter);
+    glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, magFilter);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_S, wrap);
+    glSamplerParameteri(sampler, GL_TEXTURE_WRAP_T, wrap);
+    return sampler;
 }
 
 // The device keeps its own bindings: what the raw side binds while it sets up is put back after.
 Raw MakeRaw(Engine& engine) {
-    GLint previousArray = 0, previousBuffer = 0, previousTexture = 0;
+    GLint previousArray = 0, previousBuffer = 0;
     glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &previousArray);
     glGetIntegerv(GL_ARRAY_BUFFER_BINDING, &previousBuffer);
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &previousTexture);
     Raw raw;
-    raw.tree = Program(kTreeVertex);
-    raw.grass = Program(kGrassVertex);
-    raw.floor = Program(kFloorVertex);
-    const uint32_t texels[4] = {0xFF30A030, 0xFF40B040, 0xFF208020, 0xFF50C050};
-    glGenTextures(1, &raw.texture);
-    glBindTexture(GL_TEXTURE_2D, raw.texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 2, 2, 0, GL_RGBA, GL_UNSIGNED_BYTE, texels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    raw.tree = RawProgram(bench::kTreeVertex, bench::kTreeFragment);
+    raw.grass = RawProgram(bench::kGrassVertex, bench::kGrassFragment);
+    raw.floor = RawProgram(bench::kFloorVertex, bench::kFloorFragment);
+    raw.linearWrap = Sampler(GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_REPEAT);
+    raw.linearClamp = Sampler(GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR, GL_CLAMP_TO_EDGE);
+    raw.pointClamp = Sampler(GL_NEAREST, GL_NEAREST, GL_CLAMP_TO_EDGE);
     raw.models.resize(static_cast<size_t>(engine.modelCount));
     for (const auto& forest : engine.forests)
         for (const int index : {forest->GetNearModel(), forest->GetFarModel()})
@@ -296,18 +386,24 @@ Raw MakeRaw(Engine& engine) {
             for (const int i : {(r + 1) * 9 + c, r * 9 + c + 1, r * 9 + c, (r + 1) * 9 + c + 1, r * 9 + c + 1,
                                 (r + 1) * 9 + c})
                 gridIndices.push_back(static_cast<uint16_t>(i));
-    raw.quads = Upload(quads.data(), quads.size() * 4, 32, quadIndices.data(), quadIndices.size() * 2, false);
-    raw.grid = Upload(grid.data(), grid.size() * 4, 32, gridIndices.data(), gridIndices.size() * 2, false);
+    raw.quads = Upload(quads.data(), quads.size() * 4, 32, Offsets(), quadIndices.data(), quadIndices.size() * 2, false);
+    raw.grid = Upload(grid.data(), grid.size() * 4, 32, Offsets(), gridIndices.data(), gridIndices.size() * 2, false);
     glBindVertexArray(static_cast<GLuint>(previousArray));
     glBindBuffer(GL_ARRAY_BUFFER, static_cast<GLuint>(previousBuffer));
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(previousTexture));
     return raw;
 }
 
+struct Counted {
+    uint64_t draws = 0;
+    GLuint fragments = 0;
+};
+
 }  // namespace
 
-int main() {
-    WorldScene scene(640, 480);
+int main(int argc, char** argv) {
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 41;
+    constexpr int kWidth = 640, kHeight = 480;
+    WorldScene scene(kWidth, kHeight);
     if (!scene.Ok() || !scene.LoadDemo()) {
         std::fprintf(stderr, "the demo world did not load: %s\n", scene.Error().c_str());
         return 1;
@@ -332,7 +428,8 @@ int main() {
         {"over the patches from above", {2880, 120, 3850}, {2880, 0, 4000}},
     };
     bool allEqual = true;
-    std::printf("foliage: the demo's forest (12 trees), 3 grass patches, 2 floor-grass patches; 640 x 480\n");
+    std::printf("foliage: the demo's forest (12 trees), 3 grass patches, 2 floor-grass patches; %d x %d, %d rounds\n",
+                kWidth, kHeight, rounds);
     for (const View& view : views) {
         gfx::Vector3 eye = view.eye, target = view.target;
         const float ground = engine.FirstTerrainHeight(eye.x, eye.z) + 17;
@@ -342,41 +439,43 @@ int main() {
         engine.BuildFrustumPlanes(engine.camera->viewProjection);
         engine.UpdateEffectInputs();
         const Expected plan = Plan(engine, raw);
-        uint64_t draws = 0;
-        GLuint fragments[2] = {};
-        const auto ours = [&] {
-            return FinishedSeconds([&] {
-                GraphicsDevice::Instance()->Clear();
-                device->BeginScene();
-                device->ResetDrawCounts();
-                glBeginQuery(GL_SAMPLES_PASSED, query);
+        // One frame of either side, until the query's result.
+        const auto frame = [&](bool ours) {
+            Counted counted;
+            GraphicsDevice::Instance()->Clear();
+            device->BeginScene();
+            device->ResetDrawCounts();
+            glBeginQuery(GL_SAMPLES_PASSED, query);
+            if (ours) {
                 engine.RenderFoliage();
-                glEndQuery(GL_SAMPLES_PASSED);
-                draws = device->GetDrawCounts().draws;
-                device->EndScene();
-                glGetQueryObjectuiv(query, GL_QUERY_RESULT, &fragments[0]);
-            });
+                counted.draws = device->GetDrawCounts().draws;
+            } else {
+                DrawRaw(raw, plan.raw, engine.effectInputs);
+                counted.draws = plan.raw.size();
+            }
+            glEndQuery(GL_SAMPLES_PASSED);
+            device->EndScene();
+            glFinish();
+            glGetQueryObjectuiv(query, GL_QUERY_RESULT, &counted.fragments);
+            return counted;
         };
-        const auto peer = [&] {
-            return FinishedSeconds([&] {
-                GraphicsDevice::Instance()->Clear();
-                device->BeginScene();
-                glBeginQuery(GL_SAMPLES_PASSED, query);
-                DrawRaw(raw, plan.raw);
-                glEndQuery(GL_SAMPLES_PASSED);
-                device->EndScene();
-                glGetQueryObjectuiv(query, GL_QUERY_RESULT, &fragments[1]);
-            });
-        };
-        bench::Samples a, b;
-        bench::Interleave(41, ours, peer, &a, &b);
-        allEqual = allEqual && draws == plan.draws;
-        std::printf("  %s: draws %llu, design's count %llu (%s); raw draws %zu; fragments written %u, raw %u\n",
-                    view.name, static_cast<unsigned long long>(draws), static_cast<unsigned long long>(plan.draws),
-                    draws == plan.draws ? "equal" : "DIFFER", plan.raw.size(), fragments[0], fragments[1]);
-        std::printf("    frame ms: ours median %.3f min %.3f | raw median %.3f min %.3f | ratio median %.2f min %.2f\n",
-                    a.Median() * 1e3, a.Min() * 1e3, b.Median() * 1e3, b.Min() * 1e3, a.Median() / b.Median(),
-                    a.Min() / b.Min());
+        const Counted ours = frame(true);
+        const std::vector<uint8_t> ourPicture = bench::ReadPicture(kWidth, kHeight);
+        const Counted peer = frame(false);
+        const int difference = bench::LargestDifference(ourPicture, bench::ReadPicture(kWidth, kHeight));
+        const bool same = ours.draws == plan.draws && ours.fragments == peer.fragments && difference <= 1;
+        allEqual = allEqual && same;
+        std::printf("  %s: draws %llu, design's count %llu, raw %llu; fragments %u, raw %u; pictures differ by at"
+                    " most %d (%s)\n",
+                    view.name, static_cast<unsigned long long>(ours.draws),
+                    static_cast<unsigned long long>(plan.draws), static_cast<unsigned long long>(peer.draws),
+                    ours.fragments, peer.fragments, difference, same ? "the same" : "DIFFER");
+        bench::Samples oursWall, peerWall, oursCpu, peerCpu;
+        bench::Interleave(
+            rounds, [&] { return bench::SecondsAndCpu([&] { frame(true); }, &oursCpu); },
+            [&] { return bench::SecondsAndCpu([&] { frame(false); }, &peerCpu); }, &oursWall, &peerWall);
+        bench::Report("frame, wall clock", "ms", 1e3, oursWall, peerWall);
+        bench::Report("frame, CPU of all threads", "ms", 1e3, oursCpu, peerCpu);
     }
     return allEqual ? 0 : 2;
 }

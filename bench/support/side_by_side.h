@@ -2,6 +2,8 @@
 // the samples are quoted as median and minimum with their ratios.
 #pragma once
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -18,6 +20,14 @@ inline double Seconds(const std::function<void()>& run) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// CPU time of every thread of the process so far: on a busy machine it moves less than the wall
+// clock, though it leaves out the time a side spends waiting.
+inline double ProcessCpuSeconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 struct Samples {
     std::vector<double> values;
     double Median() const {
@@ -28,6 +38,14 @@ struct Samples {
     }
     double Min() const { return *std::min_element(values.begin(), values.end()); }
 };
+
+// The wall-clock seconds of run; its CPU seconds (all threads) go to cpu.
+inline double SecondsAndCpu(const std::function<void()>& run, Samples* cpu) {
+    const double cpuBefore = ProcessCpuSeconds();
+    const double wall = Seconds(run);
+    cpu->values.push_back(ProcessCpuSeconds() - cpuBefore);
+    return wall;
+}
 
 // Runs a and b in turn for rounds rounds, b first in every other round.
 inline void Interleave(int rounds, const std::function<double()>& a, const std::function<double()>& b,

@@ -90,8 +90,7 @@ Effect::~Effect() {
     {
         ContextScope scope(device_->GlContext());
         if (scope.Ok()) {
-            for (fx::ParameterValue& p : parameters_)
-                if (p.buffer) glDeleteBuffers(1, &p.buffer);
+            arrays_.Release();
             techniques_.clear();  // deletes the pass programs
         }
     }
@@ -142,11 +141,6 @@ HRESULT Effect::Build(const fx::EffectSource& source, std::string* log) {
                 return E_FAIL;
             }
             p.binding = bindings++;
-            glGenBuffers(1, &p.buffer);
-            glBindBuffer(GL_UNIFORM_BUFFER, p.buffer);
-            glBufferData(GL_UNIFORM_BUFFER, static_cast<GLsizeiptr>(p.words.size() * 4),
-                         p.words.data(), GL_DYNAMIC_DRAW);
-            glBindBuffer(GL_UNIFORM_BUFFER, 0);
         }
     }
 
@@ -196,7 +190,7 @@ HRESULT Effect::Build(const fx::EffectSource& source, std::string* log) {
             PassData data;
             data.name = pass.name;
             data.renderStates = pass.renderStates;
-            data.program = std::make_unique<fx::PassProgram>(&parameters_);
+            data.program = std::make_unique<fx::PassProgram>(&parameters_, &arrays_);
             std::string message;
             if (!data.program->Link(find(vertex, pass.vertex), find(fragment, pass.fragment),
                                     &message)) {
@@ -362,9 +356,8 @@ void Effect::RestoreStates() {
 
 // ---- parameter values ---------------------------------------------------------------------------
 
-void Effect::Changed(fx::ParameterValue* p, size_t lastWord) {
+void Effect::Changed(fx::ParameterValue* p) {
     p->version = nextVersion_++;
-    if (p->IsArray()) p->dirtyWords = std::max<UINT>(p->dirtyWords, static_cast<UINT>(lastWord + 1));
 }
 
 template <typename T>
@@ -374,14 +367,10 @@ HRESULT Effect::Write(D3DXHANDLE handle, const T* values, size_t count, int perE
     const size_t per = static_cast<size_t>(perElement);
     const size_t elements = std::min<size_t>((count + per - 1) / per, p->ElementCount());
     const size_t components = std::min<size_t>(per, static_cast<size_t>(p->components));
-    size_t last = 0;
-    for (size_t e = 0; e < elements; ++e) {
-        for (size_t c = 0; c < components && e * per + c < count; ++c) {
-            last = e * static_cast<size_t>(p->stride) + c;
-            p->words[last] = WordOf(p->type, values[e * per + c]);
-        }
-    }
-    if (elements) Changed(p, last);
+    for (size_t e = 0; e < elements; ++e)
+        for (size_t c = 0; c < components && e * per + c < count; ++c)
+            p->words[e * static_cast<size_t>(p->stride) + c] = WordOf(p->type, values[e * per + c]);
+    if (elements) Changed(p);
     return D3D_OK;
 }
 
@@ -435,12 +424,11 @@ HRESULT Effect::SetValue(D3DXHANDLE parameter, const void* data, UINT bytes) {
     const size_t components = static_cast<size_t>(p->components);
     const size_t count = std::min<size_t>(bytes / 4, components * p->ElementCount());
     const auto* words = static_cast<const BYTE*>(data);
-    size_t last = 0;
     for (size_t k = 0; k < count; ++k) {
-        last = (k / components) * static_cast<size_t>(p->stride) + k % components;
-        std::memcpy(&p->words[last], words + k * 4, 4);
+        const size_t word = (k / components) * static_cast<size_t>(p->stride) + k % components;
+        std::memcpy(&p->words[word], words + k * 4, 4);
     }
-    if (count) Changed(p, last);
+    if (count) Changed(p);
     return D3D_OK;
 }
 

@@ -102,11 +102,12 @@ private:
     // Writes count values, each either a float or an int32, into consecutive components.
     template <typename T>
     HRESULT Write(D3DXHANDLE handle, const T* values, size_t count, int perElement);
-    void Changed(fx::ParameterValue* parameter, size_t lastWord);
+    void Changed(fx::ParameterValue* parameter);
     void RestoreStates();
 
     Device* device_;
     std::vector<fx::ParameterValue> parameters_;
+    fx::UniformRing arrays_;  // the array parameters' values, as the draws read them
     std::vector<Technique> techniques_;
     Technique* current_ = nullptr;
     uint64_t nextVersion_ = 2;

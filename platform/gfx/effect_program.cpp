@@ -50,6 +50,28 @@ vec4 fxScreenToClip(vec4 p) {
 
 constexpr const char* kFragmentOutput = "layout(location = 0) out vec4 fragColor;\n";
 
+bool IsNameCharacter(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Whether code holds name as a whole word.
+bool Names(const std::string& code, const char* name) {
+    const size_t length = std::strlen(name);
+    for (size_t at = code.find(name); at != std::string::npos; at = code.find(name, at + 1)) {
+        const bool starts = at == 0 || !IsNameCharacter(code[at - 1]);
+        const bool ends = at + length == code.size() || !IsNameCharacter(code[at + length]);
+        if (starts && ends) return true;
+    }
+    return false;
+}
+
+bool StageNames(const EffectSource& source, const StageSource& code, const char* name) {
+    if (Names(code.code, name)) return true;
+    for (const StageSource& shared : source.shared)
+        if (Names(shared.code, name)) return true;
+    return false;
+}
+
 }  // namespace
 
 std::string StageText(GLenum stage, const EffectSource& source, const StageSource& code,
@@ -57,6 +79,10 @@ std::string StageText(GLenum stage, const EffectSource& source, const StageSourc
     std::string text = "#version 330 core\nuniform vec4 fx_Viewport;\n";
     for (const ParameterValue& p : parameters) {
         if (p.IsArray()) {
+            // A block stays bound to every stage that declares it, read or not, and a driver may
+            // carry its values to each of them whenever they change (Mesa's software rasterizer
+            // does, at every draw): so only the stages whose code names the array declare it.
+            if (!StageNames(source, code, p.name)) continue;
             text += "layout(std140) uniform fx_block_" + std::string(p.name) + " { " +
                     GlslType(p.type) + " " + p.name + "[" + std::to_string(p.elements) + "]; };\n";
         } else {
@@ -160,18 +186,24 @@ void PassProgram::Send(const ParameterValue& p, GLint location) {
     }
 }
 
+// A value not yet in the ring, or in a slice an orphaned buffer took with it, is written to a fresh
+// slice; effects number their bindings alike, so the slice is bound at every draw.
+void PassProgram::BindArray(ParameterValue& p) {
+    const auto bytes = static_cast<GLsizeiptr>(p.words.size() * 4);
+    if (p.sliceVersion != p.version || p.sliceGeneration != ring_->Generation()) {
+        p.sliceOffset = ring_->Write(p.words.data(), bytes);
+        p.sliceVersion = p.version;
+        p.sliceGeneration = ring_->Generation();
+    }
+    glBindBufferRange(GL_UNIFORM_BUFFER, p.binding, ring_->Buffer(), p.sliceOffset, bytes);
+}
+
 void PassProgram::Apply(const VertexLayout&, const Viewport& viewport) {
     glUseProgram(program_);
     for (Use& use : uses_) {
         ParameterValue& p = (*parameters_)[use.parameter];
         if (use.location < 0) {
-            if (p.dirtyWords) {
-                glBindBuffer(GL_UNIFORM_BUFFER, p.buffer);
-                glBufferSubData(GL_UNIFORM_BUFFER, 0, static_cast<GLsizeiptr>(p.dirtyWords) * 4,
-                                p.words.data());
-                p.dirtyWords = 0;
-            }
-            glBindBufferBase(GL_UNIFORM_BUFFER, p.binding, p.buffer);
+            BindArray(p);
         } else if (use.sent != p.version) {
             Send(p, use.location);
             use.sent = p.version;

@@ -2,8 +2,9 @@
 // an effect file's code behind a prelude that declares every parameter, linked per pass, and sent
 // the parameters that changed at each draw.
 //
-// Parameters become uniforms of the same name; arrays live in a std140 uniform block each (one
-// buffer per parameter, shared by all passes). Matrices are sent as the engine stores them
+// Parameters become uniforms of the same name; arrays live in a std140 uniform block each, read
+// from a slice of the effect's uniform ring (one slice per value, shared by all passes) and
+// declared only in the stages that name them. Matrices are sent as the engine stores them
 // (row-major rows), which GLSL reads as the transpose, so `matWorldViewProj * vec4(p, 1.0)` is
 // the engine's p x world x view x projection.
 #pragma once
@@ -15,6 +16,7 @@
 
 #include "platform/gfx/draw_program.h"
 #include "platform/gfx/effect_source.h"
+#include "platform/gfx/uniform_ring.h"
 
 namespace gfx {
 class BaseTexture;
@@ -31,9 +33,12 @@ struct ParameterValue {
     // Values as 32-bit words: floats, or int32 for int and bool.
     std::vector<uint32_t> words;
     uint64_t version = 1;     // changes with every set
-    UINT dirtyWords = 0;      // arrays: the leading words not yet in the buffer
-    GLuint buffer = 0;        // arrays: the uniform buffer
-    GLuint binding = 0;       // arrays: its binding point
+    GLuint binding = 0;       // arrays: the block's binding point
+    // Arrays: the ring slice holding the value of version sliceVersion, in ring generation
+    // sliceGeneration (0: none yet).
+    GLintptr sliceOffset = 0;
+    uint64_t sliceVersion = 0;
+    uint64_t sliceGeneration = 0;
     // Samplers.
     BaseTexture* texture = nullptr;  // holds a reference
     DWORD unit = 0;
@@ -54,7 +59,9 @@ GLuint CompileStage(GLenum stage, const std::string& text, std::string* log);
 
 class PassProgram : public DrawProgram {
 public:
-    explicit PassProgram(std::vector<ParameterValue>* parameters) : parameters_(parameters) {}
+    // The parameters and the ring their arrays are written to belong to the effect.
+    PassProgram(std::vector<ParameterValue>* parameters, UniformRing* ring)
+        : parameters_(parameters), ring_(ring) {}
     ~PassProgram() override;
     PassProgram(const PassProgram&) = delete;
     PassProgram& operator=(const PassProgram&) = delete;
@@ -68,8 +75,10 @@ public:
 
 private:
     void Send(const ParameterValue& parameter, GLint location);
+    void BindArray(ParameterValue& parameter);
 
     std::vector<ParameterValue>* parameters_;
+    UniformRing* ring_;
     GLuint program_ = 0;
     struct Use {
         size_t parameter;

@@ -49,6 +49,7 @@ fragment Probe {
         else if (mode == 4) fragColor = blades[150];
         else if (mode == 5) fragColor = vec4(heights[81], heights[0], 0.0, 1.0);
         else if (mode == 6) fragColor = flag ? vec4(0.0, 1.0, 0.0, 1.0) : vec4(1.0, 0.0, 0.0, 1.0);
+        else if (mode == 7) fragColor = vec4(blades[0].xy, blades[150].z * heights[81], 1.0);
         else if (mode == 8) fragColor = texture(tex2, vec2(0.5));
         else if (mode == 9) fragColor = texture(cube, vec3(1.0, 0.2, 0.1));
         else if (mode == 10) fragColor = texture(vol, vec3(0.5));
@@ -232,6 +233,40 @@ TEST_F(EffectRenderTest, ValuesSetAfterPassReachTheNextDraw) {
     const auto texels = ReadTarget();
     EXPECT_TRUE(Near(Texel(texels, 10, 20), 0xFFFF0000)) << std::hex << Texel(texels, 10, 20);
     EXPECT_TRUE(Near(Texel(texels, 50, 20), 0xFF00FF00)) << std::hex << Texel(texels, 50, 20);
+}
+
+// Many draws in one pass, each with its own value of an array's first element: every draw reads
+// its own value, while the elements it leaves and an array set once before keep theirs, however
+// often the values were written meanwhile.
+TEST_F(EffectRenderTest, EachDrawReadsTheArraysAsTheyWereSetForIt) {
+    LoadProbe();
+    effect->SetInt("mode", 7);
+    std::vector<gfx::Vector4> blades(200, gfx::Vector4(0, 0, 0, 0));
+    blades[150] = gfx::Vector4(0, 0, 1, 0);
+    ASSERT_EQ(effect->SetVectorArray("blades", blades.data(), 200), gfx::D3D_OK);
+    std::vector<float> heights(82, 0.0f);
+    heights[81] = 1.0f;
+    ASSERT_EQ(effect->SetFloatArray("heights", heights.data(), 82), gfx::D3D_OK);
+    device->Clear(0, nullptr, gfx::D3DCLEAR_TARGET, 0xFF000000, 1.0f, 0);
+    ASSERT_EQ(effect->Begin(nullptr, 0), gfx::D3D_OK);
+    ASSERT_EQ(effect->Pass(0), gfx::D3D_OK);
+    constexpr int kDraws = 1000;  // each column drawn over 15 or 16 times
+    for (int i = 0; i < kDraws; ++i) {
+        const int column = i % static_cast<int>(gfxtest::kWidth);
+        const gfx::Vector4 first(static_cast<float>(column) / 63.0f, static_cast<float>(i / 64) / 15.0f, 0, 0);
+        ASSERT_EQ(effect->SetVectorArray("blades", &first, 1), gfx::D3D_OK);
+        DrawScreen(static_cast<float>(column), static_cast<float>(column + 1));
+    }
+    ASSERT_EQ(effect->End(), gfx::D3D_OK);
+    const auto texels = ReadTarget();
+    for (int column = 0; column < static_cast<int>(gfxtest::kWidth); ++column) {
+        const int lastRound = (kDraws - 1 - column) / 64;
+        const auto red = static_cast<uint32_t>(column * 255 / 63.0f + 0.5f);
+        const auto green = static_cast<uint32_t>(lastRound * 255 / 15.0f + 0.5f);
+        const uint32_t expected = 0xFF0000FFu | red << 16 | green << 8;
+        const uint32_t texel = Texel(texels, static_cast<UINT>(column), 20);
+        EXPECT_TRUE(Near(texel, expected)) << "column " << column << std::hex << ": " << texel << " not " << expected;
+    }
 }
 
 TEST_F(EffectRenderTest, MatricesApplyAsTheEngineMultipliesThem) {
