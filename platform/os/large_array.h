@@ -1,9 +1,9 @@
 // Arrays of tens of megabytes that a load fills once (a terrain's samples, normals and patches),
-// each aligned to a huge page and marked for the kernel to back with huge pages: first touching
-// such an array then costs a handful of page faults instead of thousands, which on some machines
-// (virtual ones above all) is most of the load's time. Where huge pages are not offered the array
-// works with ordinary pages. The memory comes from the C allocator, so its accounting and leak
-// checks see it. Elements start uninitialised, as in new T[count].
+// each in an anonymous mapping of its own that the kernel is asked to back with huge pages: first
+// touching such an array then costs a handful of page faults instead of thousands, which on some
+// machines (virtual ones above all) is most of the load's time, and the memory goes back to the
+// system with the array. Where huge pages are not offered the mapping works with ordinary pages.
+// Elements start as zero bytes.
 #pragma once
 
 #include <cstddef>
@@ -12,23 +12,25 @@
 
 namespace os {
 
-// At least count x size bytes (rounded up to whole huge pages), aligned to a huge page; null when
-// they cannot be had or the size overflows. Freed with FreeLargeBlock.
-void* AllocateLargeBlock(size_t count, size_t size);
-void FreeLargeBlock(void* block);
+// A zero-filled mapping of count x size bytes (rounded up to whole huge pages) starting on a huge
+// page; null when it cannot be made or the size overflows. Unmapped with the same count and size.
+void* MapLargeBlock(size_t count, size_t size);
+void UnmapLargeBlock(void* block, size_t count, size_t size);
+// Bytes of the blocks mapped now: what the C allocator's accounting does not see.
+size_t LargeBlockBytes();
 
 template <typename T>
 class LargeArray {
     static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T>,
-                  "the elements are plain bytes: nothing runs when they come or go");
+                  "the elements are bytes of a mapping: nothing runs when they come or go");
 
 public:
     LargeArray() = default;
-    // Empty when the memory cannot be had.
-    explicit LargeArray(size_t count) : items(static_cast<T*>(AllocateLargeBlock(count, sizeof(T)))) {
+    // Empty when the mapping cannot be made.
+    explicit LargeArray(size_t count) : items(static_cast<T*>(MapLargeBlock(count, sizeof(T)))) {
         if (items) length = count;
     }
-    ~LargeArray() { FreeLargeBlock(items); }
+    ~LargeArray() { UnmapLargeBlock(items, length, sizeof(T)); }
     LargeArray(LargeArray&& other) noexcept
         : items(std::exchange(other.items, nullptr)), length(std::exchange(other.length, 0)) {}
     LargeArray& operator=(LargeArray&& other) noexcept {
