@@ -142,9 +142,13 @@ bool Terrain::LoadHeightMap(const char* name) {
         lowHeight = std::min(lowHeight, heights[i]);
     }
     normals = std::move(map.normals);
-    for (int r = 0; r < kTerrainSamples; ++r)  // the ring around them stays zero
-        std::copy_n(&heights[static_cast<size_t>(r * kHeightMapSide)], kTerrainSamples,
-                    &ground[static_cast<size_t>((r + 1) * kGroundSide + 1)]);
+    constexpr size_t side = kGroundSide;
+    std::fill_n(&ground[0], side, 0.0f);
+    std::fill_n(&ground[(side - 1) * side], side, 0.0f);
+    for (size_t r = 1; r + 1 < side; ++r) {
+        ground[r * side] = ground[r * side + side - 1] = 0.0f;
+        std::copy_n(&heights[(r - 1) * kHeightMapSide], kTerrainSamples, &ground[r * side + 1]);
+    }
     return true;
 }
 

@@ -1,10 +1,9 @@
-// Large arrays in mappings of their own: zero at the start, on a huge-page boundary, movable,
-// counted while they are held, and empty when no mapping fits.
+// Large arrays: on a huge-page boundary, movable, their blocks kept for the next array of the same
+// size up to a bound and counted while mapped, and empty when no block fits.
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <limits>
-#include <numeric>
 
 #include "platform/os/large_array.h"
 
@@ -12,27 +11,42 @@ namespace {
 
 constexpr size_t kHugePage = size_t{2} << 20;
 
-TEST(LargeArray, StartsZeroKeepsWhatIsWrittenMovesAndIsCounted) {
-    const size_t before = os::LargeBlockBytes();
+TEST(LargeArray, KeepsWhatIsWrittenAndMoves) {
     constexpr size_t kCount = (size_t{5} << 20) / sizeof(uint32_t) + 3;  // over two huge pages and a bit
-    {
-        os::LargeArray<uint32_t> values(kCount);
-        ASSERT_EQ(values.size(), kCount);
-        EXPECT_EQ(reinterpret_cast<uintptr_t>(values.data()) % kHugePage, 0u);
-        EXPECT_EQ(os::LargeBlockBytes(), before + 3 * kHugePage);
-        EXPECT_EQ(std::accumulate(values.begin(), values.end(), uint64_t{0}), 0u);
-        for (size_t i = 0; i < kCount; ++i) values[i] = static_cast<uint32_t>(i);
+    os::LargeArray<uint32_t> values(kCount);
+    ASSERT_EQ(values.size(), kCount);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(values.data()) % kHugePage, 0u);
+    for (size_t i = 0; i < kCount; ++i) values[i] = static_cast<uint32_t>(i);
 
-        os::LargeArray<uint32_t> moved = std::move(values);
-        EXPECT_TRUE(values.empty());
-        ASSERT_EQ(moved.size(), kCount);
-        EXPECT_EQ(moved[kCount - 1], kCount - 1);
-        moved = os::LargeArray<uint32_t>(7);  // the old mapping goes with the temporary
-        EXPECT_EQ(moved.size(), 7u);
-        EXPECT_EQ(moved[6], 0u);
-        EXPECT_EQ(os::LargeBlockBytes(), before + kHugePage);
+    os::LargeArray<uint32_t> moved = std::move(values);
+    EXPECT_TRUE(values.empty());
+    ASSERT_EQ(moved.size(), kCount);
+    EXPECT_EQ(moved[kCount - 1], kCount - 1);
+    EXPECT_EQ(moved.end() - moved.begin(), static_cast<ptrdiff_t>(kCount));
+    moved = os::LargeArray<uint32_t>(7);  // the old block goes with the temporary
+    EXPECT_EQ(moved.size(), 7u);
+}
+
+TEST(LargeArray, BlocksAreKeptForTheSameSizeUpToABound) {
+    const void* first = nullptr;
+    size_t held = 0;
+    {
+        os::LargeArray<char> block(3 * kHugePage);
+        first = block.data();
+        held = os::LargeBlockBytes();
     }
-    EXPECT_EQ(os::LargeBlockBytes(), before);
+    EXPECT_EQ(os::LargeBlockBytes(), held);  // kept, still mapped
+    {
+        os::LargeArray<char> again(3 * kHugePage - 100);  // the same whole huge pages
+        EXPECT_EQ(again.data(), first);
+        EXPECT_EQ(os::LargeBlockBytes(), held);
+    }
+    {
+        os::LargeArray<char> huge(40 * kHugePage);  // untouched: only mapped
+        ASSERT_FALSE(huge.empty());
+        EXPECT_EQ(os::LargeBlockBytes(), held + 40 * kHugePage);
+    }
+    EXPECT_EQ(os::LargeBlockBytes(), held);  // beyond what is kept: unmapped
 }
 
 TEST(LargeArray, SizesThatCannotBeMappedLeaveItEmpty) {
