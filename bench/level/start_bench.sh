@@ -57,7 +57,7 @@ done
 declare -A times
 for ((round = 0; round < rounds; ++round)); do
   order=("${runs[@]}")
-  ((round % 2)) && order=($(printf '%s\n' "${runs[@]}" | tac))
+  ((round % 2)) && mapfile -t order < <(printf '%s\n' "${runs[@]}" | tac)
   for run in "${order[@]}"; do times[$run]+="$(seconds "$run") "; done
 done
 
