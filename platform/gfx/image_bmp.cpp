@@ -109,30 +109,39 @@ bool DecodeBmp(ImageBytes file, Image* image, std::string* error) {
     image->levels.clear();
     ImageLevel& level = AddLevel(image, static_cast<UINT>(width), static_cast<UINT>(height));
 
+    // 32-bit texels stored as B, G, R and alpha (or nothing) copy straight across.
+    const bool plain32 = bitCount == 32 && masks[0] == 0x00FF0000 && masks[1] == 0x0000FF00 &&
+                         masks[2] == 0x000000FF && (masks[3] == 0 || masks[3] == 0xFF000000);
     for (size_t y = 0; y < level.height; ++y) {
         const size_t fileRow = topDown ? y : level.height - 1 - y;
         const BYTE* src = &file[pixelOffset + fileRow * rowBytes];
         BYTE* dst = &level.pixels[y * level.width * BytesPerTexel(image->format)];
-        for (size_t x = 0; x < level.width; ++x) {
-            if (bitCount <= 8) {
+        if (bitCount <= 8) {
+            for (size_t x = 0; x < level.width; ++x) {
                 const size_t bit = x * bitCount;
                 const int index = (src[bit / 8] >> (8 - bitCount - bit % 8)) & ((1 << bitCount) - 1);
                 if (image->format == ImageFormat::L8) dst[x] = palette.bgra[size_t(index) * 4];
                 else std::memcpy(&dst[x * 4], &palette.bgra[size_t(index) * 4], 4);
-                continue;
             }
-            if (bitCount == 24) {  // always B, G, R
+        } else if (bitCount == 24) {  // always B, G, R
+            for (size_t x = 0; x < level.width; ++x) {
                 dst[x * 4 + 0] = src[x * 3];
                 dst[x * 4 + 1] = src[x * 3 + 1];
                 dst[x * 4 + 2] = src[x * 3 + 2];
                 dst[x * 4 + 3] = 255;
-                continue;
             }
-            const DWORD pixel = bitCount == 16 ? ReadU16(&src[x * 2]) : ReadU32(&src[x * 4]);
-            dst[x * 4 + 0] = blue.Extract(pixel, 0);
-            dst[x * 4 + 1] = green.Extract(pixel, 0);
-            dst[x * 4 + 2] = red.Extract(pixel, 0);
-            dst[x * 4 + 3] = hasAlpha ? alpha.Extract(pixel, 255) : 255;
+        } else if (plain32) {
+            std::memcpy(dst, src, level.width * 4);
+            if (!hasAlpha)
+                for (size_t x = 0; x < level.width; ++x) dst[x * 4 + 3] = 255;
+        } else {
+            for (size_t x = 0; x < level.width; ++x) {
+                const DWORD pixel = bitCount == 16 ? ReadU16(&src[x * 2]) : ReadU32(&src[x * 4]);
+                dst[x * 4 + 0] = blue.Extract(pixel, 0);
+                dst[x * 4 + 1] = green.Extract(pixel, 0);
+                dst[x * 4 + 2] = red.Extract(pixel, 0);
+                dst[x * 4 + 3] = hasAlpha ? alpha.Extract(pixel, 255) : 255;
+            }
         }
     }
     return true;

@@ -2,6 +2,8 @@
 // ComputeNormalMap (d3dx.h) runs on a locked texture.
 #pragma once
 
+#include <vector>
+
 #include "platform/gfx/image_file.h"
 
 namespace gfx {
@@ -25,5 +27,31 @@ constexpr DWORD D3DX_NORMALMAP_COMPUTE_OCCLUSION = 1 << 20;
 // ramp gives its exact slope) times amplitude; the normal (-dh/dx, -dh/dy, 1), normalised, is
 // stored as colour 0.5 n + 0.5 in R, G, B with opaque alpha. +x is along a row, +y down the rows.
 ImageLevel ComputeNormalMapLevel(const ImageLevel& heights, DWORD flags, DWORD channel, float amplitude);
+
+// The same texels row by row, from a level of any decoded layout (L8 reads as grey B, G, R with
+// opaque alpha, X8R8G8B8 with opaque alpha): each row's heights are read once, and a caller that
+// needs only part of the map computes only that part.
+class NormalMapRows {
+public:
+    NormalMapRows(const ImageLevel& heights, ImageFormat format, DWORD flags, DWORD channel, float amplitude);
+    // Texels 0 to count - 1 (at most the width) of row y into out, count x 4 bytes.
+    void Row(UINT y, UINT count, BYTE* out);
+
+private:
+    // The heights of one image row, kept for the rows around it.
+    const float* Heights(size_t y, const size_t (&needed)[3]);
+
+    const ImageLevel& level;
+    ImageFormat format;
+    DWORD channel;
+    bool mirrorU, mirrorV;
+    float amplitude, sign;
+    float table[256];  // the height of each byte value when one byte decides it
+    bool byTable;
+    size_t tableOffset;
+    static constexpr int kSlots = 4;
+    std::vector<float> rows[kSlots];
+    size_t rowOf[kSlots];
+};
 
 }  // namespace gfx

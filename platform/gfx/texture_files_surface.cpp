@@ -107,13 +107,15 @@ HRESULT WriteSurface(Surface* surface, const RECT* rect, const ImageLevel& level
     if (!RectInside(r, desc.Width, desc.Height) || static_cast<UINT>(r.right - r.left) != level.width ||
         static_cast<UINT>(r.bottom - r.top) != level.height)
         return D3DERR_INVALIDCALL;
-    const ImageLevel converted = ConvertLevel(level, format, target);
+    ImageLevel converted;
+    if (format != target) converted = ConvertLevel(level, format, target);
+    const ImageLevel& texels = format != target ? converted : level;
     LockedRect locked{};
     const HRESULT hr = surface->LockRect(&locked, &r, 0);
     if (FAILED(hr)) return hr;
     const size_t rowBytes = size_t{level.width} * BytesPerTexel(target);
     for (size_t y = 0; y < level.height; ++y)
-        std::memcpy(static_cast<BYTE*>(locked.pBits) + y * size_t(locked.Pitch), &converted.pixels[y * rowBytes],
+        std::memcpy(static_cast<BYTE*>(locked.pBits) + y * size_t(locked.Pitch), &texels.pixels[y * rowBytes],
                     rowBytes);
     surface->UnlockRect();
     return D3D_OK;
@@ -126,6 +128,8 @@ HRESULT LoadSurfaceFromImage(Surface* destination, const RECT* destinationRect, 
     const RECT r = WholeOr(destinationRect, desc.Width, desc.Height);
     if (!RectInside(r, desc.Width, desc.Height)) return D3DERR_INVALIDCALL;
     const UINT width = static_cast<UINT>(r.right - r.left), height = static_cast<UINT>(r.bottom - r.top);
+    if (colorKey == 0 && width == level.width && height == level.height)
+        return WriteSurface(destination, &r, level, format);
     ImageLevel source = level;
     if (colorKey != 0) {
         source = ConvertLevel(level, format, ImageFormat::A8R8G8B8);

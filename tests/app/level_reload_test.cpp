@@ -12,6 +12,7 @@
 #include <string>
 
 #include "engine/core/HashManager.h"
+#include "platform/os/large_array.h"
 #include "support/image_files.h"
 #include "support/world_scene.h"
 
@@ -39,13 +40,14 @@ extern "C" const char* __lsan_default_suppressions() {
 
 namespace {
 
-// Bytes the allocator has handed out and not yet taken back.
-size_t HeapBytesInUse() {
+// Bytes the allocator has handed out and not yet taken back, and the large blocks mapped beside it
+// (a terrain's arrays).
+size_t BytesInUse() {
 #ifdef OSTREL_ASAN
-    return __sanitizer_get_current_allocated_bytes();
+    return __sanitizer_get_current_allocated_bytes() + os::LargeBlockBytes();
 #else
     const struct mallinfo2 info = mallinfo2();
-    return info.uordblks + info.hblkhd;
+    return info.uordblks + info.hblkhd + os::LargeBlockBytes();
 #endif
 }
 
@@ -103,7 +105,7 @@ TEST(LevelReload, TwentyLevelsLeaveMemoryFlat) {
     ASSERT_TRUE(engine.LoadGameScript("level_reload.s", "GAME", "MAIN"));
 
     DWORD now = 1000;
-    const size_t before = HeapBytesInUse();
+    const size_t before = BytesInUse();
     size_t afterSecond = 0;
     size_t levelBytes = 0;
     for (int reload = 1; reload <= 20; ++reload) {
@@ -111,10 +113,10 @@ TEST(LevelReload, TwentyLevelsLeaveMemoryFlat) {
         ASSERT_TRUE(engine.levelLoaded) << "reload " << reload;
         ASSERT_NE(engine.player, nullptr) << "reload " << reload;
         ASSERT_EQ(engine.engineMode, 1) << "reload " << reload;
-        if (reload == 1) levelBytes = HeapBytesInUse() - before;
-        if (reload == 2) afterSecond = HeapBytesInUse();
+        if (reload == 1) levelBytes = BytesInUse() - before;
+        if (reload == 2) afterSecond = BytesInUse();
     }
-    const size_t afterTwentieth = HeapBytesInUse();
+    const size_t afterTwentieth = BytesInUse();
 
     // A level's textures, meshes or managers left behind each time would add 18 of them; the slack
     // is for the name tables and the drivers' caches, far below one level.

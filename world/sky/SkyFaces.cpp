@@ -1,5 +1,7 @@
 #include "world/sky/SkyFaces.h"
 
+#include <utility>
+
 bool BuildSkyCube(const gfx::ImageBytes (&files)[kSkyFaceCount], SkyCube* cube, int* failedFace,
                   std::string* error) {
     gfx::Image images[kSkyFaceCount];
@@ -19,10 +21,11 @@ bool BuildSkyCube(const gfx::ImageBytes (&files)[kSkyFaceCount], SkyCube* cube, 
     cube->edge = top.width;
     cube->format = images[kSkyTop].format;
     for (int i = 0; i < kSkyFaceCount; ++i) {
-        const gfx::ImageLevel face = gfx::ConvertLevel(images[i].levels[0], images[i].format, cube->format);
-        cube->faces[i] = face.width == cube->edge && face.height == cube->edge
-                             ? face
-                             : gfx::ResizeLevel(face, cube->format, cube->edge, cube->edge, false);
+        gfx::ImageLevel& face = images[i].levels[0];
+        if (images[i].format != cube->format) face = gfx::ConvertLevel(face, images[i].format, cube->format);
+        if (face.width != cube->edge || face.height != cube->edge)
+            face = gfx::ResizeLevel(face, cube->format, cube->edge, cube->edge, false);
+        cube->faces[i] = std::move(face);
     }
     return true;
 }

@@ -1,9 +1,17 @@
 #include "world/terrain/HeightMap.h"
 
+#include <cmath>
+
 namespace {
 
 // Byte offset of the height channel inside a texel: red of B, G, R, A, or the grey byte.
 size_t HeightChannel(gfx::ImageFormat format) { return format == gfx::ImageFormat::L8 ? 0 : 2; }
+
+// A normal-map texel (B, G, R bytes) as a unit vector, computed as Vec3Normalize does.
+gfx::Vector3 UnitNormal(const BYTE* bgra) {
+    const gfx::Vector3 n(bgra[2] - 127.5f, bgra[1] - 127.5f, bgra[0] - 127.5f);
+    return n * (1.0f / std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z));
+}
 
 }  // namespace
 
@@ -16,26 +24,27 @@ bool ReadHeightMap(gfx::ImageBytes file, HeightMap* map, std::string* error) {
                  std::to_string(kHeightMapSide) + " X " + std::to_string(kHeightMapSide);
         return false;
     }
+    constexpr size_t side = kHeightMapSide;
+    os::LargeArray<gfx::Vector3> normals(side * side);
+    if (normals.empty()) {
+        *error = "no memory for the normals";
+        return false;
+    }
 
     const size_t texel = gfx::BytesPerTexel(image.format);
     const size_t channel = HeightChannel(image.format);
-    constexpr size_t side = kHeightMapSide;
     map->bytes.resize(side * side);
     for (size_t r = 0; r < side; ++r)
         for (size_t c = 0; c < side; ++c)
             map->bytes[r * side + c] = top.pixels[(r * top.width + c) * texel + channel];
 
-    // The normal map reads red; a grey image spreads its byte to red first.
-    const gfx::ImageLevel colour = gfx::ConvertLevel(top, image.format, gfx::ImageFormat::X8R8G8B8);
-    const gfx::ImageLevel normalMap = gfx::ComputeNormalMapLevel(colour, 0, gfx::D3DX_CHANNEL_RED, 1.0f);
-    map->normals.resize(side * side);
+    // The normal map of red (a grey image's byte), made only where the samples are.
+    gfx::NormalMapRows normalMap(top, image.format, 0, gfx::D3DX_CHANNEL_RED, 1.0f);
+    std::vector<BYTE> row(side * 4);
     for (size_t r = 0; r < side; ++r) {
-        for (size_t c = 0; c < side; ++c) {
-            const uint8_t* bgra = &normalMap.pixels[(r * normalMap.width + c) * 4];
-            gfx::Vector3 n(bgra[2] - 127.5f, bgra[1] - 127.5f, bgra[0] - 127.5f);
-            gfx::Vec3Normalize(&n, &n);
-            map->normals[r * side + c] = n;
-        }
+        normalMap.Row(static_cast<UINT>(r), side, row.data());
+        for (size_t c = 0; c < side; ++c) normals[r * side + c] = UnitNormal(&row[c * 4]);
     }
+    map->normals = std::move(normals);
     return true;
 }

@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "platform/gfx/d3dx.h"
+#include "platform/os/large_array.h"
 
 // Samples kept per row and column, and the samples of each that make up the terrain.
 constexpr int kHeightMapSide = 960;
 constexpr int kTerrainSamples = 897;  // 64 patches x 14 cells + 1
 
 struct HeightMap {
-    std::vector<uint8_t> bytes;         // kHeightMapSide x kHeightMapSide, row (z) by column (x)
-    std::vector<gfx::Vector3> normals;  // the same layout, unit length
+    std::vector<uint8_t> bytes;           // kHeightMapSide x kHeightMapSide, row (z) by column (x)
+    os::LargeArray<gfx::Vector3> normals;  // the same layout, unit length
 };
 
 // False, with a reason naming the size where that is the fault, for an image that cannot be decoded

@@ -43,15 +43,12 @@ Terrain::~Terrain() {
 void Terrain::Release() {
     gfx::SafeRelease(vertexBuffer);
     gfx::SafeRelease(indexBuffer);
-    patches.reset();
+    patches = {};
     nodes.reset();
     visibleNodes.assign(1, -1);
-    heights.clear();
-    heights.shrink_to_fit();
-    normals.clear();
-    normals.shrink_to_fit();
-    ground.clear();
-    ground.shrink_to_fit();
+    heights = {};
+    normals = {};
+    ground = {};
     groundLimit = -2.0f;
     effect = nullptr;
     loaded = false;
@@ -90,13 +87,11 @@ bool Terrain::Load(const char* heightMapName, const char* layerA, const char* la
         return false;
     }
     BuildBox();
-    patches.reset(new (std::nothrow) TerrainPatch[kTerrainPatchCount]);
     nodes.reset(new (std::nothrow) TerrainNode[kTerrainNodeCount]);
-    if (!patches || !nodes) {
+    if (!nodes || !BuildPatches()) {
         Release();
         return false;
     }
-    BuildPatches();
     BuildNodes();
     visibleNodes.reserve(kTerrainNodeCount + 1);
     SetStaticParameters();
@@ -132,7 +127,13 @@ bool Terrain::LoadHeightMap(const char* name) {
         services->LogError(reason.c_str());
         return false;
     }
-    heights.resize(map.bytes.size());
+    heights = os::LargeArray<float>(map.bytes.size());
+    ground = os::LargeArray<float>(static_cast<size_t>(kGroundSide) * kGroundSide);
+    if (heights.empty() || ground.empty()) {
+        services->LogError("Could Not Load Height Map:", name);
+        services->LogError("no memory for the samples");
+        return false;
+    }
     boundHeight = 0.0f;
     lowHeight = 0.0f;
     for (size_t i = 0; i < map.bytes.size(); ++i) {
@@ -141,10 +142,13 @@ bool Terrain::LoadHeightMap(const char* name) {
         lowHeight = std::min(lowHeight, heights[i]);
     }
     normals = std::move(map.normals);
-    ground.assign(static_cast<size_t>(kGroundSide) * kGroundSide, 0.0f);
-    for (int r = 0; r < kTerrainSamples; ++r)
-        std::copy_n(&heights[static_cast<size_t>(r * kHeightMapSide)], kTerrainSamples,
-                    &ground[static_cast<size_t>((r + 1) * kGroundSide + 1)]);
+    constexpr size_t side = kGroundSide;
+    std::fill_n(&ground[0], side, 0.0f);
+    std::fill_n(&ground[(side - 1) * side], side, 0.0f);
+    for (size_t r = 1; r + 1 < side; ++r) {
+        ground[r * side] = ground[r * side + side - 1] = 0.0f;
+        std::copy_n(&heights[(r - 1) * kHeightMapSide], kTerrainSamples, &ground[r * side + 1]);
+    }
     return true;
 }
 
@@ -211,7 +215,9 @@ void Terrain::BuildBox() {
 }
 
 // Texture coordinates run over the terrain as column and row / 1024, the expected image size.
-void Terrain::BuildPatches() {
+bool Terrain::BuildPatches() {
+    patches = os::LargeArray<TerrainPatch>(kTerrainPatchCount);
+    if (patches.empty()) return false;
     for (int pz = 0; pz < kTerrainPatchesPerSide; ++pz) {
         for (int px = 0; px < kTerrainPatchesPerSide; ++px) {
             TerrainPatch& patch = patches[static_cast<size_t>(pz * kTerrainPatchesPerSide + px)];
@@ -227,6 +233,7 @@ void Terrain::BuildPatches() {
             }
         }
     }
+    return true;
 }
 
 void Terrain::BuildNodes() {

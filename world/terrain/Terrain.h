@@ -13,6 +13,7 @@
 
 #include "platform/gfx/effect.h"
 #include "platform/gfx/gfx.h"
+#include "platform/os/large_array.h"
 #include "world/terrain/HeightMap.h"
 
 class Effect;
@@ -118,7 +119,7 @@ private:
     bool BuildVertexBuffer();
     bool BuildIndexBuffer();
     void BuildBox();
-    void BuildPatches();
+    bool BuildPatches();
     void BuildNodes();
     void SetStaticParameters();
     void CullNodes(const Frustum& frustum);
@@ -139,7 +140,7 @@ private:
     int hitParticle = -1;
     float heightScale = 0.0f;
     Effect* effect = nullptr;
-    std::unique_ptr<TerrainPatch[]> patches;
+    os::LargeArray<TerrainPatch> patches;
     std::unique_ptr<TerrainNode[]> nodes;
     std::vector<int> visibleNodes{-1};
     gfx::D3DXHANDLE handles[kHandleCount] = {};
@@ -147,12 +148,12 @@ private:
     gfx::IndexBuffer* indexBuffer = nullptr;
     float spacing = 0.0f;
     float inverseSpacing = 0.0f;
-    std::vector<float> heights;          // kHeightMapSide x kHeightMapSide
-    std::vector<gfx::Vector3> normals;   // the same layout
+    os::LargeArray<float> heights;          // kHeightMapSide x kHeightMapSide
+    os::LargeArray<gfx::Vector3> normals;   // the same layout
     // The terrain's samples inside a ring of zeros, (r + 1) x kGroundSide + (c + 1), so a height
     // query reads its four samples after one range test; the range is empty until a load.
     static constexpr int kGroundSide = kTerrainSamples + 2;
-    std::vector<float> ground;
+    os::LargeArray<float> ground;
     float groundLimit = -2.0f;
     float boundHeight = 0.0f;
     float lowHeight = 0.0f;

@@ -97,6 +97,11 @@ TEST(ImageBmp, PalettesAndBitFields) {
          0xFFFF0000},
         {"32-bit without alpha mask ignores the fourth byte", Bmp(2, 1, 32, 0, {}, {{1, 2, 3, 0, 4, 5, 6, 9}}),
          ImageFormat::X8R8G8B8, 0xFF030201, 0xFF060504},
+        {"32-bit bit fields with red first", Bmp(2, 1, 32, 3, {0xFF, 0xFF00, 0xFF0000}, {{1, 2, 3, 0, 4, 5, 6, 9}}),
+         ImageFormat::X8R8G8B8, 0xFF010203, 0xFF040506},
+        {"32-bit bit fields of B, G, R and alpha", Bmp(2, 1, 32, 6, {0xFF0000, 0xFF00, 0xFF, 0xFF000000},
+                                                      {{1, 2, 3, 7, 4, 5, 6, 9}}),
+         ImageFormat::A8R8G8B8, 0x07030201, 0x09060504},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -5,10 +5,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "support/image_files.h"
+#include "support/program_files.h"
+#include "support/world_scene.h"
 #include "world/terrain/HeightMap.h"
 
 // After the platform's types: the JPEG library defines TRUE and FALSE as macros.
@@ -147,6 +152,45 @@ TEST(HeightMap, SizesBelow960AreRefusedLargerOnesGiveTheirTopLeft) {
     const Bytes broken = {'B', 'M', 1, 2, 3};
     EXPECT_FALSE(ReadHeightMap(broken, &map, &error));
     EXPECT_FALSE(error.empty());
+}
+
+// The samples and normals as made from the whole image: its red channel as B, G, R, A texels, the
+// normal map of all of it, and each kept texel normalised from its bytes.
+void ExpectWholeImageSamples(const Bytes& file, const HeightMap& map) {
+    gfx::Image image;
+    std::string error;
+    ASSERT_TRUE(gfx::DecodeImage(file, &image, &error)) << error;
+    const gfx::ImageLevel colour = gfx::ConvertLevel(image.levels[0], image.format, gfx::ImageFormat::X8R8G8B8);
+    const gfx::ImageLevel normalMap = gfx::ComputeNormalMapLevel(colour, 0, gfx::D3DX_CHANNEL_RED, 1.0f);
+    ASSERT_EQ(map.bytes.size(), size_t{960} * 960);
+    ASSERT_EQ(map.normals.size(), map.bytes.size());
+    size_t byteFaults = 0, normalFaults = 0;
+    for (size_t r = 0; r < 960; ++r) {
+        for (size_t c = 0; c < 960; ++c) {
+            const size_t texel = (r * colour.width + c) * 4;
+            byteFaults += map.bytes[r * 960 + c] != colour.pixels[texel + 2];
+            const BYTE* bgra = &normalMap.pixels[texel];
+            gfx::Vector3 n(bgra[2] - 127.5f, bgra[1] - 127.5f, bgra[0] - 127.5f);
+            gfx::Vec3Normalize(&n, &n);
+            normalFaults += std::memcmp(&map.normals[r * 960 + c], &n, sizeof n) != 0;
+        }
+    }
+    EXPECT_EQ(byteFaults, 0u);
+    EXPECT_EQ(normalFaults, 0u);
+}
+
+// Bit for bit, on the demo's map, on one of exactly 960 texels (its last column's neighbour wraps to
+// the first) and on a colour one wider and taller than the samples.
+TEST(HeightMap, SamplesAndNormalsAreThoseOfTheWholeImage) {
+    std::ifstream demo(ProgramFiles::Program() / "textures" / DemoWorld::kHeightMap, std::ios::binary);
+    const Bytes demoFile((std::istreambuf_iterator<char>(demo)), std::istreambuf_iterator<char>());
+    ASSERT_FALSE(demoFile.empty());
+    gfx::ImageLevel steps;
+    steps.width = steps.height = 960;
+    for (size_t r = 0; r < 960; ++r)
+        for (size_t c = 0; c < 960; ++c) steps.pixels.push_back(static_cast<uint8_t>((r / 3 * 37 + c * c) % 256));
+    const Bytes files[] = {demoFile, gfx::EncodeBmp(steps, gfx::ImageFormat::L8), ColourPng(GreyHill(1001, 990))};
+    for (const Bytes& file : files) ExpectWholeImageSamples(file, Read(file));
 }
 
 // Normals are the normal map's: flat ground faces +z of the map, a slope leans against its rise.
