@@ -54,8 +54,9 @@ def lattice_noise(seed, cells, side):
                for a, b, tx in xs]
 
 
-def height_map():
-    """Hills from four octaves, a ridge across the north, and a winding valley with a lake."""
+def height_rows():
+    """The height map's rows of bytes: hills from four octaves, a ridge across the north, and a
+    winding valley with a lake."""
     octaves = [(lattice_noise(11 + k, 4 << k, HEIGHT_SIDE), 0.5 ** k) for k in range(4)]
     total = sum(weight for _, weight in octaves)
     rows = []
@@ -77,7 +78,11 @@ def height_map():
                 h = 12 + (h - 12) * s
             row[x] = clamp(h)
         rows.append(bytes(row))
-    return png_grey(HEIGHT_SIDE, HEIGHT_SIDE, rows)
+    return rows
+
+
+def height_map():
+    return png_grey(HEIGHT_SIDE, HEIGHT_SIDE, height_rows())
 
 
 def png_grey(width, height, rows):
