@@ -1,11 +1,11 @@
 // The program with a test hand on the mouse: the same start and main loop as the executable, on a
-// 640 x 480 window at the screen's corner. A timer wakes the window procedure after the delay and
+// window at the screen's corner, 640 x 480 unless "click.txt" says otherwise. A timer wakes the window procedure after the delay and
 // then every quarter second. A wake-up that follows a new frame saves the back buffer as
 // "menu.ppm"; the first one that shows something (the first frames of a busy machine may still be
 // black) moves the mouse to a point and presses the left button there. After the click each new
 // frame is saved as "clicked.ppm". A program still running eight frames after the click (a busy
-// machine may take seconds for a frame) is closed through its window. "click.txt" in the program's folder holds the point and the delay in
-// milliseconds. Exit code: 0 when the click ended the program, kStillRunning when the driver
+// machine may take seconds for a frame) is closed through its window. "click.txt" in the program's folder holds the point, the delay in
+// milliseconds and, optionally, the window's width and height. Exit code: 0 when the click ended the program, kStillRunning when the driver
 // closed it, kNeverClicked when the menu never showed.
 #include <SDL.h>
 
@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
+int width = 640;
+int height = 480;
 int clickX = 0, clickY = 0;
 bool clicked = false;
 // A point no real mouse event has: the timer's wake-up among the window system's own moves.
@@ -48,14 +48,14 @@ bool SaveBackBuffer(const char* name) {
     gfx::Surface* copy = nullptr;
     bool lit = false;
     if (!device || FAILED(device->GetBackBuffer(0, 0, gfx::D3DBACKBUFFER_TYPE_MONO, &back))) return false;
-    device->CreateOffscreenPlainSurface(kWidth, kHeight, gfx::D3DFMT_A8R8G8B8, gfx::D3DPOOL_SYSTEMMEM, &copy, nullptr);
+    device->CreateOffscreenPlainSurface(width, height, gfx::D3DFMT_A8R8G8B8, gfx::D3DPOOL_SYSTEMMEM, &copy, nullptr);
     gfx::LockedRect locked{};
     if (copy && SUCCEEDED(device->GetRenderTargetData(back, copy)) &&
         SUCCEEDED(copy->LockRect(&locked, nullptr, gfx::D3DLOCK_READONLY))) {
         std::vector<unsigned char> rgb;
-        rgb.reserve(static_cast<size_t>(kWidth * kHeight * 3));
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
+        rgb.reserve(static_cast<size_t>(width * height * 3));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
                 const uint32_t t = *reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(locked.pBits) +
                                                                      y * locked.Pitch + x * 4);
                 rgb.insert(rgb.end(), {static_cast<unsigned char>(t >> 16), static_cast<unsigned char>(t >> 8),
@@ -65,7 +65,7 @@ bool SaveBackBuffer(const char* name) {
         copy->UnlockRect();
         const std::string path = std::string(g_engine->GetExePath()) + name;
         if (FILE* file = std::fopen(path.c_str(), "wb")) {
-            std::fprintf(file, "P6\n%d %d\n255\n", kWidth, kHeight);
+            std::fprintf(file, "P6\n%d %d\n255\n", width, height);
             std::fwrite(rgb.data(), 1, rgb.size(), file);
             std::fclose(file);
         }
@@ -115,9 +115,9 @@ int main() {
     int delay = 0;
     FILE* settings = std::fopen(file.c_str(), "r");
     if (!settings) return 2;
-    const int read = std::fscanf(settings, "%d %d %d", &clickX, &clickY, &delay);
+    const int read = std::fscanf(settings, "%d %d %d %d %d", &clickX, &clickY, &delay, &width, &height);
     std::fclose(settings);
-    if (read != 3) return 2;
+    if ((read != 3 && read != 5) || width <= 0 || height <= 0) return 2;
     os::CatchTerminationSignals();
     os::CoInitializeEx(nullptr, os::COINIT_MULTITHREADED);
     static int instance;
@@ -126,7 +126,7 @@ int main() {
     windowClass.lpfnWndProc = WindowProc;
     windowClass.lpszClassName = "MenuClickDriver";
     os::RegisterClassEx(&windowClass);
-    os::HWND window = os::CreateWindowEx(0, "MenuClickDriver", "", os::WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight,
+    os::HWND window = os::CreateWindowEx(0, "MenuClickDriver", "", os::WS_OVERLAPPEDWINDOW, 0, 0, width, height,
                                          nullptr, nullptr, &instance, nullptr);
     if (!window) return 3;
     os::ShowWindow(window, os::SW_SHOW);
@@ -134,7 +134,7 @@ int main() {
     SDL_AddTimer(static_cast<Uint32>(delay), WakeWindow, nullptr);
 
     new Engine();
-    g_engine->Run(window, &instance, kWidth, kHeight, false);
+    g_engine->Run(window, &instance, width, height, false);
     delete g_engine;
     os::UnregisterClass("MenuClickDriver", &instance);
     if (!clicked) return kNeverClicked;
