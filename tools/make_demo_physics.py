@@ -22,11 +22,12 @@ OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content", 
 SCALE, SPACING = 0.5, 8.0  # content/data/demo_terrain.txt
 CRATE = 20.0               # the side of crate.x
 TILE = CRATE + 2.0         # crates side by side keep a gap, so none starts in contact
-STACK = (2915.0, 4060.0)   # the middle crate of the stack's bottom row, on a tile's middle
-# The floor's tiles by column (x) and row (z) from the stack's middle tile: more of them on the
-# side the blast throws the crates to, none as far as the shelter's crates at z 4140.
-FLOOR_COLUMNS = range(-2, 5)
-FLOOR_ROWS = range(-3, 4)
+STACK = (2890.0, 4060.0)   # the middle crate of the stack's bottom row, on a tile's middle
+# The floor's tiles by column (x) and row (z) from the stack's middle tile, as far as the blast
+# throws the crates, but none as far as the shelter's crates at z 4140 (beyond them the crates
+# would fall through the ground).
+FLOOR_COLUMNS = range(-6, 7)
+FLOOR_ROWS = range(-6, 4)
 THICKNESS = 20.0           # of every fixed box; its top is what counts
 
 
@@ -71,8 +72,8 @@ def main():
     crates.append((sx, tops[0, 0][2] + CRATE * 1.5))
 
     lines = [
-        "Crates resting in a stack ahead of the start, a little to the right; the player can push them,",
-        "and the game script's blast key sets off an explosion beside them that throws them.",
+        "Crates resting in a stack 160 ahead of the start; the player can push them, and the game",
+        "script's blast key sets off an explosion under them that throws them.",
         "Made by tools/make_demo_physics.py from the demo's height map.",
         "",
         "Model, mass, place, yaw, hit particle, hit sound: three crates in a row, each on a tile of the",

@@ -14,7 +14,7 @@ gamescript
 	dryX [0]
 	dryY [0]
 	dryZ [0]
-	blastSpeed [150]
+	blastSpeed [700]
 	INIT [()
 	{
 		LoadWorldFile("demo_level.txt");
@@ -38,6 +38,7 @@ gamescript
 		if (ACTIONKeyDown() and (not SoundPlaying("pickup"))) { PlaySound("pickup"); }
 		Weapons();
 		renderWeapon = (toInt(view) = 0) and (toInt(scopeLevel) = 0);
+		Body.shown = toInt(view) = 1;
 	}]
 	Weapons [()
 	{
@@ -113,7 +114,7 @@ gamescript
 	}]
 	Look [()
 	{
-		if (toInt(view) = 1) { CamLookAtPlayer(8, 0, 40, -90); }
+		if (toInt(view) = 1) { CamLookAtPlayer(12, 0, 40, -90); }
 		PlayerMouseView();
 		RightJoyStickView(1.5, 0);
 	}]
@@ -122,9 +123,9 @@ gamescript
 		down = CheckDIKey(18);
 		if (down and not blastKeyHeld)
 		{
-			ground = TerrainHeight(2886, 4042);
-			ParticleEffect("explosion", 2886, ground + 12, 4042);
-			AddExplosion(2886, ground + 2, 4042, 50, blastSpeed * averageTick);
+			ground = TerrainHeight(2890, 4060);
+			ParticleEffect("explosion", 2890, ground + 10, 4046);
+			AddExplosion(2890, ground - 60, 4060, 70, blastSpeed * averageTick);
 		}
 		blastKeyHeld = down;
 	}]

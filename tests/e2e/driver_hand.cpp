@@ -1,5 +1,6 @@
 #include "driver_hand.h"
 
+#include "engine/render/GraphicsDevice.h"
 #include "platform/input/input_internal.h"
 
 namespace driver {
@@ -28,12 +29,38 @@ bool IsNewFrame(UINT message, LPARAM lParam) {
     return true;
 }
 
-SDL_Scancode BoundScancode(KeyBinding slot) {
-    const InputController& input = *g_engine->inputController;
-    const unsigned code = input.GetKeyCode(input.GetBinding(slot));
+SDL_Scancode KeyScancode(int keyIndex) {
+    const unsigned code = g_engine->inputController->GetKeyCode(keyIndex);
     for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode)
         if (code != 0 && input::DikFromScancode(scancode) == code) return static_cast<SDL_Scancode>(scancode);
     return SDL_SCANCODE_UNKNOWN;
+}
+
+SDL_Scancode BoundScancode(KeyBinding slot) {
+    return KeyScancode(g_engine->inputController->GetBinding(slot));
+}
+
+std::vector<uint32_t> ReadBackBuffer(int width, int height) {
+    gfx::Device* device = GraphicsDevice::Instance()->GetDevice();
+    gfx::Surface* back = nullptr;
+    gfx::Surface* copy = nullptr;
+    std::vector<uint32_t> pixels;
+    if (!device || FAILED(device->GetBackBuffer(0, 0, gfx::D3DBACKBUFFER_TYPE_MONO, &back))) return pixels;
+    device->CreateOffscreenPlainSurface(static_cast<UINT>(width), static_cast<UINT>(height), gfx::D3DFMT_A8R8G8B8,
+                                        gfx::D3DPOOL_SYSTEMMEM, &copy, nullptr);
+    gfx::LockedRect locked{};
+    if (copy && SUCCEEDED(device->GetRenderTargetData(back, copy)) &&
+        SUCCEEDED(copy->LockRect(&locked, nullptr, gfx::D3DLOCK_READONLY))) {
+        pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                pixels.push_back(*reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(locked.pBits) +
+                                                                    y * locked.Pitch + x * 4) & 0xFFFFFF);
+        copy->UnlockRect();
+    }
+    gfx::SafeRelease(copy);
+    gfx::SafeRelease(back);
+    return pixels;
 }
 
 void PushKey(SDL_Scancode scancode, bool down) {

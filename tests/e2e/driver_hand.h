@@ -5,6 +5,9 @@
 
 #include <SDL.h>
 
+#include <cstdint>
+#include <vector>
+
 #include "app/Engine.h"
 #include "engine/input/InputController.h"
 
@@ -16,9 +19,12 @@ constexpr int kHeight = 480;
 // True for a wake-up that follows a new frame of a running engine; wake-ups faster than frames
 // and every other message give false.
 bool IsNewFrame(UINT message, LPARAM lParam);
-// The scancode of the key bound to a slot, through the engine's own key table.
+// The scancode of the key at an index of the engine's own key table, and of the key bound to a slot.
+SDL_Scancode KeyScancode(int keyIndex);
 SDL_Scancode BoundScancode(KeyBinding slot);
 void PushKey(SDL_Scancode scancode, bool down);
+// The back buffer's pixels (0x00RRGGBB), the top row first; empty when it cannot be read.
+std::vector<uint32_t> ReadBackBuffer(int width, int height);
 // The window procedure's default: the quit message when the window goes.
 LRESULT DefaultProc(os::HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 // Registers the window class, opens the window, starts the wake-ups, runs an engine to its end and

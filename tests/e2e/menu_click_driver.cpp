@@ -1,11 +1,12 @@
 // The program with a test hand on the mouse: the same start and main loop as the executable, on a
-// window at the screen's corner, 640 x 480 unless "click.txt" says otherwise. A timer wakes the window procedure after the delay and
-// then every quarter second. A wake-up that follows a new frame saves the back buffer as
-// "menu.ppm"; the first one that shows something (the first frames of a busy machine may still be
-// black) moves the mouse to a point and presses the left button there. After the click each new
-// frame is saved as "clicked.ppm". A program still running eight frames after the click (a busy
-// machine may take seconds for a frame) is closed through its window. "click.txt" in the program's folder holds the point, the delay in
-// milliseconds and, optionally, the window's width and height. Exit code: 0 when the click ended the program, kStillRunning when the driver
+// window at the screen's corner. A timer wakes the window procedure after the delay and then every
+// quarter second. A wake-up that follows a new frame saves the back buffer as "menu.ppm"; the first
+// one that shows something (the first frames of a busy machine may still be black) moves the mouse
+// to a point and presses the left button there. After the click each new frame is saved as
+// "clicked.ppm". A program still running eight frames after the click (a busy machine may take
+// seconds for a frame) is closed through its window. "click.txt" in the program's folder holds the
+// point, the delay in milliseconds and, optionally, the window's width and height (640 x 480
+// without them). Exit code: 0 when the click ended the program, kStillRunning when the driver
 // closed it, kNeverClicked when the menu never showed.
 #include <SDL.h>
 
@@ -14,8 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Engine.h"
-#include "engine/render/GraphicsDevice.h"
+#include "driver_hand.h"
 
 namespace {
 
@@ -43,35 +43,22 @@ Uint32 WakeWindow(Uint32, void*) {
 
 // True when the saved picture has a pixel that is not black.
 bool SaveBackBuffer(const char* name) {
-    gfx::Device* device = GraphicsDevice::Instance()->GetDevice();
-    gfx::Surface* back = nullptr;
-    gfx::Surface* copy = nullptr;
+    const std::vector<uint32_t> pixels = driver::ReadBackBuffer(width, height);
+    if (pixels.empty()) return false;
+    std::vector<unsigned char> rgb;
+    rgb.reserve(pixels.size() * 3);
     bool lit = false;
-    if (!device || FAILED(device->GetBackBuffer(0, 0, gfx::D3DBACKBUFFER_TYPE_MONO, &back))) return false;
-    device->CreateOffscreenPlainSurface(width, height, gfx::D3DFMT_A8R8G8B8, gfx::D3DPOOL_SYSTEMMEM, &copy, nullptr);
-    gfx::LockedRect locked{};
-    if (copy && SUCCEEDED(device->GetRenderTargetData(back, copy)) &&
-        SUCCEEDED(copy->LockRect(&locked, nullptr, gfx::D3DLOCK_READONLY))) {
-        std::vector<unsigned char> rgb;
-        rgb.reserve(static_cast<size_t>(width * height * 3));
-        for (int y = 0; y < height; ++y)
-            for (int x = 0; x < width; ++x) {
-                const uint32_t t = *reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(locked.pBits) +
-                                                                     y * locked.Pitch + x * 4);
-                rgb.insert(rgb.end(), {static_cast<unsigned char>(t >> 16), static_cast<unsigned char>(t >> 8),
-                                       static_cast<unsigned char>(t)});
-                lit = lit || (t & 0xFFFFFF) != 0;
-            }
-        copy->UnlockRect();
-        const std::string path = std::string(g_engine->GetExePath()) + name;
-        if (FILE* file = std::fopen(path.c_str(), "wb")) {
-            std::fprintf(file, "P6\n%d %d\n255\n", width, height);
-            std::fwrite(rgb.data(), 1, rgb.size(), file);
-            std::fclose(file);
-        }
+    for (const uint32_t t : pixels) {
+        rgb.insert(rgb.end(), {static_cast<unsigned char>(t >> 16), static_cast<unsigned char>(t >> 8),
+                               static_cast<unsigned char>(t)});
+        lit = lit || t != 0;
     }
-    gfx::SafeRelease(copy);
-    gfx::SafeRelease(back);
+    const std::string path = std::string(g_engine->GetExePath()) + name;
+    if (FILE* file = std::fopen(path.c_str(), "wb")) {
+        std::fprintf(file, "P6\n%d %d\n255\n", width, height);
+        std::fwrite(rgb.data(), 1, rgb.size(), file);
+        std::fclose(file);
+    }
     return lit;
 }
 
