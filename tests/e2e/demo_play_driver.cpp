@@ -201,18 +201,10 @@ void Step(os::HWND window) {
     }
 }
 
-LRESULT WindowProc(os::HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (driver::IsNewFrame(message, lParam)) {
-        Step(window);
-        return 0;
-    }
-    return driver::DefaultProc(window, message, wParam, lParam);
-}
-
 }  // namespace
 
 int main() {
     os::CatchTerminationSignals();
     os::CoInitializeEx(nullptr, os::COINIT_MULTITHREADED);
-    return driver::RunEngine("DemoPlayDriver", WindowProc);
+    return driver::RunEngine("DemoPlayDriver", Step);
 }

@@ -11,6 +11,7 @@ constexpr LPARAM kMarkParam = 0xFFF9FFF9;
 constexpr Uint32 kWakeInterval = 50;  // milliseconds
 
 DWORD lastFrameSeen = 0;
+void (*stepOnFrame)(os::HWND window) = nullptr;
 
 Uint32 WakeWindow(Uint32, void*) {
     SDL_Event event{};
@@ -20,14 +21,27 @@ Uint32 WakeWindow(Uint32, void*) {
     return kWakeInterval;
 }
 
-}  // namespace
-
+// True for a wake-up that follows a new frame of a running engine.
 bool IsNewFrame(UINT message, LPARAM lParam) {
     if (message != os::WM_MOUSEMOVE || lParam != kMarkParam) return false;
     if (!g_engine || !g_engine->clock.started || g_engine->clock.previous == lastFrameSeen) return false;
     lastFrameSeen = g_engine->clock.previous;
     return true;
 }
+
+LRESULT WindowProc(os::HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (IsNewFrame(message, lParam)) {
+        stepOnFrame(window);
+        return 0;
+    }
+    if (message == os::WM_DESTROY) {
+        os::PostQuitMessage(0);
+        return 0;
+    }
+    return os::DefWindowProc(window, message, wParam, lParam);
+}
+
+}  // namespace
 
 SDL_Scancode KeyScancode(int keyIndex) {
     const unsigned code = g_engine->inputController->GetKeyCode(keyIndex);
@@ -71,30 +85,23 @@ void PushKey(SDL_Scancode scancode, bool down) {
     SDL_PushEvent(&event);
 }
 
-LRESULT DefaultProc(os::HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == os::WM_DESTROY) {
-        os::PostQuitMessage(0);
-        return 0;
-    }
-    return os::DefWindowProc(window, message, wParam, lParam);
-}
-
-int RunEngine(const char* className, os::WNDPROC windowProc) {
+int RunEngine(const char* className, void (*step)(os::HWND window), const WindowSetup& setup) {
+    stepOnFrame = step;
     static int instance;
     os::WNDCLASSEX windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = windowProc;
+    windowClass.lpfnWndProc = WindowProc;
     windowClass.lpszClassName = className;
     os::RegisterClassEx(&windowClass);
-    os::HWND window = os::CreateWindowEx(0, className, "", os::WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight, nullptr,
-                                         nullptr, &instance, nullptr);
+    os::HWND window = os::CreateWindowEx(0, className, "", os::WS_OVERLAPPEDWINDOW, 0, 0, setup.width, setup.height,
+                                         nullptr, nullptr, &instance, nullptr);
     if (!window) return 3;
     os::ShowWindow(window, os::SW_SHOW);
     SDL_InitSubSystem(SDL_INIT_TIMER);
-    SDL_AddTimer(kWakeInterval, WakeWindow, nullptr);
+    SDL_AddTimer(setup.firstWakeMs, WakeWindow, nullptr);
 
     new Engine();
-    const int status = g_engine->Run(window, &instance, kWidth, kHeight, false);
+    const int status = g_engine->Run(window, &instance, setup.width, setup.height, false);
     delete g_engine;
     os::UnregisterClass(className, &instance);
     return status;

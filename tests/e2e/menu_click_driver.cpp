@@ -1,13 +1,12 @@
 // The program with a test hand on the mouse: the same start and main loop as the executable, on a
-// window at the screen's corner. A timer wakes the window procedure after the delay and then every
-// quarter second. A wake-up that follows a new frame saves the back buffer as "menu.ppm"; the first
-// one that shows something (the first frames of a busy machine may still be black) moves the mouse
-// to a point and presses the left button there. After the click each new frame is saved as
-// "clicked.ppm". A program still running eight frames after the click (a busy machine may take
-// seconds for a frame) is closed through its window. "click.txt" in the program's folder holds the
-// point, the delay in milliseconds and, optionally, the window's width and height (640 x 480
-// without them). Exit code: 0 when the click ended the program, kStillRunning when the driver
-// closed it, kNeverClicked when the menu never showed.
+// window at the screen's corner, woken first after the delay. After each new frame the back buffer
+// is saved as "menu.ppm"; the first frame that shows something (the first frames of a busy machine
+// may still be black) moves the mouse to a point and presses the left button there. After the
+// click each new frame is saved as "clicked.ppm". A program still running eight frames after the
+// click (a busy machine may take seconds for a frame) is closed through its window. "click.txt"
+// in the program's folder holds the point, the delay in milliseconds and, optionally, the window's
+// width and height (640 x 480 without them). Exit code: 0 when the click ended the program,
+// kStillRunning when the driver closed it, kNeverClicked when the menu never showed.
 #include <SDL.h>
 
 #include <cstdio>
@@ -23,23 +22,10 @@ int width = 640;
 int height = 480;
 int clickX = 0, clickY = 0;
 bool clicked = false;
-// A point no real mouse event has: the timer's wake-up among the window system's own moves.
-constexpr int kMark = -7;
-constexpr LPARAM kMarkParam = 0xFFF9FFF9;
-constexpr Uint32 kWakeInterval = 250;  // milliseconds
 constexpr int kFramesBeforeClosing = 8;
 constexpr int kNeverClicked = 4;
 constexpr int kStillRunning = 5;
 int framesSinceClick = 0;
-DWORD lastFrameSeen = 0;
-
-Uint32 WakeWindow(Uint32, void*) {
-    SDL_Event event{};
-    event.type = SDL_MOUSEMOTION;  // reaches the window procedure as WM_MOUSEMOVE at the mark
-    event.motion.x = event.motion.y = kMark;
-    SDL_PushEvent(&event);
-    return kWakeInterval;
-}
 
 // True when the saved picture has a pixel that is not black.
 bool SaveBackBuffer(const char* name) {
@@ -62,34 +48,23 @@ bool SaveBackBuffer(const char* name) {
     return lit;
 }
 
-LRESULT WindowProc(os::HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == os::WM_MOUSEMOVE && lParam == kMarkParam) {
-        // One look per new frame: saving a picture takes a while, and wake-ups that came faster
-        // than frames would keep the loop busy with messages and never let a frame run.
-        if (!g_engine || !g_engine->clock.started || g_engine->clock.previous == lastFrameSeen) return 0;
-        lastFrameSeen = g_engine->clock.previous;
-        if (clicked) {
-            SaveBackBuffer("clicked.ppm");
-            if (++framesSinceClick == kFramesBeforeClosing) os::PostMessage(window, os::WM_CLOSE, 0, 0);
-            return 0;
-        }
-        if (!SaveBackBuffer("menu.ppm")) return 0;
-        clicked = true;
-        SDL_WarpMouseInWindow(os::GetSdlWindow(window), clickX, clickY);
-        SDL_Event press{};
-        press.type = SDL_MOUSEBUTTONDOWN;
-        press.button.button = SDL_BUTTON_LEFT;
-        press.button.state = SDL_PRESSED;
-        press.button.x = clickX;
-        press.button.y = clickY;
-        SDL_PushEvent(&press);
-        return 0;
+// One look per new frame: saving a picture takes a while.
+void Step(os::HWND window) {
+    if (clicked) {
+        SaveBackBuffer("clicked.ppm");
+        if (++framesSinceClick == kFramesBeforeClosing) os::PostMessage(window, os::WM_CLOSE, 0, 0);
+        return;
     }
-    if (message == os::WM_DESTROY) {
-        os::PostQuitMessage(0);
-        return 0;
-    }
-    return os::DefWindowProc(window, message, wParam, lParam);
+    if (!SaveBackBuffer("menu.ppm")) return;
+    clicked = true;
+    SDL_WarpMouseInWindow(os::GetSdlWindow(window), clickX, clickY);
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.state = SDL_PRESSED;
+    press.button.x = clickX;
+    press.button.y = clickY;
+    SDL_PushEvent(&press);
 }
 
 }  // namespace
@@ -107,23 +82,7 @@ int main() {
     if ((read != 3 && read != 5) || width <= 0 || height <= 0) return 2;
     os::CatchTerminationSignals();
     os::CoInitializeEx(nullptr, os::COINIT_MULTITHREADED);
-    static int instance;
-    os::WNDCLASSEX windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = WindowProc;
-    windowClass.lpszClassName = "MenuClickDriver";
-    os::RegisterClassEx(&windowClass);
-    os::HWND window = os::CreateWindowEx(0, "MenuClickDriver", "", os::WS_OVERLAPPEDWINDOW, 0, 0, width, height,
-                                         nullptr, nullptr, &instance, nullptr);
-    if (!window) return 3;
-    os::ShowWindow(window, os::SW_SHOW);
-    SDL_InitSubSystem(SDL_INIT_TIMER);
-    SDL_AddTimer(static_cast<Uint32>(delay), WakeWindow, nullptr);
-
-    new Engine();
-    g_engine->Run(window, &instance, width, height, false);
-    delete g_engine;
-    os::UnregisterClass("MenuClickDriver", &instance);
+    if (driver::RunEngine("MenuClickDriver", Step, {width, height, static_cast<Uint32>(delay)}) == 3) return 3;
     if (!clicked) return kNeverClicked;
     return framesSinceClick >= kFramesBeforeClosing ? kStillRunning : 0;
 }
