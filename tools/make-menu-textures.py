@@ -75,22 +75,22 @@ def cursor(x, y):
     return (0, 0, 0, 255) if outline else (255, 255, 255, 255)
 
 
-def scope_mask(x, y):
-    """The overlay while zoomed: black around a clear middle, soft at its edge."""
-    size = 256
+def scope_view(x, y):
+    """The scope while zoomed, drawn at twice the screen's height over the scope view: a round lens
+    of half the image's side, clear but for a thin reticle and a dark rim, and black around it, so
+    the one image hides the rest of any screen up to twice as wide as it is high."""
+    size = 1024
     c = (size - 1) / 2
+    lens = size / 4
     r = math.hypot(x - c, y - c)
-    return (0, 0, 0, 255 * (1.0 - smooth_edge(size * 0.3 - r)))
-
-
-def scope_ring(x, y):
-    """Drawn over the scope view: a clear disc with a crosshair, black outside it."""
-    size = 256
-    c = (size - 1) / 2
-    r = math.hypot(x - c, y - c)
-    outside = 1.0 - smooth_edge(size / 2 - 2 - r)
-    cross = (abs(x - c) < 1 or abs(y - c) < 1) and r > 12
-    return (0, 0, 0, 255 if cross else 255 * outside)
+    outside = 1.0 - smooth_edge(lens - r)
+    rim = max(0.0, min(1.0, (r - lens * 0.9) / (lens * 0.1))) ** 2 * 0.6
+    dx, dy = abs(x - c), abs(y - c)
+    # Fine hairs through the middle, thick posts from the rim inwards, a gap round the centre.
+    hair = (dx < 1.0 or dy < 1.0) and 6 < max(dx, dy)
+    post = (dx < 3.0 or dy < 3.0) and max(dx, dy) > lens * 0.55
+    reticle = 1.0 if hair or post else 0.0
+    return (0, 0, 0, 255 * max(outside, rim, reticle))
 
 
 def main():
@@ -99,8 +99,7 @@ def main():
     png("menu_button.png", 128, 48, square_button)
     png("menu_round.png", 64, 64, round_button)
     png("menu_cursor.png", 32, 32, cursor)
-    png("scope_mask.png", 256, 256, scope_mask)
-    png("scope_ring.png", 256, 256, scope_ring)
+    png("scope_view.png", 1024, 1024, scope_view)
 
 
 if __name__ == "__main__":

@@ -160,7 +160,9 @@ def tree_far():
 
 
 def water():
-    n, size = 8, 128.0  # one tile of the water grid at "WATER#" tile scale 2
+    # One tile of the water grid at "WATER#" tile scale 2 (tiles 128 apart), half a unit wider on
+    # each side, so neighbouring tiles overlap and no crack opens between them.
+    n, size = 8, 129.0
     pos, nrm, uv, faces = [], [], [], []
     for z in range(n + 1):
         for x in range(n + 1):

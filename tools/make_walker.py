@@ -1,7 +1,9 @@
 #!/usr/bin/env python3
 """Writes the demo's walker: content/models/walker.x and content/textures/walker.bmp with its
-cloth mask walker_lightmap.bmp, and content/models/walker_wave.x, a file of the one set "wave"
-that a pawn list lends a walker with ANIM#.
+cloth mask walker_lightmap.bmp, content/models/walker_wave.x, a file of the one set "wave"
+that a pawn list lends a walker with ANIM#, and content/models/player.x, the player's body seen in
+the view from behind: the walker grown to the player's height (its root frame scales it by 1.3, so
+it stands 32.5 tall, the first-person eye at 32 sits at its eyes).
 
 The walker is one skinned mesh on nine bones (hips, spine, head, two arms, two thighs, two shins)
 whose joints blend the two bones they join, with the animation sets "walk" (a one-second stride)
@@ -108,7 +110,10 @@ def numbers(values):
     return ",".join(f"{v:.6f}" for v in values)
 
 
-def x_file(m):
+PLAYER_SCALE = 1.3
+
+
+def x_file(m, scale=1.0):
     out = ["xof 0303txt 0032", "// Made by tools/make_walker.py.", "AnimTicksPerSecond { %d; }" % TICKS]
 
     def frame(bone, indent):
@@ -122,7 +127,7 @@ def x_file(m):
         return lines + [f"{pad}}}"]
 
     out.append("Frame Walker {")
-    out.append(" FrameTransformMatrix { 1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1;; }")
+    out.append(f" FrameTransformMatrix {{ {scale:g},0,0,0, 0,{scale:g},0,0, 0,0,{scale:g},0, 0,0,0,1;; }}")
     out += frame("Hips", 1)
     out.append(" Mesh WalkerBody {")
     out.append(f"  {len(m.positions)};")
@@ -281,6 +286,8 @@ def main():
     os.makedirs(TEXTURES, exist_ok=True)
     with open(os.path.join(MODELS, "walker.x"), "w", newline="\n") as f:
         f.write(x_file(body()))
+    with open(os.path.join(MODELS, "player.x"), "w", newline="\n") as f:
+        f.write(x_file(body(), PLAYER_SCALE))
     with open(os.path.join(MODELS, "walker_wave.x"), "w", newline="\n") as f:
         head = ["xof 0303txt 0032", "// Made by tools/make_walker.py.", "AnimTicksPerSecond { %d; }" % TICKS]
         f.write("\n".join(head + animation_set("wave", 1.2, wave_pose)) + "\n")

@@ -4,8 +4,9 @@
 usage: make_world_content.py OUTPUT_FOLDER
 
 - demo_height.png: a 1024 x 1024 grey height map of rolling hills, a ridge of high ground and a
-  river valley that widens into a lake, its floor below the water line (byte 40: with the terrain
-  list's SCALE# 0.5 the water stands at "WaterHeight" 20).
+  river valley that widens into a lake, its bed below the water line (byte 40: with the terrain
+  list's SCALE# 0.5 the water stands at "WaterHeight" 20) and its banks steep where they cross it,
+  the land beside the water at least 4 above it.
 - sky_top.bmp, sky_negx.bmp, sky_posx.bmp, sky_posz.bmp, sky_negz.bmp, sky_bottom.bmp: the sky
   box's faces in "SKYBOX#" order, each texel coloured by its direction on the drawn cube, so the
   faces meet at their edges; a sun stands where the level's SUN# puts the light.
@@ -24,7 +25,6 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from make_demo_textures import Noise, bmp, clamp, value_noise  # noqa: E402
 
 HEIGHT_SIDE = 1024
-WATER_LINE = 40
 SKY_SIDE = 256
 LAYER_SIDE = 256
 CAUSTIC_SIDE = 128
@@ -54,8 +54,26 @@ def lattice_noise(seed, cells, side):
                for a, b, tx in xs]
 
 
-def height_map():
-    """Hills from four octaves, a ridge across the north, and a winding valley with a lake."""
+# The shore: heights near the water line are pressed into a steep bank, so the surface meets the
+# ground along one clean line instead of lying on it over a wide, nearly flat band. Ground below
+# BANK_FOOT becomes the flat bed, well below the water line (byte 40); BANK_FOOT..BANK_TOP rise to
+# SHORE over a few texels; SHORE..KEEP is land at least 4 above the water; from KEEP up the
+# heights are as the hills and the valley made them.
+BED, BANK_FOOT, BANK_TOP, SHORE, KEEP = 20, 37, 42, 48, 60
+
+
+def shore(height):
+    if height >= KEEP:
+        return height
+    if height >= BANK_TOP:
+        return SHORE + (height - BANK_TOP) * (KEEP - SHORE) / (KEEP - BANK_TOP)
+    t = min(1.0, max(0.0, (height - BANK_FOOT) / (BANK_TOP - BANK_FOOT)))
+    return BED + (SHORE - BED) * t * t * (3 - 2 * t)
+
+
+def height_rows():
+    """The height map's rows of bytes: hills from four octaves, a ridge across the north, and a
+    winding valley with a lake."""
     octaves = [(lattice_noise(11 + k, 4 << k, HEIGHT_SIDE), 0.5 ** k) for k in range(4)]
     total = sum(weight for _, weight in octaves)
     rows = []
@@ -75,9 +93,13 @@ def height_map():
             if bank < 1.0:
                 s = bank * bank * (3 - 2 * bank)
                 h = 12 + (h - 12) * s
-            row[x] = clamp(h)
+            row[x] = clamp(shore(h))
         rows.append(bytes(row))
-    return png_grey(HEIGHT_SIDE, HEIGHT_SIDE, rows)
+    return rows
+
+
+def height_map():
+    return png_grey(HEIGHT_SIDE, HEIGHT_SIDE, height_rows())
 
 
 def png_grey(width, height, rows):

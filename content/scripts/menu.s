@@ -6,6 +6,7 @@ menu
 	arrow [-1]
 	titleFont [-1]
 	textFont [-1]
+	helpFont [-1]
 	startButton [-1]
 	quitButton [-1]
 	viewsButton [-1]
@@ -17,19 +18,24 @@ menu
 	held [false]
 	spin [0.0]
 	clicks [0]
+	scale [1.0]
+	left [0]
 	INIT [()
 	{
+		scale = screenHeight / 480.0;
+		left = (screenWidth - 640 * scale) / 2;
 		banner = AddImage("menu_banner.png");
 		panel = AddImage("menu_button.png");
 		disc = AddImage("menu_round.png");
 		arrow = AddImage("menu_cursor.png");
-		titleFont = AddFont(56, 0, 700, 1, false, "Arial");
-		textFont = AddFont(22, 0, 400, 1, false, "Arial");
-		startButton = AddSqrButton(220, 170, 200, 60, 0);
-		quitButton = AddSqrButton(220, 260, 200, 60, 0);
-		viewsButton = AddSqrButton(236, 328, 168, 32, 0);
-		leftDisc = AddRndButton(110, 245, 45, 0);
-		rightDisc = AddRndButton(530, 245, 45, 0);
+		titleFont = AddFont(Size(56), 0, 700, 1, false, "Arial");
+		textFont = AddFont(Size(22), 0, 400, 1, false, "Arial");
+		helpFont = AddFont(Size(18), 0, 400, 1, false, "Arial");
+		startButton = AddSqrButton(AtX(220), Size(170), Size(200), Size(60), 0);
+		quitButton = AddSqrButton(AtX(220), Size(260), Size(200), Size(60), 0);
+		viewsButton = AddSqrButton(AtX(236), Size(328), Size(168), Size(32), 0);
+		leftDisc = AddRndButton(AtX(110), Size(245), Size(45), 0);
+		rightDisc = AddRndButton(AtX(530), Size(245), Size(45), 0);
 		SetRenderState("D3DRS_SRCBLEND", "D3DBLEND_SRCALPHA");
 		SetRenderState("D3DRS_DESTBLEND", "D3DBLEND_INVSRCALPHA");
 		ShowMouse(false);
@@ -65,27 +71,27 @@ menu
 	}]
 	GAME [()
 	{
-		DrawText(textFont, "WASD walk, mouse turns, R jump, T crouch, V view, Esc menu", 12, 12, 255, 255, 255, 255);
-		DrawText(textFont, "Space or left button fire, 1 switch, Z X zoom, B blasts the crates", 12, 36, 255, 255, 255, 255);
+		DrawText(helpFont, "WASD walk, mouse turns, R jump, T crouch, V view from behind", 12, Size(10), 255, 255, 255, 255);
+		DrawText(helpFont, "Space or left button fire, 1 switch, Z X scope, B blast, Esc menu", 12, Size(30), 255, 255, 255, 255);
 		if (ESCAPEKeyDown()) { gotoMenu = 0; NewOrder("MAIN"); }
 	}]
 	DrawMenu [()
 	{
-		DrawImage(banner, 110, 560, 320, 75, 0.0, 0.0, false);
-		DrawText(titleFont, "OSTREL", 208, 42, 255, 255, 255, 255);
+		Picture(banner, 560, 110, 320, 75, 0.0, false);
+		Words(titleFont, "OSTREL", 208, 42, 255, 255, 255);
 		DrawButton(startButton, 200);
-		DrawText(textFont, "Start", 293, 188, 255, 255, 255, 255);
+		Words(textFont, "Start", 293, 188, 255, 255, 255);
 		DrawButton(quitButton, 290);
-		DrawText(textFont, "Quit", 298, 278, 255, 255, 255, 255);
+		Words(textFont, "Quit", 298, 278, 255, 255, 255);
 		DrawDisc(leftDisc, 110, spin);
 		DrawDisc(rightDisc, 530, 0.0 - spin);
-		if (toInt(hover) = toInt(viewsButton)) { DrawImage(panel, 36, 176, 320, 344, 0.0, 0.0, false); }
-		else { DrawImage(panel, 32, 168, 320, 344, 0.0, 0.0, false); }
-		DrawText(textFont, "Render views", 258, 333, 255, 255, 255, 255);
-		DrawText(textFont, "Round buttons pressed: " # clicks, 200, 390, 255, 230, 120, 255);
-		DrawText(textFont, "Move the mouse over a button and click.", 130, 420, 200, 200, 200, 255);
-		DrawImage(panel, 102, 136, 566, 396, 0.0, 1.0, false);
-		DrawVideoImage(90, 120, 566, 396, 0.0, 0.0, false);
+		if (toInt(hover) = toInt(viewsButton)) { Picture(panel, 176, 36, 320, 344, 0.0, false); }
+		else { Picture(panel, 168, 32, 320, 344, 0.0, false); }
+		Words(textFont, "Render views", 258, 333, 255, 255, 255);
+		Words(textFont, "Round buttons pressed: " # toInt(clicks), 200, 390, 255, 230, 120);
+		Words(textFont, "Move the mouse over a button and click.", 130, 450, 200, 200, 200);
+		DrawImage(panel, Size(102), Size(136), AtX(566), Size(396), 0.0, 1.0, false);
+		DrawVideoImage(Size(90), Size(120), AtX(566), Size(396), 0.0, 0.0, false);
 		DrawImage(arrow, 32, 32, mouseX + 16, mouseY + 16, 0.0, 0.0, true);
 	}]
 	RenderViews [()
@@ -96,13 +102,23 @@ menu
 	}]
 	DrawButton [(id, centreY)
 	{
-		if (toInt(hover) = toInt(id)) { DrawImage(panel, 68, 216, 320, centreY, 0.0, 0.0, false); }
-		else { DrawImage(panel, 60, 200, 320, centreY, 0.0, 0.0, false); }
+		if (toInt(hover) = toInt(id)) { Picture(panel, 216, 68, 320, centreY, 0.0, false); }
+		else { Picture(panel, 200, 60, 320, centreY, 0.0, false); }
 	}]
 	DrawDisc [(id, centreX, angle)
 	{
 		size = 90;
 		if (toInt(hover) = toInt(id)) { size = 104; }
-		DrawImage(disc, size, size, centreX, 245, angle, 0.0, true);
+		Picture(disc, size, size, centreX, 245, angle, true);
 	}]
+	Picture [(image, width, height, x, y, angle, blend)
+	{
+		DrawImage(image, Size(height), Size(width), AtX(x), Size(y), angle, 0.0, blend);
+	}]
+	Words [(font, text, x, y, red, green, blue)
+	{
+		DrawText(font, text, AtX(x), Size(y), red, green, blue, 255);
+	}]
+	AtX [(x) { return toInt(left + x * scale); }]
+	Size [(length) { return toInt(length * scale); }]
 }

@@ -1,7 +1,11 @@
 // Water tiles: gentle waves from wTime, the water and caustic textures drifting in opposite
-// directions across the tile (gridCount: tile position in twelfths, alternating sign, tile
-// scale), the sky's cube map as reflection at grazing angles, blended over the bottom; fog. The
-// water is drawn before the terrain and writes depth, so the ground below the surface stays hidden.
+// directions, the sky's cube map as reflection at grazing angles; fog. Waves and texture
+// coordinates run on across the 8 x 8 tiles: a tile's place in the grid comes from gridCount
+// (column and row in twelfths, the alternating sign, the tile scale; tiles stand 64 tile-scale
+// units apart), so neighbouring tiles agree where they meet. The water mesh reaches a little past
+// its tile, and the surface is opaque, so the overlap closes any crack between tiles without a
+// seam. The water is drawn before the terrain and writes depth, so the ground below the surface
+// stays hidden.
 // It leaves the frame's alpha, the glow mark, as it was.
 uniform mat4 matWorldViewProj;
 uniform float wTime = 0;
@@ -21,11 +25,13 @@ vertex WaterVertex {
     out vec3 waveNormal;
     out float viewDepth;
     void main() {
+        vec2 tile = floor(gridCount.xy * 12.0 + 0.5) * 64.0 * gridCount.w;
         vec3 p = inPosition.xyz;
-        float phase = wTime + (p.x + p.z) * 0.05;
+        vec2 across = vec2(p.x + tile.x, p.z - tile.y);
+        float phase = wTime + (across.x + across.y) * 0.05;
         p.y += sin(phase) * 0.3;
         waveNormal = normalize(vec3(-cos(phase) * 0.05, 1.0, -cos(phase) * 0.05));
-        uv = (inTexCoord0.xy + gridCount.xy) * gridCount.w;
+        uv = vec2(across.x, -across.y) / 64.0;
         vec4 clip = matWorldViewProj * vec4(p, 1.0);
         viewDepth = clip.w;
         gl_Position = clip;
@@ -37,13 +43,14 @@ fragment WaterSurface {
     in vec3 waveNormal;
     in float viewDepth;
     void main() {
-        float drift = wTime * 0.02 * (gridCount.z < 0.0 ? -1.0 : 1.0);
+        float drift = wTime * 0.02;
         vec3 water = texture(waterTex, uv + vec2(drift, drift * 0.5)).rgb;
         vec3 caustic = texture(causticTex, uv * 1.7 - vec2(drift * 0.7, drift)).rgb;
         vec3 sky = texture(envTex, reflect(vec3(0.0, -0.6, 0.8), waveNormal)).rgb;
-        vec3 colour = water * 0.7 + caustic * 0.25 + sky * 0.3;
+        // A quarter of the haze's colour stands for the pale sky the surface used to be blended over.
+        vec3 colour = mix(water * 0.7 + caustic * 0.25 + sky * 0.3, fogColor.rgb, 0.25);
         float keep = clamp((fogEnd - viewDepth) / max(fogEnd - fogStart, 0.001), 0.0, 1.0);
-        fragColor = vec4(mix(fogColor.rgb, colour, keep), 0.75);
+        fragColor = vec4(mix(fogColor.rgb, colour, keep), 1.0);
     }
 }
 
@@ -51,7 +58,7 @@ technique Water {
     pass P0 {
         vertex = WaterVertex; fragment = WaterSurface;
         ZEnable = TRUE; ZWriteEnable = TRUE; ZFunc = LESSEQUAL; CullMode = NONE;
-        AlphaBlendEnable = TRUE; SrcBlend = SRCALPHA; DestBlend = INVSRCALPHA;
+        AlphaBlendEnable = FALSE;
         ColorWriteEnable = 7;
     }
 }

@@ -49,6 +49,8 @@ SoundManager::SoundManager() {
         FAILED(performance.GetDefaultAudioPath(&defaultPath))) {
         defaultPath = nullptr;
         Services()->LogError("No Sound Output: Sounds Are Silent.");
+    } else if (performance.HasSilentOutput()) {
+        Services()->LogError("No Sound Device Found: Sounds Play Silently.");
     }
     ApplyVolume();
 }

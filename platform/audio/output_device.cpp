@@ -4,8 +4,11 @@
 #include <AL/alc.h>
 #include <AL/alext.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <vector>
 
 namespace audio {
@@ -21,9 +24,39 @@ SetThreadContext ThreadContextSetter() {
     return reinterpret_cast<SetThreadContext>(alcGetProcAddress(nullptr, "alcSetThreadContext"));
 }
 
+// Without a sound card OpenAL Soft and ALSA, which it opens, print a line on the terminal for each
+// step they tried; the missing device is the caller's to report. OpenAL reads its log level from
+// the environment when it starts, so that is set before its first call unless the user chose one;
+// ALSA's messages go to a handler, silenced while the default device is looked for, when ALSA is
+// there at all.
+class QuietDeviceSearch {
+public:
+    QuietDeviceSearch() {
+        setenv("ALSOFT_LOGLEVEL", "0", 0);
+        alsa_ = dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL);
+        if (alsa_) setHandler_ = reinterpret_cast<SetErrorHandler>(dlsym(alsa_, "snd_lib_error_set_handler"));
+        if (setHandler_) setHandler_(&Ignore);
+    }
+    ~QuietDeviceSearch() {
+        if (setHandler_) setHandler_(nullptr);  // ALSA's own handler again
+        if (alsa_) dlclose(alsa_);
+    }
+    QuietDeviceSearch(const QuietDeviceSearch&) = delete;
+    QuietDeviceSearch& operator=(const QuietDeviceSearch&) = delete;
+
+private:
+    using ErrorHandler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetErrorHandler = int (*)(ErrorHandler);
+    static void Ignore(const char*, int, const char*, int, const char*, ...) {}
+
+    void* alsa_ = nullptr;
+    SetErrorHandler setHandler_ = nullptr;
+};
+
 }  // namespace
 
 std::shared_ptr<OutputDevice> OutputDevice::Open() {
+    const QuietDeviceSearch quiet;
     if (ALCdevice* device = alcOpenDevice(nullptr)) {
         if (ALCcontext* context = alcCreateContext(device, nullptr))
             return std::shared_ptr<OutputDevice>(new OutputDevice(device, context, false));

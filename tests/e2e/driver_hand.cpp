@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "engine/render/GraphicsDevice.h"
 #include "platform/input/input_internal.h"
 
 namespace driver {
@@ -12,6 +13,7 @@ constexpr LPARAM kMarkParam = 0xFFF9FFF9;
 constexpr Uint32 kWakeInterval = 50;  // milliseconds
 
 DWORD lastFrameSeen = 0;
+void (*stepOnFrame)(os::HWND window) = nullptr;
 
 Uint32 WakeWindow(Uint32, void*) {
     SDL_Event event{};
@@ -21,8 +23,7 @@ Uint32 WakeWindow(Uint32, void*) {
     return kWakeInterval;
 }
 
-}  // namespace
-
+// True for a wake-up that follows a new frame of a running engine.
 bool IsNewFrame(UINT message, LPARAM lParam) {
     if (message != os::WM_MOUSEMOVE || lParam != kMarkParam) return false;
     if (!g_engine || !g_engine->clock.started || g_engine->clock.previous == lastFrameSeen) return false;
@@ -30,12 +31,52 @@ bool IsNewFrame(UINT message, LPARAM lParam) {
     return true;
 }
 
-SDL_Scancode BoundScancode(KeyBinding slot) {
-    const InputController& input = *g_engine->inputController;
-    const unsigned code = input.GetKeyCode(input.GetBinding(slot));
+LRESULT WindowProc(os::HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (IsNewFrame(message, lParam)) {
+        stepOnFrame(window);
+        return 0;
+    }
+    if (message == os::WM_DESTROY) {
+        os::PostQuitMessage(0);
+        return 0;
+    }
+    return os::DefWindowProc(window, message, wParam, lParam);
+}
+
+}  // namespace
+
+SDL_Scancode KeyScancode(int keyIndex) {
+    const unsigned code = g_engine->inputController->GetKeyCode(keyIndex);
     for (int scancode = 0; scancode < SDL_NUM_SCANCODES; ++scancode)
         if (code != 0 && input::DikFromScancode(scancode) == code) return static_cast<SDL_Scancode>(scancode);
     return SDL_SCANCODE_UNKNOWN;
+}
+
+SDL_Scancode BoundScancode(KeyBinding slot) {
+    return KeyScancode(g_engine->inputController->GetBinding(slot));
+}
+
+std::vector<uint32_t> ReadBackBuffer(int width, int height) {
+    gfx::Device* device = GraphicsDevice::Instance()->GetDevice();
+    gfx::Surface* back = nullptr;
+    gfx::Surface* copy = nullptr;
+    std::vector<uint32_t> pixels;
+    if (!device || FAILED(device->GetBackBuffer(0, 0, gfx::D3DBACKBUFFER_TYPE_MONO, &back))) return pixels;
+    device->CreateOffscreenPlainSurface(static_cast<UINT>(width), static_cast<UINT>(height), gfx::D3DFMT_A8R8G8B8,
+                                        gfx::D3DPOOL_SYSTEMMEM, &copy, nullptr);
+    gfx::LockedRect locked{};
+    if (copy && SUCCEEDED(device->GetRenderTargetData(back, copy)) &&
+        SUCCEEDED(copy->LockRect(&locked, nullptr, gfx::D3DLOCK_READONLY))) {
+        pixels.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                pixels.push_back(*reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(locked.pBits) +
+                                                                    y * locked.Pitch + x * 4) & 0xFFFFFF);
+        copy->UnlockRect();
+    }
+    gfx::SafeRelease(copy);
+    gfx::SafeRelease(back);
+    return pixels;
 }
 
 void PushKey(SDL_Scancode scancode, bool down) {
@@ -55,30 +96,23 @@ void WriteAndClose(os::HWND window, const char* name, const std::string& text) {
     os::PostMessage(window, os::WM_CLOSE, 0, 0);
 }
 
-LRESULT DefaultProc(os::HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == os::WM_DESTROY) {
-        os::PostQuitMessage(0);
-        return 0;
-    }
-    return os::DefWindowProc(window, message, wParam, lParam);
-}
-
-int RunEngine(const char* className, os::WNDPROC windowProc) {
+int RunEngine(const char* className, void (*step)(os::HWND window), const WindowSetup& setup) {
+    stepOnFrame = step;
     static int instance;
     os::WNDCLASSEX windowClass{};
     windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = windowProc;
+    windowClass.lpfnWndProc = WindowProc;
     windowClass.lpszClassName = className;
     os::RegisterClassEx(&windowClass);
-    os::HWND window = os::CreateWindowEx(0, className, "", os::WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight, nullptr,
-                                         nullptr, &instance, nullptr);
+    os::HWND window = os::CreateWindowEx(0, className, "", os::WS_OVERLAPPEDWINDOW, 0, 0, setup.width, setup.height,
+                                         nullptr, nullptr, &instance, nullptr);
     if (!window) return 3;
     os::ShowWindow(window, os::SW_SHOW);
     SDL_InitSubSystem(SDL_INIT_TIMER);
-    SDL_AddTimer(kWakeInterval, WakeWindow, nullptr);
+    SDL_AddTimer(setup.firstWakeMs, WakeWindow, nullptr);
 
     new Engine();
-    const int status = g_engine->Run(window, &instance, kWidth, kHeight, false);
+    const int status = g_engine->Run(window, &instance, setup.width, setup.height, false);
     delete g_engine;
     os::UnregisterClass(className, &instance);
     return status;

@@ -1,6 +1,8 @@
 // The input and sound commands in the real program, with the demo's key bindings and sounds.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -61,6 +63,48 @@ TEST(InputAndSound, ScriptCommandsRunInTheProgram) {
     const auto errors = program.Lines("errors.log");
     ExpectNoScriptError(errors);
     ExpectCleanShutdown(errors);
+}
+
+// An environment variable set for the program that the test starts, and put back afterwards.
+class ScopedVariable {
+public:
+    ScopedVariable(const char* name, const char* value) : name(name) {
+        if (const char* old = std::getenv(name)) previous = old;
+        if (value) setenv(name, value, 1);
+        else unsetenv(name);
+    }
+    ~ScopedVariable() {
+        if (previous) setenv(name, previous->c_str(), 1);
+        else unsetenv(name);
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+private:
+    const char* name;
+    std::optional<std::string> previous;
+};
+
+// OpenAL through ALSA to a device that no machine has: the program runs on with silent sound, the
+// error log says why, and the terminal shows none of the libraries' own lines about it.
+TEST(InputAndSound, WithoutASoundDeviceTheErrorLogSaysSoAndTheTerminalStaysQuiet) {
+    ProgramRun program;
+    program.Write("alsoft.conf", "[alsa]\ndevice = ostrel-no-such-device\n");
+    program.Write("scripts/gamescript.s", R"(game {
+        INIT [() { PlaySound("shot"); ShutDown(); }]
+    })");
+    const ScopedVariable drivers("ALSOFT_DRIVERS", "alsa");
+    const ScopedVariable configuration("ALSOFT_CONF", (program.Folder() / "alsoft.conf").c_str());
+    const ScopedVariable logLevel("ALSOFT_LOGLEVEL", nullptr);
+    ASSERT_TRUE(RunsToItsOwnEnd(program));
+
+    const auto errors = program.Lines("errors.log");
+    EXPECT_TRUE(Contains(errors, "No Sound Device Found: Sounds Play Silently."));
+    ExpectNoScriptError(errors);
+    ExpectCleanShutdown(errors);
+    const std::string terminal = program.ErrorOutput();
+    EXPECT_EQ(terminal.find("ALSA lib"), std::string::npos) << terminal;
+    EXPECT_EQ(terminal.find("AL lib"), std::string::npos) << terminal;
 }
 
 }  // namespace

@@ -47,14 +47,6 @@ void Step(os::HWND window) {
     }
 }
 
-LRESULT WindowProc(os::HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (driver::IsNewFrame(message, lParam)) {
-        Step(window);
-        return 0;
-    }
-    return driver::DefaultProc(window, message, wParam, lParam);
-}
-
 }  // namespace
 
 int main() {
@@ -66,7 +58,7 @@ int main() {
     stick = index >= 0 ? SDL_JoystickOpen(index) : nullptr;
     if (!stick) return 2;
 
-    const int status = driver::RunEngine("LevelInputDriver", WindowProc);
+    const int status = driver::RunEngine("LevelInputDriver", Step);
     SDL_JoystickClose(stick);
     SDL_JoystickDetachVirtual(index);
     return status;

@@ -1,12 +1,12 @@
 // The program with a test hand on the mouse: the same start and main loop as the executable, on a
-// 640 x 480 window at the screen's corner. A timer wakes the window procedure after the delay and
-// then every quarter second. A wake-up that follows a new frame saves the back buffer as
-// "menu.ppm"; the first one that shows something (the first frames of a busy machine may still be
-// black) moves the mouse to a point and presses the left button there. After the click each new
-// frame is saved as "clicked.ppm". A program still running eight frames after the click (a busy
-// machine may take seconds for a frame) is closed through its window. "click.txt" in the program's folder holds the point and the delay in
-// milliseconds. Exit code: 0 when the click ended the program, kStillRunning when the driver
-// closed it, kNeverClicked when the menu never showed.
+// window at the screen's corner, woken first after the delay. After each new frame the back buffer
+// is saved as "menu.ppm"; the first frame that shows something (the first frames of a busy machine
+// may still be black) moves the mouse to a point and presses the left button there. After the
+// click each new frame is saved as "clicked.ppm". A program still running eight frames after the
+// click (a busy machine may take seconds for a frame) is closed through its window. "click.txt"
+// in the program's folder holds the point, the delay in milliseconds and, optionally, the window's
+// width and height (640 x 480 without them). Exit code: 0 when the click ended the program,
+// kStillRunning when the driver closed it, kNeverClicked when the menu never showed.
 #include <SDL.h>
 
 #include <cstdio>
@@ -14,95 +14,57 @@
 #include <string>
 #include <vector>
 
-#include "app/Engine.h"
-#include "engine/render/GraphicsDevice.h"
+#include "driver_hand.h"
 
 namespace {
 
-constexpr int kWidth = 640;
-constexpr int kHeight = 480;
+int width = 640;
+int height = 480;
 int clickX = 0, clickY = 0;
 bool clicked = false;
-// A point no real mouse event has: the timer's wake-up among the window system's own moves.
-constexpr int kMark = -7;
-constexpr LPARAM kMarkParam = 0xFFF9FFF9;
-constexpr Uint32 kWakeInterval = 250;  // milliseconds
 constexpr int kFramesBeforeClosing = 8;
 constexpr int kNeverClicked = 4;
 constexpr int kStillRunning = 5;
 int framesSinceClick = 0;
-DWORD lastFrameSeen = 0;
-
-Uint32 WakeWindow(Uint32, void*) {
-    SDL_Event event{};
-    event.type = SDL_MOUSEMOTION;  // reaches the window procedure as WM_MOUSEMOVE at the mark
-    event.motion.x = event.motion.y = kMark;
-    SDL_PushEvent(&event);
-    return kWakeInterval;
-}
 
 // True when the saved picture has a pixel that is not black.
 bool SaveBackBuffer(const char* name) {
-    gfx::Device* device = GraphicsDevice::Instance()->GetDevice();
-    gfx::Surface* back = nullptr;
-    gfx::Surface* copy = nullptr;
+    const std::vector<uint32_t> pixels = driver::ReadBackBuffer(width, height);
+    if (pixels.empty()) return false;
+    std::vector<unsigned char> rgb;
+    rgb.reserve(pixels.size() * 3);
     bool lit = false;
-    if (!device || FAILED(device->GetBackBuffer(0, 0, gfx::D3DBACKBUFFER_TYPE_MONO, &back))) return false;
-    device->CreateOffscreenPlainSurface(kWidth, kHeight, gfx::D3DFMT_A8R8G8B8, gfx::D3DPOOL_SYSTEMMEM, &copy, nullptr);
-    gfx::LockedRect locked{};
-    if (copy && SUCCEEDED(device->GetRenderTargetData(back, copy)) &&
-        SUCCEEDED(copy->LockRect(&locked, nullptr, gfx::D3DLOCK_READONLY))) {
-        std::vector<unsigned char> rgb;
-        rgb.reserve(static_cast<size_t>(kWidth * kHeight * 3));
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x) {
-                const uint32_t t = *reinterpret_cast<const uint32_t*>(static_cast<const BYTE*>(locked.pBits) +
-                                                                     y * locked.Pitch + x * 4);
-                rgb.insert(rgb.end(), {static_cast<unsigned char>(t >> 16), static_cast<unsigned char>(t >> 8),
-                                       static_cast<unsigned char>(t)});
-                lit = lit || (t & 0xFFFFFF) != 0;
-            }
-        copy->UnlockRect();
-        const std::string path = std::string(g_engine->GetExePath()) + name;
-        if (FILE* file = std::fopen(path.c_str(), "wb")) {
-            std::fprintf(file, "P6\n%d %d\n255\n", kWidth, kHeight);
-            std::fwrite(rgb.data(), 1, rgb.size(), file);
-            std::fclose(file);
-        }
+    for (const uint32_t t : pixels) {
+        rgb.insert(rgb.end(), {static_cast<unsigned char>(t >> 16), static_cast<unsigned char>(t >> 8),
+                               static_cast<unsigned char>(t)});
+        lit = lit || t != 0;
     }
-    gfx::SafeRelease(copy);
-    gfx::SafeRelease(back);
+    const std::string path = std::string(g_engine->GetExePath()) + name;
+    if (FILE* file = std::fopen(path.c_str(), "wb")) {
+        std::fprintf(file, "P6\n%d %d\n255\n", width, height);
+        std::fwrite(rgb.data(), 1, rgb.size(), file);
+        std::fclose(file);
+    }
     return lit;
 }
 
-LRESULT WindowProc(os::HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == os::WM_MOUSEMOVE && lParam == kMarkParam) {
-        // One look per new frame: saving a picture takes a while, and wake-ups that came faster
-        // than frames would keep the loop busy with messages and never let a frame run.
-        if (!g_engine || !g_engine->clock.started || g_engine->clock.previous == lastFrameSeen) return 0;
-        lastFrameSeen = g_engine->clock.previous;
-        if (clicked) {
-            SaveBackBuffer("clicked.ppm");
-            if (++framesSinceClick == kFramesBeforeClosing) os::PostMessage(window, os::WM_CLOSE, 0, 0);
-            return 0;
-        }
-        if (!SaveBackBuffer("menu.ppm")) return 0;
-        clicked = true;
-        SDL_WarpMouseInWindow(os::GetSdlWindow(window), clickX, clickY);
-        SDL_Event press{};
-        press.type = SDL_MOUSEBUTTONDOWN;
-        press.button.button = SDL_BUTTON_LEFT;
-        press.button.state = SDL_PRESSED;
-        press.button.x = clickX;
-        press.button.y = clickY;
-        SDL_PushEvent(&press);
-        return 0;
+// One look per new frame: saving a picture takes a while.
+void Step(os::HWND window) {
+    if (clicked) {
+        SaveBackBuffer("clicked.ppm");
+        if (++framesSinceClick == kFramesBeforeClosing) os::PostMessage(window, os::WM_CLOSE, 0, 0);
+        return;
     }
-    if (message == os::WM_DESTROY) {
-        os::PostQuitMessage(0);
-        return 0;
-    }
-    return os::DefWindowProc(window, message, wParam, lParam);
+    if (!SaveBackBuffer("menu.ppm")) return;
+    clicked = true;
+    SDL_WarpMouseInWindow(os::GetSdlWindow(window), clickX, clickY);
+    SDL_Event press{};
+    press.type = SDL_MOUSEBUTTONDOWN;
+    press.button.button = SDL_BUTTON_LEFT;
+    press.button.state = SDL_PRESSED;
+    press.button.x = clickX;
+    press.button.y = clickY;
+    SDL_PushEvent(&press);
 }
 
 }  // namespace
@@ -115,28 +77,12 @@ int main() {
     int delay = 0;
     FILE* settings = std::fopen(file.c_str(), "r");
     if (!settings) return 2;
-    const int read = std::fscanf(settings, "%d %d %d", &clickX, &clickY, &delay);
+    const int read = std::fscanf(settings, "%d %d %d %d %d", &clickX, &clickY, &delay, &width, &height);
     std::fclose(settings);
-    if (read != 3) return 2;
+    if ((read != 3 && read != 5) || width <= 0 || height <= 0) return 2;
     os::CatchTerminationSignals();
     os::CoInitializeEx(nullptr, os::COINIT_MULTITHREADED);
-    static int instance;
-    os::WNDCLASSEX windowClass{};
-    windowClass.cbSize = sizeof windowClass;
-    windowClass.lpfnWndProc = WindowProc;
-    windowClass.lpszClassName = "MenuClickDriver";
-    os::RegisterClassEx(&windowClass);
-    os::HWND window = os::CreateWindowEx(0, "MenuClickDriver", "", os::WS_OVERLAPPEDWINDOW, 0, 0, kWidth, kHeight,
-                                         nullptr, nullptr, &instance, nullptr);
-    if (!window) return 3;
-    os::ShowWindow(window, os::SW_SHOW);
-    SDL_InitSubSystem(SDL_INIT_TIMER);
-    SDL_AddTimer(static_cast<Uint32>(delay), WakeWindow, nullptr);
-
-    new Engine();
-    g_engine->Run(window, &instance, kWidth, kHeight, false);
-    delete g_engine;
-    os::UnregisterClass("MenuClickDriver", &instance);
+    if (driver::RunEngine("MenuClickDriver", Step, {width, height, static_cast<Uint32>(delay)}) == 3) return 3;
     if (!clicked) return kNeverClicked;
     return framesSinceClick >= kFramesBeforeClosing ? kStillRunning : 0;
 }

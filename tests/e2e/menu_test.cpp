@@ -56,10 +56,11 @@ struct Picture {
 constexpr int kClickEndedTheProgram = 0;
 constexpr int kStillRunningAfterTheClick = 5;
 
-int RunDriver(ProgramRun& program, int x, int y, int delayMs) {
+int RunDriver(ProgramRun& program, int x, int y, int delayMs, int width = 640, int height = 480) {
     std::filesystem::copy_file(MENU_CLICK_DRIVER, program.Folder() / "ostrel",
                                std::filesystem::copy_options::overwrite_existing);
-    program.Write("click.txt", std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(delayMs));
+    program.Write("click.txt", std::to_string(x) + " " + std::to_string(y) + " " + std::to_string(delayMs) + " " +
+                                   std::to_string(width) + " " + std::to_string(height));
     return program.Run("W4", 300.0);
 }
 
@@ -86,8 +87,31 @@ TEST(DemoMenu, DrawsItsTitleAndButtonsAndTheQuitButtonEndsTheProgram) {
     EXPECT_GT(picture.Lit(230, 180, 410, 220), 0.9) << "start button";
     EXPECT_GT(picture.Lit(230, 270, 410, 310), 0.9) << "quit button";
     EXPECT_GT(picture.Lit(80, 215, 140, 275), 0.9) << "round button";
-    EXPECT_GT(picture.Lit(130, 420, 500, 445), 0.02) << "help text";
+    EXPECT_GT(picture.Lit(130, 452, 495, 476), 0.02) << "help text";
+    EXPECT_LT(picture.Lit(130, 418, 495, 446), 0.005) << "the help text stays below the film's rows";
     EXPECT_LT(picture.Lit(0, 330, 60, 480), 0.01) << "the background stays black";
+}
+
+// The menu is laid out for the window it gets: at 800 x 600 the 640 x 480 layout grows by a
+// quarter and fills the window. A click on the right round button counts one press, printed as a
+// whole number ("1", not "1.000000", which would run on to the right).
+TEST(DemoMenu, FillsAnyWindowAndCountsRoundButtonPressesInWholeNumbers) {
+    ProgramRun program;
+    ASSERT_EQ(RunDriver(program, 662, 306, 3000, 800, 600), kStillRunningAfterTheClick);
+    ExpectCleanRun(program.Lines("errors.log"));
+
+    Picture menu;
+    ASSERT_TRUE(menu.Read(program.Folder() / "menu.ppm"));
+    ASSERT_EQ(menu.width, 800);
+    EXPECT_GT(menu.Lit(60, 40, 740, 150), 0.9) << "title banner across the window";
+    EXPECT_GT(menu.Lit(290, 225, 510, 275), 0.9) << "start button in the middle";
+    EXPECT_GT(menu.Lit(622, 432, 792, 558), 0.15) << "the film's frame in the bottom right corner";
+    EXPECT_GT(menu.Lit(160, 565, 600, 595), 0.02) << "help text below the film";
+
+    Picture clicked;
+    ASSERT_TRUE(clicked.Read(program.Folder() / "clicked.ppm"));
+    EXPECT_GT(clicked.Lit(250, 488, 420, 512), 0.05) << "the counter";
+    EXPECT_LT(clicked.Lit(565, 485, 615, 515), 0.005) << "the counter ends with its whole number";
 }
 
 // "Start" leads into the demo level: the last frame before the driver closes the program shows the

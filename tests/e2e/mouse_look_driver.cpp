@@ -84,13 +84,9 @@ void MenuStep(os::HWND window) {
     driver::WriteAndClose(window, "look.txt", results);
 }
 
-LRESULT WindowProc(os::HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (driver::IsNewFrame(message, lParam)) {
-        if (g_engine->engineMode == 1 && g_engine->player && g_engine->camera) GameStep();
-        else if (gameFrames > 0) MenuStep(window);
-        return 0;
-    }
-    return driver::DefaultProc(window, message, wParam, lParam);
+void Step(os::HWND window) {
+    if (g_engine->engineMode == 1 && g_engine->player && g_engine->camera) GameStep();
+    else if (gameFrames > 0) MenuStep(window);
 }
 
 }  // namespace
@@ -98,5 +94,5 @@ LRESULT WindowProc(os::HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 int main() {
     os::CatchTerminationSignals();
     os::CoInitializeEx(nullptr, os::COINIT_MULTITHREADED);
-    return driver::RunEngine("MouseLookDriver", WindowProc);
+    return driver::RunEngine("MouseLookDriver", Step);
 }

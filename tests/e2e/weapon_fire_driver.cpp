@@ -10,19 +10,11 @@ constexpr int kHoldFrames = 4;
 
 int gameFrames = 0;
 
-void Step() {
+void Step(os::HWND) {
     if (g_engine->engineMode != 1 || !g_engine->player) return;
     ++gameFrames;
     if (gameFrames == kSettleFrames) driver::PushKey(driver::BoundScancode(KeyBinding::Fire), true);
     if (gameFrames == kSettleFrames + kHoldFrames) driver::PushKey(driver::BoundScancode(KeyBinding::Fire), false);
-}
-
-LRESULT WindowProc(os::HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (driver::IsNewFrame(message, lParam)) {
-        Step();
-        return 0;
-    }
-    return driver::DefaultProc(window, message, wParam, lParam);
 }
 
 }  // namespace
@@ -30,5 +22,5 @@ LRESULT WindowProc(os::HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
 int main() {
     os::CatchTerminationSignals();
     os::CoInitializeEx(nullptr, os::COINIT_MULTITHREADED);
-    return driver::RunEngine("WeaponFireDriver", WindowProc);
+    return driver::RunEngine("WeaponFireDriver", Step);
 }

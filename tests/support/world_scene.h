@@ -30,7 +30,7 @@ struct DemoWorld {
                                                 "ground_rock.bmp"};  // A, B, C, D
     static constexpr const char* kSky[6] = {"sky_top.bmp",  "sky_negx.bmp", "sky_posx.bmp",
                                             "sky_posz.bmp", "sky_negz.bmp", "sky_bottom.bmp"};
-    static constexpr const char* kWaterMesh = "water.x";  // 128 wide: tile scale 2
+    static constexpr const char* kWaterMesh = "water.x";  // tiles 128 apart at tile scale 2
     static constexpr const char* kWaterTexture = "water.bmp";
     static constexpr const char* kCaustic = "caustic.bmp";
     static constexpr const char* kWorldFile = "demo.wld";
