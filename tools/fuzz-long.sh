@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Runs fuzz targets side by side for SECONDS each, from their seed corpus, then merges what each
 # found into fuzz/corpus/<target> (libFuzzer's -merge keeps only inputs that add coverage) and
-# prints a table: target, runs, edges, crashes. Crash inputs stay in OUT_DIR.
+# prints a table: target, runs, edges, crashes. Crash inputs stay in OUT_DIR. An input counts as
+# hung after 120 s: under the sanitizers on a busy machine a seed that builds a 64 MiB string by
+# doubling takes over 20 s.
 # bash tools/fuzz-long.sh BUILD_DIR SECONDS OUT_DIR TARGET...
 set -euo pipefail
 build="$1"; seconds="$2"; out="$3"; shift 3
@@ -10,7 +12,7 @@ mkdir -p "$out"
 for name in "$@"; do
   mkdir -p "$out/$name/corpus"
   [ -d "$root/fuzz/corpus/$name" ] && cp -r "$root/fuzz/corpus/$name"/. "$out/$name/corpus"/
-  ( "$build/fuzz/$name" -max_total_time="$seconds" -timeout=25 -rss_limit_mb=4096 \
+  ( "$build/fuzz/$name" -max_total_time="$seconds" -timeout=120 -rss_limit_mb=4096 \
       -print_final_stats=1 -artifact_prefix="$out/$name/crash-" "$out/$name/corpus" \
       >"$out/$name/log" 2>&1 || true ) &
 done
