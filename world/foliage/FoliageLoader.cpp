@@ -1,5 +1,9 @@
 #include "world/foliage/FoliageLoader.h"
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 #include "engine/core/HashManager.h"
 #include "engine/core/Services.h"
 #include "simscript/skNumber.h"
@@ -34,8 +38,16 @@ bool FoliageLoader::AddForest(const ForestRecord& record) {
     forest->collide = record.collide;
     forest->hitParticle = names ? names->GetParticleIndex(record.hitParticle.data()) : -1;
     forest->hitSound = names ? names->GetSoundIndex(record.hitSound.data()) : -1;
-    if (!forest->Add(0, record.nearModel.data(), record.farModel.data(), record.positions.data(),
-                     static_cast<int>(record.positions.size()), record.distance)) {
+    // A tree whose place overflows a float would stretch the forest's box to infinity.
+    std::vector<gfx::Vector2> positions;
+    positions.reserve(record.positions.size());
+    for (const gfx::Vector2& position : record.positions)
+        if (std::isfinite(position.x * spacing) && std::isfinite(position.y * spacing)) positions.push_back(position);
+    if (positions.size() < record.positions.size())
+        LogEngineError("Foliage Trees Out Of Range Left Out:",
+                       std::to_string(record.positions.size() - positions.size()).c_str());
+    if (!forest->Add(0, record.nearModel.data(), record.farModel.data(), positions.data(),
+                     static_cast<int>(positions.size()), record.distance)) {
         LogEngineError("Failed To Add Forest.");
         return false;
     }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -125,6 +126,21 @@ TEST_F(FoliageSceneTest, ARefusedRecordEndsTheFile) {
         const char* const* layers = DemoWorld::kLayers;
         ASSERT_TRUE(scene->LoadTerrain(DemoWorld::kHeightMap, layers[0], layers[1], layers[2], layers[3]));
     }
+}
+
+// A tree whose place times the spacing passes a float's range is left out, counted once; the
+// forest keeps the others and a finite box.
+TEST_F(FoliageSceneTest, TreesPlacedBeyondAFloatsRangeAreLeftOut) {
+    Engine& e = engine();
+    LogLines();
+    ASSERT_TRUE(e.LoadFoliage(Write("FOREST# FALSE NULL NULL 300 tree.x tree_far.x 3 340 506 3e38 1 1 -3e38\n").c_str()));
+    ASSERT_EQ(e.forests.size(), 1u);
+    const Forest& forest = *e.forests[0];
+    ASSERT_EQ(forest.GetTreeCount(), 1);
+    EXPECT_EQ(forest.GetTreeMatrix(0)->_41, 340 * e.terrainSpacing);
+    for (const gfx::Vector3& corner : forest.GetVolume().worldCorners)
+        EXPECT_TRUE(std::isfinite(corner.x) && std::isfinite(corner.y) && std::isfinite(corner.z));
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{"Foliage Trees Out Of Range Left Out:", "2"}));
 }
 
 TEST_F(FoliageSceneTest, AMissingFileMakesNoFoliage) {
