@@ -1,10 +1,9 @@
 #!/usr/bin/env bash
 # Runs fuzz targets side by side for SECONDS each, from their seed corpus, then merges what each
 # found into fuzz/corpus/<target> (libFuzzer's -merge keeps only inputs that add coverage) and
-# prints a table: target, runs, edges, crashes (slow inputs, which libFuzzer also writes, are not
-# counted). Crash inputs stay in OUT_DIR. An input counts as
-# hung after 120 s: under the sanitizers on a busy machine a seed that builds a 64 MiB string by
-# doubling takes over 20 s.
+# prints a table: target, runs, edges, crashes (the slow inputs libFuzzer also writes are not
+# counted). Crash inputs stay in OUT_DIR. An input counts as hung after 120 s: under the
+# sanitizers on a busy machine a seed that builds a 64 MiB string by doubling takes over 20 s.
 # bash tools/fuzz-long.sh BUILD_DIR SECONDS OUT_DIR TARGET...
 set -euo pipefail
 build="$1"; seconds="$2"; out="$3"; shift 3
