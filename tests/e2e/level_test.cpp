@@ -122,7 +122,9 @@ TEST(Level, DemoPlaysAsThePlayerMeetsIt) {
     EXPECT_EQ(found["blast"][0][3], 4) << "where the player sees them";
 
     ASSERT_EQ(found["shore"].size(), 1u);
-    EXPECT_GE(found["shore"][0][0], 21.0) << "never below the water's 20";
+    // The script stops steps onto ground below 21.5 and puts the player back above 20.5; a long
+    // frame on a busy machine can slide it a little down the bank first, never under the water.
+    EXPECT_GE(found["shore"][0][0], 20.0) << "never below the water's 20";
     EXPECT_GT(found["shore"][0][1], 10.0) << "it walked to the shore";
 }
 
