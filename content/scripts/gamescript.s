@@ -14,7 +14,7 @@ gamescript
 	dryX [0]
 	dryY [0]
 	dryZ [0]
-	blastSpeed [700]
+	blastSpeed [1000]
 	INIT [()
 	{
 		LoadWorldFile("demo_level.txt");
@@ -94,8 +94,9 @@ gamescript
 	{
 		s = Sine(playerYaw);
 		c = Sine(playerYaw + 1.5707963);
-		x = playerX + (ahead * s + sideways * c) * 12.0;
-		z = playerZ + (ahead * c - sideways * s) * 12.0;
+		reach = 12.0 + speed * averageTick;
+		x = playerX + (ahead * s + sideways * c) * reach;
+		z = playerZ + (ahead * c - sideways * s) * reach;
 		if (TerrainHeight(x, z) < shoreHeight) { return; }
 		if (ahead = 0) { PlayerStrafe(sideways * speed); } else { PlayerWalk(ahead * speed); }
 	}]
@@ -125,7 +126,9 @@ gamescript
 		{
 			ground = TerrainHeight(2890, 4060);
 			ParticleEffect("explosion", 2890, ground + 10, 4046);
-			AddExplosion(2890, ground - 60, 4060, 70, blastSpeed * averageTick);
+			push = averageTick;
+			if (push > 0.15) { push = 0.15; }
+			AddExplosion(2890, ground - 120, 4060, 130, blastSpeed * push);
 		}
 		blastKeyHeld = down;
 	}]

@@ -9,8 +9,8 @@
 //                        diagonals at 0.8 of its radius and of the window's bottom corners
 //   view m body b weapon w   after V: the camera mode, whether the body pawn shows, "renderWeapon"
 //   boom v               whether the explosion's reach above its centre is in view
-//   blast r d low y seen n   after B: the least height any crate rose, the farthest any moved,
-//                        the lowest crate's height once they landed, crates still in view
+//   blast r d low y seen n   after B, three seconds on, once they landed: the least height any
+//                        crate rose, the farthest any moved, the lowest crate's height, crates in view
 //   shore g walked d     the lowest ground under the player walking east towards the lake from
 //                        the shore's land, and how far it walked
 #include <algorithm>
@@ -41,6 +41,9 @@ float walkedFrom = 0.0f;
 float lowestGround = 1.0e9f;
 bool boomSeen = false;
 std::vector<float> highest;  // each crate's highest centre since the blast
+double blastSeconds = 0.0;
+int landedAt = 0;  // the game frame on which the thrown crates are looked at
+constexpr double kLandingSeconds = 3.0;
 
 void Note(const std::string& line) { results += line + "\n"; }
 
@@ -173,8 +176,10 @@ void Step(os::HWND window) {
             boomSeen = true;
         }
     }
-    constexpr int kLanded = kBlast + 30;
-    if (gameFrames == kLanded) {
+    // Landed by the clock, not by frames: thrown crates fly the same time at any frame rate.
+    if (gameFrames > kBlast && landedAt == 0) blastSeconds += g_engine->clock.realTick;
+    if (landedAt == 0 && blastSeconds > kLandingSeconds) {
+        landedAt = gameFrames;
         float rise = 1.0e9f, farthest = 0.0f, lowest = 1.0e9f;
         const std::vector<gfx::Vector3> now = CrateCentres();
         for (size_t i = 0; i < now.size() && i < crates.size(); ++i) {
@@ -190,11 +195,11 @@ void Step(os::HWND window) {
         walkedFrom = 3150.0f;
         driver::PushKey(driver::BoundScancode(KeyBinding::MoveStraight), true);
     }
-    if (gameFrames > kLanded + 1) {
+    if (landedAt != 0 && gameFrames > landedAt + 1) {
         const gfx::Vector3 p = player->GetPosition();
         lowestGround = std::min(lowestGround, g_engine->FirstTerrainHeight(p.x, p.z));
     }
-    if (gameFrames == kLanded + 40) {
+    if (landedAt != 0 && gameFrames == landedAt + 40) {
         driver::PushKey(driver::BoundScancode(KeyBinding::MoveStraight), false);
         Note("shore " + std::to_string(lowestGround) + " walked " + std::to_string(player->GetPosition().x - walkedFrom));
         Finish(window);

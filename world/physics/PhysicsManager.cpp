@@ -168,15 +168,16 @@ int PhysicsManager::Step(float realTick, float averageTick) {
     step = std::clamp(step, kShortestPhysicsStep, kLongestPhysicsStep);
     previous = step;
 
-    int steps = 0;
+    int steps = 1;
     if (step >= averageTick) {
         simulator->Advance(step, 1);
-        steps = 1;
     } else {
-        for (float t = 0.0f; t < averageTick && steps < kMostPhysicsStepsPerFrame; t += step) {
-            simulator->Advance(step, 1);
-            ++steps;
-        }
+        // The frame in equal steps no longer than step (a frame of whole steps takes no extra
+        // one for rounding): whole steps of that length would overshoot it by up to one, running
+        // the world at up to twice the clock.
+        const float n = std::min(std::ceil(averageTick / step - 0.001f), static_cast<float>(kMostPhysicsStepsPerFrame));
+        steps = static_cast<int>(n);
+        simulator->Advance(std::min(step * n, averageTick), steps);
     }
     CarryTransforms();
     return steps;

@@ -120,28 +120,35 @@ TEST_F(PhysicsManagerTest, ATurnedCrateHoldsASphereExactlyWhereItsBoxDoes) {
 }
 
 // The step follows the real frame time within 0.8 and 1.2 times the previous one and 1/45 s,
-// never below 1 ms; the averaged frame time sets how many steps a frame takes.
+// never below 1 ms. A frame shorter than the step takes one step; a longer one is split into
+// equal steps no longer than the step, so the world runs by the clock (a falling crate's speed
+// tells the time it was given), at most 45 steps a frame.
 TEST_F(PhysicsManagerTest, StepLengthsAndCounts) {
     const struct {
         float previous, real, average;
         int steps;
-        float step;
+        float step, advanced;
     } cases[] = {
-        {0.0f, 0.0f, 0.0f, 0, 0.0f},           // a zero first frame advances nothing
-        {0.01f, 0.03f, 0.03f, 3, 0.012f},      // three times the previous: 1.2 times it
-        {0.0222f, 0.0222f, 0.05f, 3, 0.0222f}, // t = 0, 0.0222, 0.0444
-        {0.0f, 0.5f, 0.1f, 5, kLongestPhysicsStep},
-        {0.02f, 0.0f, 0.0f, 1, 0.016f},
-        {0.00101f, 0.0f, 0.0f, 1, kShortestPhysicsStep},
-        {0.001f, 0.001f, 50.0f, kMostPhysicsStepsPerFrame, kShortestPhysicsStep},
+        {0.0f, 0.0f, 0.0f, 0, 0.0f, 0.0f},              // a zero first frame advances nothing
+        {0.01f, 0.03f, 0.03f, 3, 0.012f, 0.03f},        // three times the previous: 1.2 times it
+        {0.0222f, 0.0222f, 0.05f, 3, 0.0222f, 0.05f},   // not 0.0666 in three whole steps
+        {0.0212f, 0.0212f, 0.0214f, 2, 0.0212f, 0.0214f},  // not twice the frame
+        {0.02f, 0.02f, 0.04f, 2, 0.02f, 0.04f},         // whole steps take no third for rounding
+        {0.0f, 0.5f, 0.1f, 5, kLongestPhysicsStep, 0.1f},
+        {0.02f, 0.0f, 0.0f, 1, 0.016f, 0.016f},
+        {0.00101f, 0.0f, 0.0f, 1, kShortestPhysicsStep, kShortestPhysicsStep},
+        {0.001f, 0.001f, 50.0f, kMostPhysicsStepsPerFrame, kShortestPhysicsStep, 0.045f},
     };
-    level.gravity = gfx::Vector3(0, 0, 0);
+    level.gravity = gfx::Vector3(0, -10, 0);
     auto manager = Load(Object(1, 0, 0, 0));
     PhysicsStepClock& clock = clocks.back();
     for (const auto& c : cases) {
         clock.previousStep = c.previous;
+        const float before = Velocity(*manager, 0).y;
         EXPECT_EQ(manager->Step(c.real, c.average), c.steps) << c.previous << " " << c.real << " " << c.average;
         EXPECT_FLOAT_EQ(clock.previousStep, c.step) << c.previous << " " << c.real << " " << c.average;
+        EXPECT_NEAR(before - Velocity(*manager, 0).y, 10.0f * c.advanced, 1e-4f)
+            << c.previous << " " << c.real << " " << c.average;
     }
     // Frames of 0 ms shrink the step to 1 ms and no further.
     clock.previousStep = 0.02f;
