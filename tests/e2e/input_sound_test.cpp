@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,26 +63,6 @@ TEST(InputAndSound, ScriptCommandsRunInTheProgram) {
     ExpectNoScriptError(errors);
     ExpectCleanShutdown(errors);
 }
-
-// An environment variable set for the program that the test starts, and put back afterwards.
-class ScopedVariable {
-public:
-    ScopedVariable(const char* name, const char* value) : name(name) {
-        if (const char* old = std::getenv(name)) previous = old;
-        if (value) setenv(name, value, 1);
-        else unsetenv(name);
-    }
-    ~ScopedVariable() {
-        if (previous) setenv(name, previous->c_str(), 1);
-        else unsetenv(name);
-    }
-    ScopedVariable(const ScopedVariable&) = delete;
-    ScopedVariable& operator=(const ScopedVariable&) = delete;
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
 
 // OpenAL through ALSA to a device that no machine has: the program runs on with silent sound, the
 // error log says why, and the terminal shows none of the libraries' own lines about it.

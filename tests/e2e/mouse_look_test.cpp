@@ -11,7 +11,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <optional>
 #include <sstream>
 #include <string>
 
@@ -59,25 +58,6 @@ private:
     std::string display;
 };
 
-// Sets an environment variable for the object's life.
-class Setting {
-public:
-    Setting(const char* name, const std::string& value) : name(name) {
-        if (const char* old = std::getenv(name)) previous = old;
-        setenv(name, value.c_str(), 1);
-    }
-    ~Setting() {
-        if (previous) setenv(name, previous->c_str(), 1);
-        else unsetenv(name);
-    }
-    Setting(const Setting&) = delete;
-    Setting& operator=(const Setting&) = delete;
-
-private:
-    const char* name;
-    std::optional<std::string> previous;
-};
-
 bool Installed(const char* program) {
     return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
 }
@@ -89,8 +69,8 @@ TEST(MouseLook, TurnsByMoreThanAScreensWidthAndLetsThePointerGoInTheMenu) {
     }
     const VirtualScreen screen;
     ASSERT_FALSE(screen.Display().empty()) << "Xvfb did not start";
-    const Setting display("DISPLAY", screen.Display());
-    const Setting driver("SDL_VIDEODRIVER", "x11");
+    const ScopedVariable display("DISPLAY", screen.Display().c_str());
+    const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
 
     // The demo's game at a sensitivity low enough that a slow frame turns by far less than half a
     // turn, so that the driver can follow the yaw.

@@ -39,6 +39,17 @@ void WaitUntilSignalsAreCaught(pid_t pid) {
 
 }  // namespace
 
+ScopedVariable::ScopedVariable(const char* name, const char* value) : name(name) {
+    if (const char* old = std::getenv(name)) previous = old;
+    if (value) setenv(name, value, 1);
+    else unsetenv(name);
+}
+
+ScopedVariable::~ScopedVariable() {
+    if (previous) setenv(name, previous->c_str(), 1);
+    else unsetenv(name);
+}
+
 ProgramRun::ProgramRun(const fs::path& parent) {
     MakeFolder(parent);
     const fs::path program = OSTREL_PROGRAM_DIR;
