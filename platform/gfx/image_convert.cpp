@@ -87,6 +87,10 @@ ImageLevel ConvertLevel(const ImageLevel& level, ImageFormat from, ImageFormat t
     return out;
 }
 
+void ConvertLevel(ImageLevel* level, ImageFormat from, ImageFormat to) {
+    if (from != to) *level = ConvertLevel(*level, from, to);
+}
+
 void ApplyColorKey(ImageLevel* level, DWORD key) {
     for (size_t i = 0; i + 4 <= level->pixels.size(); i += 4)
         if (ReadU32(&level->pixels[i]) == key) std::memset(&level->pixels[i], 0, 4);

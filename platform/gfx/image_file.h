@@ -76,6 +76,8 @@ ImageLevel ResizeLevel(const ImageLevel& level, ImageFormat format, UINT width, 
 // The texels in another layout: grey spreads to B, G, R with opaque alpha; colour becomes grey
 // by luminance; X8R8G8B8 reads opaque.
 ImageLevel ConvertLevel(const ImageLevel& level, ImageFormat from, ImageFormat to);
+// The same in place, touching nothing when the layouts are the same.
+void ConvertLevel(ImageLevel* level, ImageFormat from, ImageFormat to);
 // Texels of A8R8G8B8 equal to key (0xAARRGGBB) become transparent black.
 void ApplyColorKey(ImageLevel* level, DWORD key);
 

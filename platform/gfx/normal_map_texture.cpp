@@ -24,7 +24,7 @@ HRESULT ComputeNormalMap(Texture* texture, Texture* source, const PALETTEENTRY* 
         LogTextureFileError("ComputeNormalMap", "source", "the height texture's format or pool cannot be read");
         return hr;
     }
-    if (layout != ImageFormat::A8R8G8B8) heights = ConvertLevel(heights, layout, ImageFormat::A8R8G8B8);
+    ConvertLevel(&heights, layout, ImageFormat::A8R8G8B8);
     if (heights.width != desc.Width || heights.height != desc.Height)
         heights = ResizeLevel(heights, ImageFormat::A8R8G8B8, desc.Width, desc.Height, true);
 

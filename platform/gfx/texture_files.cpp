@@ -46,7 +46,7 @@ HRESULT TextureFromBytes(Device* device, const char* path, ImageBytes bytes, UIN
         (format == D3DFMT_UNKNOWN || format == D3DFMT_FROM_FILE))
         layout = ImageFormat::A8R8G8B8;
     for (ImageLevel& level : image.levels) {
-        if (layout != image.format) level = ConvertLevel(level, image.format, layout);
+        ConvertLevel(&level, image.format, layout);
         if (colorKey != 0 && layout == ImageFormat::A8R8G8B8) ApplyColorKey(&level, colorKey);
     }
     image.format = layout;

@@ -22,7 +22,7 @@ bool BuildSkyCube(const gfx::ImageBytes (&files)[kSkyFaceCount], SkyCube* cube, 
     cube->format = images[kSkyTop].format;
     for (int i = 0; i < kSkyFaceCount; ++i) {
         gfx::ImageLevel& face = images[i].levels[0];
-        if (images[i].format != cube->format) face = gfx::ConvertLevel(face, images[i].format, cube->format);
+        gfx::ConvertLevel(&face, images[i].format, cube->format);
         if (face.width != cube->edge || face.height != cube->edge)
             face = gfx::ResizeLevel(face, cube->format, cube->edge, cube->edge, false);
         cube->faces[i] = std::move(face);
