@@ -2,8 +2,9 @@
 // player, projectiles, scripts and explosions, simulated by platform/physics. Each physical object
 // of the physics file is a rigid box sized by its model; each "BODY#" is a fixed (animated) box;
 // one more animated box follows the player, so the objects collide with the player. Each game
-// frame moves the player's box, applies the live explosions, steps the simulation in fixed
-// substeps and copies every body's transform into its object's world matrix.
+// frame moves the player's box, applies the live explosions, steps the simulation in equal
+// substeps that add up to the frame's time and copies every body's transform into its object's
+// world matrix.
 //
 // Level-owned. Without a simulator (no physics file, a file that could not be opened, a load
 // stopped midway) every per-frame call, push, hit and draw touches only the objects that have a
