@@ -20,7 +20,8 @@ private:
     void ReadState(void* data) override;
     void OnEvent(const SDL_Event& event) override;
 
-    std::array<BYTE, 256> keys_{};  // by DIK_ code
+    std::array<BYTE, 256> keys_{};     // held, by DIK_ code
+    std::array<BYTE, 256> pressed_{};  // pressed since the last read, by DIK_ code
 };
 
 class MouseDevice final : public DirectInputDevice {
@@ -41,6 +42,7 @@ private:
     int64_t y_ = 0;
     int64_t wheel_ = 0;
     std::array<BYTE, 4> buttons_{};
+    std::array<BYTE, 4> pressed_{};  // since the last read
     // While held, SDL's relative mouse mode is ours to end, and where the pointer was in which
     // window when it was taken.
     bool holdsPointer_ = false;
@@ -58,13 +60,14 @@ public:
 
 private:
     HRESULT Connect() override;
-    void StartState() override { SDL_JoystickUpdate(); }
-    void ClearState() override {}
+    void StartState() override;
+    void ClearState() override { pressed_.fill(false); }
     HRESULT Update() override;
     void ReadState(void* data) override;
-    void OnEvent(const SDL_Event&) override {}
+    void OnEvent(const SDL_Event& event) override;
 
     SDL_Joystick* joystick_;
+    std::array<bool, 32> pressed_{};  // buttons pressed since the last read
 };
 
 // 0 for a scancode that has no DirectInput key or is out of range.

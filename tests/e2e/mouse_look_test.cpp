@@ -1,12 +1,6 @@
 // Mouse look in the real program on an X server of the test's own (Xvfb, 800 x 600): the driver
 // moves the real pointer three screen widths to the right during the game, and then to a point
 // of the window in the menu (tests/e2e/mouse_look_driver.cpp).
-#include <fcntl.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -15,52 +9,9 @@
 #include <string>
 
 #include "program_run.h"
-
-extern char** environ;
+#include "virtual_screen.h"
 
 namespace {
-
-// An Xvfb of its own on the first free display, ended with the object.
-class VirtualScreen {
-public:
-    VirtualScreen() {
-        int ready[2];
-        if (pipe(ready) != 0) return;
-        const std::string fd = std::to_string(ready[1]);
-        const char* argv[] = {"Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "800x600x24", "-nolisten", "tcp",
-                              nullptr};
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, ready[0]);
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-        if (posix_spawnp(&pid, "Xvfb", &actions, nullptr, const_cast<char**>(argv), environ) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        close(ready[1]);
-        // Xvfb writes its display number and a line break once it takes connections.
-        char digit = 0;
-        std::string number;
-        while (pid > 0 && read(ready[0], &digit, 1) == 1 && digit >= '0' && digit <= '9') number += digit;
-        close(ready[0]);
-        if (!number.empty()) display = ":" + number;
-    }
-    ~VirtualScreen() {
-        if (pid <= 0) return;
-        kill(pid, SIGTERM);
-        waitpid(pid, nullptr, 0);
-    }
-    VirtualScreen(const VirtualScreen&) = delete;
-    VirtualScreen& operator=(const VirtualScreen&) = delete;
-
-    const std::string& Display() const { return display; }
-
-private:
-    pid_t pid = -1;
-    std::string display;
-};
-
-bool Installed(const char* program) {
-    return std::system(("command -v " + std::string(program) + " >/dev/null 2>&1").c_str()) == 0;
-}
 
 TEST(MouseLook, TurnsByMoreThanAScreensWidthAndLetsThePointerGoInTheMenu) {
     if (!Installed("Xvfb") || !Installed("xdotool")) {

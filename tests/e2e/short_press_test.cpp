@@ -1,0 +1,125 @@
+// Clicks and key taps shorter than a frame in the real program, on an X server of the test's own:
+// xdotool presses and releases at once, and a game script counts the frames where the left button
+// or the fire key turns down.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "program_run.h"
+#include "virtual_screen.h"
+
+namespace {
+
+constexpr int kPresses = 10;
+// Frames the program runs after a press before the test counts it as lost: xdotool has ended, so
+// the press already waits for the program's next look at its events.
+constexpr int kFramesToArrive = 30;
+constexpr double kDeadlineSeconds = 60.0;  // a program that stopped running frames
+
+struct Counts {
+    int clicks = -1;
+    int taps = -1;
+    int frames = -1;
+};
+
+// The script's last line, read whole; all -1 when there is none.
+Counts ReadCounts(const ProgramRun& program) {
+    Counts counts;
+    std::ifstream(program.Folder() / "presses.txt") >> counts.clicks >> counts.taps >> counts.frames;
+    return counts.frames >= 0 ? counts : Counts{};
+}
+
+// Waits until the program has written a line that done accepts; false after the deadline.
+template <typename Done>
+bool WaitForCounts(const ProgramRun& program, Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kDeadlineSeconds);
+    while (!done(ReadCounts(program))) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
+// Presses once through xdotool and waits for the count to change, or for the program to run on
+// without it; then for one more frame, whose read sees the key or button up again, so that the
+// next press makes a new change. How much the count went up.
+int PressOnce(const ProgramRun& program, const std::vector<std::string>& press, int Counts::*count) {
+    const int before = ReadCounts(program).*count;
+    EXPECT_GE(before, 0) << "the program writes its counts";
+    EXPECT_TRUE(Xdotool(press));
+    const int fromFrame = ReadCounts(program).frames;
+    Counts seen;
+    const bool running = WaitForCounts(program, [&](const Counts& now) {
+        seen = now;
+        return now.frames >= 0 && (now.*count != before || now.frames >= fromFrame + kFramesToArrive);
+    });
+    EXPECT_TRUE(running && WaitForCounts(program, [&](const Counts& now) { return now.frames > seen.frames; }))
+        << "the program stopped writing its counts";
+    return seen.*count - before;
+}
+
+TEST(ShortPress, EachQuickClickAndKeyTapCountsOnce) {
+    if (!Installed("Xvfb") || !Installed("xdotool")) {
+        if (std::getenv("OSTREL_CI")) FAIL() << "Xvfb and xdotool: bash tools/install-packages.sh --bench";
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    }
+    const VirtualScreen screen;
+    ASSERT_FALSE(screen.Display().empty()) << "Xvfb did not start";
+    const ScopedVariable display("DISPLAY", screen.Display().c_str());
+    const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+
+    ProgramRun program;
+    program.Write("scripts/gamescript.s", R"(game {
+        frames [0]
+        clicks [0]
+        taps [0]
+        buttonWasDown [false]
+        keyWasDown [false]
+        INIT [() { StartGame(); NewOrder("MAIN"); }]
+        MAIN [() {
+            frames = frames + 1;
+            FillDIKeyBuffer();
+            GetMouseData();
+            button = WhichMouseButton() = 0;
+            if (button and not buttonWasDown) { clicks = clicks + 1; }
+            buttonWasDown = button;
+            key = FireKeyDown();
+            if (key and not keyWasDown) { taps = taps + 1; }
+            keyWasDown = key;
+            FileWrite("presses.txt", toInt(clicks) # " " # toInt(taps) # " " # toInt(frames), false);
+        }]
+    })");
+    // The pointer over the window, which takes the keys where no window manager gives the focus.
+    ASSERT_TRUE(Xdotool({"mousemove", "400", "300"}));
+    program.Start("W4");
+    ASSERT_TRUE(program.WaitForFile("presses.txt", kDeadlineSeconds)) << "the game runs";
+
+    int clicks = 0, taps = 0;
+    for (int i = 0; i < kPresses; ++i) {
+        const int counted = PressOnce(program, {"click", "1"}, &Counts::clicks);
+        EXPECT_EQ(counted, 1) << "click " << i;
+        clicks += counted;
+    }
+    for (int i = 0; i < kPresses; ++i) {
+        const int counted = PressOnce(program, {"key", "--delay", "0", "space"}, &Counts::taps);
+        EXPECT_EQ(counted, 1) << "tap " << i;
+        taps += counted;
+    }
+    program.Signal(SIGTERM);
+    program.Wait(30.0);
+
+    EXPECT_EQ(clicks, kPresses) << "quick clicks counted";
+    EXPECT_EQ(taps, kPresses) << "quick key taps counted";
+    const Counts last = ReadCounts(program);
+    EXPECT_EQ(last.clicks, clicks);
+    EXPECT_EQ(last.taps, taps);
+    ExpectNoScriptError(program.Lines("errors.log"));
+}
+
+}  // namespace

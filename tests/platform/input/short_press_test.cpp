@@ -1,0 +1,122 @@
+// A press released before the next read still reads as down once, on every kind of device.
+#include <functional>
+#include <string>
+
+#include "tests/platform/input/test_window.h"
+#include "tests/support/virtual_joysticks.h"
+
+namespace input_test {
+namespace {
+
+// One key or button of one device, pressed and released by the test, read as the engine reads it.
+struct Hand {
+    std::unique_ptr<input::DirectInputDevice> device;
+    std::function<void(bool down)> press;
+    std::function<bool(input::DirectInputDevice&)> readDown;
+};
+
+class ShortPressTest : public InputWindowTest {
+public:
+    Hand Keyboard() {
+        return {OpenDevice(input::GUID_SysKeyboard, input::c_dfDIKeyboard, kForeground),
+                [this](bool down) { PushKey(SDL_SCANCODE_SPACE, down); },
+                [](input::DirectInputDevice& device) {
+                    std::array<BYTE, 256> keys{};
+                    EXPECT_EQ(device.GetDeviceState(sizeof keys, keys.data()), input::DI_OK);
+                    return keys[input::DIK_SPACE] == 0x80;
+                }};
+    }
+
+    Hand Mouse() {
+        return {OpenDevice(input::GUID_SysMouse, input::c_dfDIMouse, kForeground),
+                [this](bool down) { PushButton(SDL_BUTTON_LEFT, down); },
+                [](input::DirectInputDevice& device) {
+                    input::DIMOUSESTATE state{};
+                    EXPECT_EQ(device.GetDeviceState(sizeof state, &state), input::DI_OK);
+                    return state.rgbButtons[0] == 0x80;
+                }};
+    }
+
+    // Each change reaches SDL with an update of its joysticks, as the program's event pump makes.
+    Hand Controller() {
+        SDL_Joystick* handle = joysticks.Attach();
+        std::unique_ptr<input::DirectInputDevice> device;
+        directInput->EnumDevices(
+            input::DI8DEVCLASS_GAMECTRL,
+            [](const input::DIDEVICEINSTANCE* instance, void* guid) -> BOOL {
+                *static_cast<input::GUID*>(guid) = instance->guidInstance;
+                return input::DIENUM_STOP;
+            },
+            &controllerGuid, input::DIEDFL_ATTACHEDONLY);
+        EXPECT_EQ(directInput->CreateDevice(controllerGuid, &device), input::DI_OK);
+        if (device) {
+            EXPECT_EQ(device->SetDataFormat(&input::c_dfDIJoystick), input::DI_OK);
+            EXPECT_EQ(device->Acquire(), input::DI_OK);
+        }
+        return {std::move(device),
+                [handle](bool down) {
+                    SDL_JoystickSetVirtualButton(handle, 3, down ? SDL_PRESSED : SDL_RELEASED);
+                    SDL_JoystickUpdate();
+                },
+                [](input::DirectInputDevice& device) {
+                    input::DIJOYSTATE state{};
+                    EXPECT_TRUE(SUCCEEDED(device.Poll()));
+                    EXPECT_EQ(device.GetDeviceState(sizeof state, &state), input::DI_OK);
+                    return state.rgbButtons[3] == 0x80;
+                }};
+    }
+
+protected:
+    VirtualJoysticks joysticks;
+    input::GUID controllerGuid{};
+};
+
+// Steps: 'p' press, 'r' release, 'a' unacquire and acquire again; 'D' a read that sees the key down,
+// 'U' a read that sees it up.
+TEST_F(ShortPressTest, APressBetweenTwoReadsReadsAsDownOnce) {
+    const struct {
+        const char* steps;
+        const char* what;
+    } cases[] = {
+        {"prDU", "pressed and released between two reads"},
+        {"prprDU", "pressed twice between two reads"},
+        {"pDDrU", "held across reads, then released"},
+        {"pDrpDrU", "released and pressed again between two reads"},
+        {"prDpDrU", "a short press, then a held one"},
+        {"praU", "pressed and released before acquiring"},
+    };
+    const struct {
+        const char* name;
+        Hand (ShortPressTest::*make)();
+    } devices[] = {
+        {"keyboard", &ShortPressTest::Keyboard},
+        {"mouse", &ShortPressTest::Mouse},
+        {"controller", &ShortPressTest::Controller},
+    };
+    for (const auto& kind : devices) {
+        for (const auto& c : cases) {
+            Hand hand = (this->*kind.make)();
+            ASSERT_TRUE(hand.device) << kind.name;
+            for (const char* step = c.steps; *step; ++step) {
+                const std::string where = std::string(kind.name) + ", " + c.what + ", step " +
+                                          std::to_string(step - c.steps);
+                switch (*step) {
+                case 'p': hand.press(true); break;
+                case 'r': hand.press(false); break;
+                case 'a':
+                    EXPECT_EQ(hand.device->Unacquire(), input::DI_OK) << where;
+                    EXPECT_EQ(hand.device->Acquire(), input::DI_OK) << where;
+                    break;
+                case 'D': EXPECT_TRUE(hand.readDown(*hand.device)) << where; break;
+                case 'U': EXPECT_FALSE(hand.readDown(*hand.device)) << where; break;
+                default: FAIL() << where;
+                }
+            }
+            hand.device.reset();
+            joysticks.DetachAll();
+        }
+    }
+}
+
+}  // namespace
+}  // namespace input_test
