@@ -8,8 +8,9 @@ usage: make_world_content.py OUTPUT_FOLDER
   list's SCALE# 0.5 the water stands at "WaterHeight" 20) and its banks steep where they cross it,
   the land beside the water at least 4 above it.
 - sky_top.bmp, sky_negx.bmp, sky_posx.bmp, sky_posz.bmp, sky_negz.bmp, sky_bottom.bmp: the sky
-  box's faces in "SKYBOX#" order, each texel coloured by its direction on the drawn cube, so the
-  faces meet at their edges; a sun stands where the level's SUN# puts the light.
+  box's faces in "SKYBOX#" order, each texel coloured by its direction from the first-person eye
+  (which the drawn cube surrounds 2 below its centre), so the sky's bands keep their height above
+  the horizon across the faces' edges; a sun stands where the level's SUN# puts the light.
 - ground_grass.bmp, ground_dirt.bmp, ground_snow.bmp, ground_rock.bmp: the terrain's layers A (low
   ground), B (middle), C (high ground) and D (steep slopes), 256 x 256 with a height field in
   alpha for their normal maps.
@@ -120,6 +121,11 @@ CUBE = [
     [(-1, 1, 1), (1, 1, 1), (-1, -1, 1)],
     [(-1, -1, -1), (1, -1, -1), (-1, 1, -1)],
 ]
+# The drawn cube stands 2 above the first-person eye at a scale of 10: the eye sees it from 0.2
+# below its centre. Directions taken from there keep the sky's bands at one height above the horizon
+# across the corners; taken from the centre, they bent into a V at each. (The look-at view, whose
+# cube is centred on its eye, sees the offset as a slight bend high above its horizon.)
+EYE = (0.0, -0.2, 0.0)
 # "SKYBOX#" order: top, -x, +x, +z, -z, bottom.
 SKY_FILES = [("sky_top.bmp", 2), ("sky_negx.bmp", 1), ("sky_posx.bmp", 0), ("sky_posz.bmp", 4),
              ("sky_negz.bmp", 5), ("sky_bottom.bmp", 3)]
@@ -153,7 +159,7 @@ def sky_face(face):
 
     def pixel(x, y):
         u, v = (x + 0.5) / SKY_SIDE, (y + 0.5) / SKY_SIDE
-        d = normalise([v0[i] + u * du[i] + v * dv[i] for i in range(3)])
+        d = normalise([v0[i] + u * du[i] + v * dv[i] - EYE[i] for i in range(3)])
         r, g, b = sky_colour(d)
         return r, g, b, 255
     return bmp(pixel, SKY_SIDE, SKY_SIDE)

@@ -1,10 +1,16 @@
 // The sky box: faces into the cube map (with no device, then on the device), its place around the
-// camera, and the skies that are not there: no effect, a missing face, never loaded.
+// camera, the skies that are not there (no effect, a missing face, never loaded), and the demo's
+// sky as the first-person camera sees it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 
+#include "engine/render/Camera.h"
 #include "support/log_lines.h"
 #include "support/program_files.h"
 #include "support/world_scene.h"
@@ -165,6 +171,91 @@ TEST_F(SkyBoxTest, DeletingTheSkyClearsTheCubeItPublished) {
     engine().DeleteLevel();
     EXPECT_EQ(engine().skyBoxManager, nullptr);
     EXPECT_EQ(engine().effectInputs.skyTexture, nullptr);
+}
+
+// The demo level's "SUN#" offset (after its three skipped tokens), as a direction.
+gfx::Vector3 DemoSunDirection() {
+    std::ifstream file(ProgramFiles::Program() / "data" / "demo_level.txt");
+    std::string token;
+    while (file >> token && token != "SUN#") {
+    }
+    gfx::Vector3 sun;
+    file >> token >> token >> token >> sun.x >> sun.y >> sun.z;
+    EXPECT_TRUE(file) << "the demo level has a SUN# line";
+    gfx::Vec3Normalize(&sun, &sun);
+    return sun;
+}
+
+// The first-person camera stands 2 below the cube's centre: seen from there every colour of the
+// demo's sky away from the sun depends on the height above the horizon alone, so its bands run on
+// across the four corners and the top face's edges. Eight views around, looking up, cover them all;
+// each pixel's direction comes from the camera's own matrices, and the colours of one height agree.
+TEST(DemoSky, ItsBandsKeepTheirHeightAboveTheHorizonAcrossEveryEdge) {
+    constexpr int kWidth = 200, kHeight = 150;
+    constexpr float kPi = 3.14159265f, kDegree = kPi / 180.0f;
+    constexpr float kPitch = 25.0f * kDegree;  // from below the horizon to above the top face's edges
+    constexpr float kBandWidth = 0.25f;        // degrees of height in one band
+    constexpr int kTolerance = 8;              // a channel's spread within one band
+    WorldScene scene(kWidth, kHeight);
+    ASSERT_TRUE(scene.Ok()) << scene.Error();
+    ASSERT_TRUE(scene.LoadSky(DemoWorld::kSky));
+    Engine& engine = scene.GetEngine();
+    const gfx::Vector3 sun = DemoSunDirection();
+
+    struct Band {
+        int low[3] = {255, 255, 255};
+        int high[3] = {0, 0, 0};
+    };
+    std::map<int, Band> bands;
+    for (int view = 0; view < 8; ++view) {
+        const float azimuth = static_cast<float>(view) * kPi / 4.0f;  // face middles and corners in turn
+        const gfx::Vector3 eye(500.0f, 100.0f, 500.0f);
+        scene.Look(eye, eye + gfx::Vector3(std::cos(azimuth) * std::cos(kPitch), std::sin(kPitch),
+                                           std::sin(azimuth) * std::cos(kPitch)));
+        engine.cameraMode = 0;  // the first-person cube, raised above the eye
+        scene.DrawFrame();
+        const std::vector<uint32_t> frame = scene.ReadFrame();
+        ASSERT_EQ(frame.size(), size_t{kWidth} * kHeight);
+        gfx::Matrix toWorld;
+        ASSERT_NE(gfx::MatrixInverse(&toWorld, nullptr, &engine.camera->viewProjection), nullptr);
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const float nx = 2.0f * (static_cast<float>(x) + 0.5f) / kWidth - 1.0f;
+                const float ny = 1.0f - 2.0f * (static_cast<float>(y) + 0.5f) / kHeight;
+                gfx::Vector3 nearPoint(nx, ny, 0.0f), farPoint(nx, ny, 1.0f), direction;
+                gfx::Vec3TransformCoord(&nearPoint, &nearPoint, &toWorld);
+                gfx::Vec3TransformCoord(&farPoint, &farPoint, &toWorld);
+                direction = farPoint - nearPoint;
+                gfx::Vec3Normalize(&direction, &direction);
+                if (gfx::Vec3Dot(&direction, &sun) > std::cos(30.0f * kDegree)) continue;  // the sun's halo
+                const float height = std::asin(direction.y) / kDegree;
+                Band& band = bands[static_cast<int>(std::floor(height / kBandWidth))];
+                const uint32_t texel = frame[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)];
+                for (int c = 0; c < 3; ++c) {
+                    const int value = static_cast<int>((texel >> (16 - 8 * c)) & 0xFF);
+                    band.low[c] = std::min(band.low[c], value);
+                    band.high[c] = std::max(band.high[c], value);
+                }
+            }
+        }
+    }
+    int worst = 0;
+    float worstHeight = 0.0f;
+    for (const auto& [index, band] : bands) {
+        for (int c = 0; c < 3; ++c) {
+            if (band.high[c] - band.low[c] > worst) {
+                worst = band.high[c] - band.low[c];
+                worstHeight = static_cast<float>(index) * kBandWidth;
+            }
+        }
+    }
+    EXPECT_LE(worst, kTolerance) << "colours of one height differ by " << worst << " at " << worstHeight
+                                 << " degrees above the horizon";
+    // The sky was drawn: pale at the horizon, deep blue high above it.
+    const auto blueness = [](const Band& band) { return (band.low[2] + band.high[2] - band.low[0] - band.high[0]) / 2; };
+    const int high = static_cast<int>(45.0f / kBandWidth);
+    ASSERT_TRUE(bands.count(0) && bands.count(high));
+    EXPECT_GT(blueness(bands[high]), blueness(bands[0]) + 50);
 }
 
 }  // namespace
