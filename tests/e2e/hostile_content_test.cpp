@@ -30,6 +30,22 @@ std::vector<std::string> After(const std::vector<std::string>& lines, const std:
     return std::vector<std::string>(at, at + static_cast<long>(std::min<size_t>(count, static_cast<size_t>(lines.end() - at))));
 }
 
+// The count the menu script writes each frame; 0 before its first.
+int FrameCount(const ProgramRun& program) {
+    int frames = 0;
+    std::ifstream(program.Folder() / "frames.txt") >> frames;
+    return frames;
+}
+
+bool WaitForFrames(const ProgramRun& program, int frames, double timeoutSeconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    while (FrameCount(program) < frames) {
+        if (std::chrono::steady_clock::now() > deadline) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
 TEST(HostileContent, LinksOutDevicesAndClimbingNamesAreRefusedAndLogged) {
     ProgramRun program;
     const TempFolder outside;
@@ -49,9 +65,17 @@ TEST(HostileContent, LinksOutDevicesAndClimbingNamesAreRefusedAndLogged) {
             NewOrder("NoSuchMethod");
         }]
     })");
+    // The menu script runs after the game script in every game frame and counts them.
+    program.Write("scripts/menu.s", R"(menu {
+        frames [0]
+        INIT [() { NewOrder("COUNT"); }]
+        COUNT [() { frames = frames + 1; FileWrite("frames.txt", toInt(frames) # "", false); }]
+    })");
     program.Start("W4");
     ASSERT_TRUE(program.WaitForFile("read.txt", 60.0));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));  // a few game frames
+    // Two game frames at least run the missing order after the one that set it.
+    const int framesAtStart = FrameCount(program);
+    ASSERT_TRUE(WaitForFrames(program, framesAtStart + 3, 60.0));
     program.Signal(SIGTERM);
     const int status = program.Wait(60.0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
