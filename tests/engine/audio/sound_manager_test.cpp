@@ -124,7 +124,7 @@ TEST_F(SoundManagerTest, ShortSoundPlaysThenReportsNotPlaying) {
 TEST_F(SoundManagerTest, LoopsKeepPlayingAndStopEndsEveryInstance) {
     SoundManager& sounds = *engine.soundManager;
     ASSERT_TRUE(Load(WriteSound("hum", 20)));
-    ASSERT_TRUE(Load(WriteSound("shot", 400)));
+    ASSERT_TRUE(Load(WriteSound("shot", 5000)));  // far longer than the wait below, even on a slow run
     sounds.LoopSound(0);
     sounds.PlaySound(1);
     sounds.PlaySound(1);  // overlapping instances of one sound
