@@ -55,9 +55,12 @@ bool Engine::LoadLevel(const char* name) {
     loadingLevel = true;
     loadStopLogged = false;
     struct EndOfLoad {
-        bool& loading;
-        ~EndOfLoad() { loading = false; }
-    } endOfLoad{loadingLevel};
+        Engine& engine;
+        ~EndOfLoad() {
+            engine.loadingLevel = false;
+            engine.LogModelsRefused();
+        }
+    } endOfLoad{*this};
     ResetLevel();
     const bool managers = CreateLevelManagers();
     LogError("Loading Level:", name ? name : "");

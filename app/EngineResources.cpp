@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "app/Engine.h"
+#include "engine/core/FaultCount.h"
 #include "engine/core/HashManager.h"
 #include "world/models/Model.h"
 #include "world/textures/Texture.h"
@@ -32,8 +33,9 @@ int Engine::LoadModel(const char* name) {
     }
     if (!models) return -1;
     if (modelCount >= modelCapacity) {
-        // Every object naming the model loses it; the level still loads, so say which once.
-        if (modelsRefused.emplace(name).second) {
+        // Every object naming the model loses it; the level still loads, so say which once, for
+        // the first few names: the level's load ends with the count of all.
+        if (modelsRefused.emplace(name).second && modelsRefused.size() <= kNamedFaults) {
             LogError("Could Not Load Model:", name);
             LogError("the model array is full (MAXMODELS#)");
         }
@@ -51,6 +53,11 @@ int Engine::LoadModel(const char* name) {
     if (hashManager) hashManager->AddModelName(name, index);
     ++modelCount;
     return index;
+}
+
+void Engine::LogModelsRefused() const {
+    if (modelsRefused.size() > kNamedFaults)
+        LogLeftOut("Model Names (MAXMODELS#)", modelCapacity, static_cast<long long>(modelsRefused.size()));
 }
 
 void Engine::RandomVector(gfx::Vector3* out, const gfx::Vector3* min, const gfx::Vector3* max) {
