@@ -13,6 +13,7 @@
 
 #include "app/LevelObjects.h"
 #include "app/LevelShots.h"
+#include "engine/core/FaultCount.h"
 #include "engine/core/Services.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/RenderResources.h"
@@ -145,7 +146,9 @@ public:
     // Level resources by name (a file in textures/ or models/), loaded once per level: the index
     // in the level's array, or -1 (logged with the name; a full texture array is silent, a full
     // model array logs the first few names it refuses in a level, each once, and the level's load
-    // ends with the count of all when there were more).
+    // ends with the count of all when there were more). A file that cannot be loaded is tried
+    // again at each request; while a level loads, the first few failures of each file the load
+    // reads are logged and the file's end logs the count of all.
     int LoadTexture(const char* name) override;
     int LoadModel(const char* name) override;
     Texture* GetTextureEntry(int index) override;
@@ -276,6 +279,12 @@ private:
     // "Model Names (MAXMODELS#) Past <capacity> Left Out:" and the count of the names the full
     // model array refused in this level, when there were more than it named.
     void LogModelsRefused() const;
+    // "Could Not Load Models:" / "Could Not Load Textures:" and the count of the failed loads of
+    // the file the level load has just read, when there were more than were named; the counts
+    // start again for the next file.
+    void LogFileLoadFailures();
+    FaultCount modelFailures;
+    FaultCount textureFailures;
     bool loadingLevel = false;
     bool loadStopLogged = false;
 

@@ -58,6 +58,7 @@ bool Engine::LoadLevel(const char* name) {
         Engine& engine;
         ~EndOfLoad() {
             engine.loadingLevel = false;
+            engine.LogFileLoadFailures();
             engine.LogModelsRefused();
         }
     } endOfLoad{*this};
@@ -80,6 +81,7 @@ bool Engine::LoadLevel(const char* name) {
         if (DataName* file = files.For(section.keyword)) *file = section.names[0];
         else ApplyLevelSection(section, result);
     }
+    LogFileLoadFailures();  // the level file's own names: the water's textures
 
     // The sub-files in their order; a failed terrain list, pawn list or world file fails the
     // level, the others are only logged.
@@ -98,7 +100,9 @@ bool Engine::LoadLevel(const char* name) {
     };
     for (const auto& step : steps) {
         if (LevelLoadStopped()) return false;
-        if (step.load()) continue;
+        const bool loaded = step.load();
+        LogFileLoadFailures();
+        if (loaded) continue;
         LogError(step.failure);
         if (step.failsLevel) result = false;
     }

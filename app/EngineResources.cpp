@@ -17,7 +17,7 @@ int Engine::LoadTexture(const char* name) {
     const char* path = ContentPath(folder::kTextures, name);
     const int index = textureCount;
     if (!path || !textures[index].Load(path)) {
-        LogError("Could Not Load Texture:", name);
+        if (!loadingLevel || textureFailures.Add()) LogError("Could Not Load Texture:", name);
         return -1;
     }
     if (hashManager) hashManager->AddTextureName(name, index);
@@ -47,7 +47,7 @@ int Engine::LoadModel(const char* name) {
     if (contentPath) std::memcpy(path, contentPath, std::strlen(contentPath) + 1);
     const int index = modelCount;
     if (!contentPath || !models[index].Load(path, *this)) {
-        LogError("Could Not Load Model:", name);
+        if (!loadingLevel || modelFailures.Add()) LogError("Could Not Load Model:", name);
         return -1;
     }
     if (hashManager) hashManager->AddModelName(name, index);
@@ -58,6 +58,13 @@ int Engine::LoadModel(const char* name) {
 void Engine::LogModelsRefused() const {
     if (modelsRefused.size() > kNamedFaults)
         LogLeftOut("Model Names (MAXMODELS#)", modelCapacity, static_cast<long long>(modelsRefused.size()));
+}
+
+void Engine::LogFileLoadFailures() {
+    modelFailures.Log("Could Not Load Models:");
+    textureFailures.Log("Could Not Load Textures:");
+    modelFailures = FaultCount{};
+    textureFailures = FaultCount{};
 }
 
 void Engine::RandomVector(gfx::Vector3* out, const gfx::Vector3* min, const gfx::Vector3* max) {
