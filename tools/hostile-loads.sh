@@ -12,6 +12,9 @@
 #   physicsnan        the demo level loaded with 300,000 crates whose mass is not a number
 #   soundnames        the demo's sound list followed by 20,000 names of sounds that do not exist
 #   modelnames        a level whose world names 50,000 models after one crate fills MAXMODELS# 1
+#   missingmodel      the demo level with a world of 50,000 objects naming a model that does not exist
+#   missingtexture    the demo level with 50,000 more floor grass patches in its foliage file naming
+#                     a texture that does not exist
 #   loopsound [min]   the demo level played for min minutes (default 10) with one "LoopSound" of
 #                     the wind a frame, the soundtrack set and played again every 30 s; RSS
 #                     sampled every 30 s
@@ -126,6 +129,24 @@ modelnames() {
   measure "$folder"
 }
 
+missingmodel() {
+  local folder
+  folder=$(layout missingmodel)
+  shut_down_at_once "$folder" 'LoadWorldFile("demo_level.txt"); '
+  awk 'BEGIN { print "ground_grass.bmp"; print 1; print "50000 2900 0 4150"
+    for (i = 0; i < 50000; ++i) print "gone.x 0 0 0 0 FALSE NULL NULL 900 0.4 400 0.7 150 1.0 TRUE" }' \
+    >"$folder/data/demo.wld"
+  measure "$folder"
+}
+
+missingtexture() {
+  local folder
+  folder=$(layout missingtexture)
+  shut_down_at_once "$folder" 'LoadWorldFile("demo_level.txt"); '
+  awk 'BEGIN { for (i = 0; i < 50000; ++i) print "FLOOR# gone.bmp 300 360 494" }' >>"$folder/data/demo_foliage.txt"
+  measure "$folder"
+}
+
 loopsound() {
   local minutes=${1:-10} folder pid rss status=0
   folder=$(layout loopsound)
@@ -164,7 +185,8 @@ EOF
 [ $# -gt 0 ] || set -- startup particles weapons
 while [ $# -gt 0 ]; do
   case $1 in
-    startup | particles | weapons | physics | sounds | physicsnan | soundnames | modelnames) "$1" ;;
+    startup | particles | weapons | physics | sounds | physicsnan | soundnames | modelnames | missingmodel \
+      | missingtexture) "$1" ;;
     loopsound)
       if [[ ${2:-} =~ ^[0-9]+$ ]]; then loopsound "$2"; shift; else loopsound; fi ;;
     *) echo "unknown case: $1" >&2; exit 2 ;;
