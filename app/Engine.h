@@ -13,6 +13,7 @@
 
 #include "app/LevelObjects.h"
 #include "app/LevelShots.h"
+#include "engine/core/FaultCount.h"
 #include "engine/core/Services.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/RenderResources.h"
@@ -31,6 +32,7 @@
 class Camera;
 class CollisionManager;
 class Engine;
+class FaultCount;
 class FloorGrassManager;
 class Forest;
 class GrassManager;
@@ -143,7 +145,10 @@ public:
 
     // Level resources by name (a file in textures/ or models/), loaded once per level: the index
     // in the level's array, or -1 (logged with the name; a full texture array is silent, a full
-    // model array logs each name it refuses once per level).
+    // model array logs the first few names it refuses in a level, each once, and the level's load
+    // ends with the count of all when there were more). A file that cannot be loaded is tried
+    // again at each request; while a level loads, the first few failures of each file the load
+    // reads are logged and the file's end logs the count of all.
     int LoadTexture(const char* name) override;
     int LoadModel(const char* name) override;
     Texture* GetTextureEntry(int index) override;
@@ -171,10 +176,11 @@ public:
     // The visible list in the main scene, the near list while the shadow passes draw (renderMode).
     void RenderWorldObjects();
     // Sounds: "sounds/" + name + ".wav" into the next index, its name filed in the sound name
-    // table; a failure is logged and takes no index. The list in data/ holds a "SOUND#" record
-    // per sound; it fails only when it cannot be opened. Records past a full table are left out,
-    // logged once with their count.
-    bool LoadSound(const char* name);
+    // table; a failure takes no index and is logged, or with failures given counted there and
+    // logged while it is among their first few. The list in data/ holds a "SOUND#" record per
+    // sound; it fails only when it cannot be opened. Records past a full table are left out,
+    // logged once with their count, and so is the count of failed loads past the first few.
+    bool LoadSound(const char* name, FaultCount* failures = nullptr);
     bool LoadSoundList(const char* listName);
     // RandomRange on each component.
     void RandomVector(gfx::Vector3* out, const gfx::Vector3* min, const gfx::Vector3* max);
@@ -205,7 +211,7 @@ public:
     // levels; LevelObjects lists them all) -------------------------------------------------------
     Model* models = nullptr;
     int modelCapacity = 0;
-    // The names the full model array has refused in this level: each is logged once.
+    // The names the full model array has refused in this level: the first few are logged once each.
     std::set<std::string, std::less<>> modelsRefused;
     Player* player = nullptr;
     Pawn* pawns = nullptr;  // MAXPAWNS entries, the first pawnCount loaded
@@ -270,6 +276,15 @@ private:
     // steps, terrains, pawns, models and textures, so the program reaches its loop and shuts
     // down as after any signal instead of being forced to end.
     bool LevelLoadStopped();
+    // "Model Names (MAXMODELS#) Past <capacity> Left Out:" and the count of the names the full
+    // model array refused in this level, when there were more than it named.
+    void LogModelsRefused() const;
+    // "Could Not Load Models:" / "Could Not Load Textures:" and the count of the failed loads of
+    // the file the level load has just read, when there were more than were named; the counts
+    // start again for the next file.
+    void LogFileLoadFailures();
+    FaultCount modelFailures;
+    FaultCount textureFailures;
     bool loadingLevel = false;
     bool loadStopLogged = false;
 

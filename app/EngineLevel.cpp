@@ -55,9 +55,13 @@ bool Engine::LoadLevel(const char* name) {
     loadingLevel = true;
     loadStopLogged = false;
     struct EndOfLoad {
-        bool& loading;
-        ~EndOfLoad() { loading = false; }
-    } endOfLoad{loadingLevel};
+        Engine& engine;
+        ~EndOfLoad() {
+            engine.loadingLevel = false;
+            engine.LogFileLoadFailures();
+            engine.LogModelsRefused();
+        }
+    } endOfLoad{*this};
     ResetLevel();
     const bool managers = CreateLevelManagers();
     LogError("Loading Level:", name ? name : "");
@@ -77,6 +81,7 @@ bool Engine::LoadLevel(const char* name) {
         if (DataName* file = files.For(section.keyword)) *file = section.names[0];
         else ApplyLevelSection(section, result);
     }
+    LogFileLoadFailures();  // the level file's own names: the water's textures
 
     // The sub-files in their order; a failed terrain list, pawn list or world file fails the
     // level, the others are only logged.
@@ -95,7 +100,9 @@ bool Engine::LoadLevel(const char* name) {
     };
     for (const auto& step : steps) {
         if (LevelLoadStopped()) return false;
-        if (step.load()) continue;
+        const bool loaded = step.load();
+        LogFileLoadFailures();
+        if (loaded) continue;
         LogError(step.failure);
         if (step.failsLevel) result = false;
     }

@@ -2,6 +2,7 @@
 #include <cstring>
 
 #include "app/Engine.h"
+#include "engine/core/FaultCount.h"
 #include "engine/core/HashManager.h"
 #include "world/models/Model.h"
 #include "world/textures/Texture.h"
@@ -16,7 +17,7 @@ int Engine::LoadTexture(const char* name) {
     const char* path = ContentPath(folder::kTextures, name);
     const int index = textureCount;
     if (!path || !textures[index].Load(path)) {
-        LogError("Could Not Load Texture:", name);
+        if (!loadingLevel || textureFailures.Add()) LogError("Could Not Load Texture:", name);
         return -1;
     }
     if (hashManager) hashManager->AddTextureName(name, index);
@@ -32,8 +33,9 @@ int Engine::LoadModel(const char* name) {
     }
     if (!models) return -1;
     if (modelCount >= modelCapacity) {
-        // Every object naming the model loses it; the level still loads, so say which once.
-        if (modelsRefused.emplace(name).second) {
+        // Every object naming the model loses it; the level still loads, so say which once, for
+        // the first few names: the level's load ends with the count of all.
+        if (modelsRefused.emplace(name).second && modelsRefused.size() <= kNamedFaults) {
             LogError("Could Not Load Model:", name);
             LogError("the model array is full (MAXMODELS#)");
         }
@@ -45,12 +47,24 @@ int Engine::LoadModel(const char* name) {
     if (contentPath) std::memcpy(path, contentPath, std::strlen(contentPath) + 1);
     const int index = modelCount;
     if (!contentPath || !models[index].Load(path, *this)) {
-        LogError("Could Not Load Model:", name);
+        if (!loadingLevel || modelFailures.Add()) LogError("Could Not Load Model:", name);
         return -1;
     }
     if (hashManager) hashManager->AddModelName(name, index);
     ++modelCount;
     return index;
+}
+
+void Engine::LogModelsRefused() const {
+    if (modelsRefused.size() > kNamedFaults)
+        LogLeftOut("Model Names (MAXMODELS#)", modelCapacity, static_cast<long long>(modelsRefused.size()));
+}
+
+void Engine::LogFileLoadFailures() {
+    modelFailures.Log("Could Not Load Models:");
+    textureFailures.Log("Could Not Load Textures:");
+    modelFailures = FaultCount{};
+    textureFailures = FaultCount{};
 }
 
 void Engine::RandomVector(gfx::Vector3* out, const gfx::Vector3* min, const gfx::Vector3* max) {

@@ -4,6 +4,7 @@
 
 #include "app/Engine.h"
 #include "engine/audio/SoundManager.h"
+#include "engine/core/FaultCount.h"
 #include "engine/core/HashManager.h"
 #include "engine/core/KeywordReader.h"
 
@@ -13,7 +14,7 @@ constexpr const char* kExtension = ".wav";
 
 }  // namespace
 
-bool Engine::LoadSound(const char* name) {
+bool Engine::LoadSound(const char* name, FaultCount* failures) {
     const int index = soundManager->GetSoundCount();
     // A name of up to kFileNameSize - 1 characters with the extension; a longer name is refused
     // whole rather than cut into another file's name (the log line shows it as far as it fits).
@@ -24,8 +25,10 @@ bool Engine::LoadSound(const char* name) {
     else if (length < 0 || length >= kFileNameSize + 4) reason = "a name longer than 31 characters";
     else if (!soundManager->LoadSound(fileName)) reason = soundManager->GetLoadError().c_str();
     if (reason) {
-        LogError("Could Not Load Sound:", fileName);
-        LogErrorLines(reason);
+        if (!failures || failures->Add()) {
+            LogError("Could Not Load Sound:", fileName);
+            LogErrorLines(reason);
+        }
         return false;
     }
     hashManager->AddSoundName(name, index);
@@ -38,13 +41,15 @@ bool Engine::LoadSoundList(const char* listName) {
     KeywordReader reader;
     if (!path || !reader.Open(path)) return false;
     long long leftOut = 0;
+    FaultCount failures;
     while (const char* token = reader.Next()) {
         if (std::strcmp(token, "SOUND#") != 0) continue;
         char name[kFileNameSize];
         reader.NextName(name, sizeof name);  // an over-long name is left empty and fails to load
         if (soundManager->IsFull()) ++leftOut;
-        else LoadSound(name);
+        else LoadSound(name, &failures);
     }
     LogLeftOut("Sounds (MAXSOUNDS#)", soundManager->GetCapacity(), leftOut);
+    failures.Log("Could Not Load Sounds:");
     return true;
 }

@@ -9,13 +9,19 @@
 #   weapons           the demo's weapons file followed by 3,000 weapons naming rifle.x
 #   physics           the demo level loaded with 50,000 more crates in its physics file
 #   sounds            the demo's sound list followed by 3,000 more sounds than MAXSOUNDS# holds
+#   physicsnan        the demo level loaded with 300,000 crates whose mass is not a number
+#   soundnames        the demo's sound list followed by 20,000 names of sounds that do not exist
+#   modelnames        a level whose world names 50,000 models after one crate fills MAXMODELS# 1
+#   missingmodel      the demo level with a world of 50,000 objects naming a model that does not exist
+#   missingtexture    the demo level with 50,000 more floor grass patches in its foliage file naming
+#                     a texture that does not exist
 #   loopsound [min]   the demo level played for min minutes (default 10) with one "LoopSound" of
 #                     the wind a frame, the soundtrack set and played again every 30 s; RSS
 #                     sampled every 30 s
 #
 # The others print the time from start to the program's own end, the peak resident memory
-# (/usr/bin/time) and the error log's length and the lines that name a limit. Without PROGRAM it
-# builds build-rel/ (Release) first. Results stay in build-rel/hostile/<case>/.
+# (/usr/bin/time), the error log's length and its last lines that name a limit or a count. Without
+# PROGRAM it builds build-rel/ (Release) first. Results stay in build-rel/hostile/<case>/.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -47,7 +53,7 @@ measure() {
   read -r seconds kib <"$folder/time.txt"
   printf '%-10s status %d, %s s, peak RSS %s KiB, errors.log %d lines\n' "$(basename "$folder")" "$status" \
     "$seconds" "$kib" "$(wc -l <"$folder/errors.log")"
-  grep -A1 -E 'Left Out:|Could Not|Failed|Too Many' "$folder/errors.log" | head -n 6 | sed 's/^/    /' || true
+  grep -A1 -E 'Left Out:|Could Not|Failed|Too Many|Skipped:|Dropped:' "$folder/errors.log" | tail -n 6 | sed 's/^/    /' || true
 }
 
 startup() {
@@ -92,6 +98,55 @@ sounds() {
   measure "$folder"
 }
 
+physicsnan() {
+  local folder
+  folder=$(layout physicsnan)
+  shut_down_at_once "$folder" 'LoadWorldFile("demo_level.txt"); '
+  awk 'BEGIN { for (i = 0; i < 300000; ++i) print "OBJECT# crate.x nan 2900 300 4150 0 NULL NULL" }' \
+    >>"$folder/data/demo_physics.txt"
+  measure "$folder"
+}
+
+soundnames() {
+  local folder
+  folder=$(layout soundnames)
+  shut_down_at_once "$folder"
+  awk 'BEGIN { for (i = 0; i < 20000; ++i) print "SOUND# missing" i }' >>"$folder/data/sounds.osk"
+  measure "$folder"
+}
+
+modelnames() {
+  local folder
+  folder=$(layout modelnames)
+  shut_down_at_once "$folder" 'LoadWorldFile("names_level.txt"); '
+  sed -i 's/^MAXMODELS# .*/MAXMODELS# 1/' "$folder/data/configure.osk"
+  grep -v '^WORLD#' "$folder/data/demo_level.txt" >"$folder/data/names_level.txt"
+  echo 'WORLD# names.wld' >>"$folder/data/names_level.txt"
+  awk 'BEGIN { print "ground_grass.bmp"; print 1; print "50001 2900 0 4150"
+    print "crate.x 0 0 0 0 FALSE NULL NULL 900 0.4 400 0.7 150 1.0 TRUE"
+    for (i = 0; i < 50000; ++i) print "m" i ".x 0 0 0 0 FALSE NULL NULL 900 0.4 400 0.7 150 1.0 TRUE" }' \
+    >"$folder/data/names.wld"
+  measure "$folder"
+}
+
+missingmodel() {
+  local folder
+  folder=$(layout missingmodel)
+  shut_down_at_once "$folder" 'LoadWorldFile("demo_level.txt"); '
+  awk 'BEGIN { print "ground_grass.bmp"; print 1; print "50000 2900 0 4150"
+    for (i = 0; i < 50000; ++i) print "gone.x 0 0 0 0 FALSE NULL NULL 900 0.4 400 0.7 150 1.0 TRUE" }' \
+    >"$folder/data/demo.wld"
+  measure "$folder"
+}
+
+missingtexture() {
+  local folder
+  folder=$(layout missingtexture)
+  shut_down_at_once "$folder" 'LoadWorldFile("demo_level.txt"); '
+  awk 'BEGIN { for (i = 0; i < 50000; ++i) print "FLOOR# gone.bmp 300 360 494" }' >>"$folder/data/demo_foliage.txt"
+  measure "$folder"
+}
+
 loopsound() {
   local minutes=${1:-10} folder pid rss status=0
   folder=$(layout loopsound)
@@ -130,7 +185,8 @@ EOF
 [ $# -gt 0 ] || set -- startup particles weapons
 while [ $# -gt 0 ]; do
   case $1 in
-    startup | particles | weapons | physics | sounds) "$1" ;;
+    startup | particles | weapons | physics | sounds | physicsnan | soundnames | modelnames | missingmodel \
+      | missingtexture) "$1" ;;
     loopsound)
       if [[ ${2:-} =~ ^[0-9]+$ ]]; then loopsound "$2"; shift; else loopsound; fi ;;
     *) echo "unknown case: $1" >&2; exit 2 ;;

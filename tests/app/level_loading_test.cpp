@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FaultCount.h"
 #include "engine/core/HashManager.h"
 #include "gameplay/player/Player.h"
 #include "gameplay/points/PointManager.h"
@@ -147,6 +148,61 @@ TEST_F(LevelLoadingTest, ReplacedLevelLivesUntilTheFrameEnds) {
     EXPECT_EQ(first->GetPosition().x, 5.0f);
     engine->FreeRetired();
     EXPECT_NE(engine->player, nullptr);
+}
+
+// A full model array names the first few models it refuses in a level and ends the load with the
+// count of all, however many names the level's files give.
+TEST_F(LevelLoadingTest, ModelNamesPastAFullArrayAreCountedOncePerLevel) {
+    WriteFile("models", "box.x", BoxModel(1.0f));
+    WriteBmp("textures", "ground.bmp", 8, 8);
+    std::string world = unique + "/ground.bmp\n1\n301 0 0 0\n";
+    for (int i = -1; i < 300; ++i)
+        world += (i < 0 ? unique + "/box" : "m" + std::to_string(i)) + ".x 0 0 0 0 FALSE NULL NULL 900 0.2 400 0.6 150 1.0 TRUE\n";
+    engine->maxModels = 1;
+    const std::string level = Data("level.txt", "WORLD# " + Data("w.wld", world));
+    for (int load = 0; load < 2; ++load) {
+        engine->LoadLevel(level.c_str());
+        const std::vector<std::string> errors = Errors();
+        std::vector<std::string> refusals;
+        for (auto line = errors.begin(); line + 1 < errors.end(); ++line)
+            if (*line == "Could Not Load Model:" || line->starts_with("Model Names")) refusals.insert(refusals.end(), line, line + 2);
+        std::vector<std::string> expected;
+        for (int i = 0; i < kNamedFaults; ++i) expected.insert(expected.end(), {"Could Not Load Model:", "m" + std::to_string(i) + ".x"});
+        expected.insert(expected.end(), {"Model Names (MAXMODELS#) Past 1 Left Out:", "300"});
+        EXPECT_EQ(refusals, expected) << "load " << load;
+    }
+}
+
+// Models and textures that cannot be loaded: each file the level load reads names its first few
+// failures and ends with the count of all; the next file and the next load count afresh.
+TEST_F(LevelLoadingTest, MissingModelsAndTexturesAreCountedOncePerFile) {
+    WriteBmp("textures", "ground.bmp", 8, 8);
+    const std::string gone = unique + "/gone";
+    std::string world = unique + "/ground.bmp\n1\n300 0 0 0\n";
+    std::string foliage;
+    for (int i = 0; i < 300; ++i) {
+        world += gone + ".x 0 0 0 0 FALSE NULL NULL 900 0.2 400 0.6 150 1.0 TRUE\n";
+        foliage += "FLOOR# " + gone + ".bmp 300 0 0\n";
+    }
+    // The foliage file's own two model failures are named: the world file's do not count for it.
+    foliage += "FOREST# FALSE NULL NULL 300 " + gone + ".x " + gone + ".x 0\n";
+    const std::string level =
+        Data("level.txt", "WORLD# " + Data("w.wld", world) + " FOLIAGE# " + Data("f.txt", foliage));
+    std::vector<std::string> expected;
+    for (int i = 0; i < kNamedFaults; ++i) expected.insert(expected.end(), {"Could Not Load Model:", gone + ".x"});
+    expected.insert(expected.end(), {"Could Not Load Models:", "300"});
+    for (int i = 0; i < kNamedFaults; ++i) expected.insert(expected.end(), {"Could Not Load Texture:", gone + ".bmp"});
+    for (int i = 0; i < 2; ++i) expected.insert(expected.end(), {"Could Not Load Model:", gone + ".x"});
+    expected.insert(expected.end(), {"Could Not Load Textures:", "300"});
+    for (int load = 0; load < 2; ++load) {
+        engine->LoadLevel(level.c_str());
+        const std::vector<std::string> errors = Errors();
+        std::vector<std::string> failures;
+        for (auto line = errors.begin(); line + 1 < errors.end(); ++line)
+            if (line->starts_with("Could Not Load Model") || line->starts_with("Could Not Load Texture"))
+                failures.insert(failures.end(), line, line + 2);
+        EXPECT_EQ(failures, expected) << "load " << load;
+    }
 }
 
 // The level's physics file: its crate falls onto its slab with the game frames and stands beside

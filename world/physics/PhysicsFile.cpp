@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/FaultCount.h"
 #include "engine/core/KeywordReader.h"
 #include "engine/core/Services.h"
 
@@ -16,13 +17,15 @@ bool AllFinite(std::initializer_list<float> values) {
     return true;
 }
 
-// Records past a limit are read and counted, not checked: the count is logged once per file.
-struct LeftOut {
-    long long objects = 0;
-    long long boxes = 0;
+// Records past a limit are read and counted, not checked: the count is logged once per file. So is
+// the count of each kind of fault, past the first few logged with their record.
+struct FileCounts {
+    long long objectsLeftOut = 0;
+    long long boxesLeftOut = 0;
+    FaultCount objectsNotFinite, objectsWithoutMass, boxesNotFinite, boxesRaised;
 };
 
-void ReadObject(KeywordReader& reader, PhysicsFileRecords& records, LeftOut& leftOut) {
+void ReadObject(KeywordReader& reader, PhysicsFileRecords& records, FileCounts& counts) {
     PhysicsObjectRecord object{};
     reader.NextName(object.model, sizeof object.model);
     object.mass = reader.NextFloat();
@@ -33,18 +36,19 @@ void ReadObject(KeywordReader& reader, PhysicsFileRecords& records, LeftOut& lef
     reader.NextName(object.hitParticle, sizeof object.hitParticle);
     reader.NextName(object.hitSound, sizeof object.hitSound);
     if (static_cast<int>(records.objects.size()) >= kMaxPhysicalObjects) {
-        ++leftOut.objects;
+        ++counts.objectsLeftOut;
         return;
     }
     if (!AllFinite({object.mass, object.position.x, object.position.y, object.position.z, object.yaw})) {
-        LogEngineError("Physical Object Not Finite, Skipped:", object.model);
+        if (counts.objectsNotFinite.Add()) LogEngineError("Physical Object Not Finite, Skipped:", object.model);
         return;
     }
-    if (object.mass <= 0.0f) LogEngineError("Physical Object Without Mass Is Fixed:", object.model);
+    if (object.mass <= 0.0f && counts.objectsWithoutMass.Add())
+        LogEngineError("Physical Object Without Mass Is Fixed:", object.model);
     records.objects.push_back(object);
 }
 
-void ReadBox(KeywordReader& reader, PhysicsFileRecords& records, LeftOut& leftOut) {
+void ReadBox(KeywordReader& reader, PhysicsFileRecords& records, FileCounts& counts) {
     PhysicsBoxRecord box{};
     box.position.x = reader.NextFloat();
     box.position.y = reader.NextFloat();
@@ -53,15 +57,15 @@ void ReadBox(KeywordReader& reader, PhysicsFileRecords& records, LeftOut& leftOu
     box.size.y = reader.NextFloat();
     box.size.z = reader.NextFloat();
     if (static_cast<int>(records.boxes.size()) >= kMaxPhysicsBoxes) {
-        ++leftOut.boxes;
+        ++counts.boxesLeftOut;
         return;
     }
     if (!AllFinite({box.position.x, box.position.y, box.position.z, box.size.x, box.size.y, box.size.z})) {
-        LogEngineError("Physics Box Not Finite, Skipped:", "BODY#");
+        if (counts.boxesNotFinite.Add()) LogEngineError("Physics Box Not Finite, Skipped:", "BODY#");
         return;
     }
     const gfx::Vector3 usable(UsableBoxSide(box.size.x), UsableBoxSide(box.size.y), UsableBoxSide(box.size.z));
-    if (usable != box.size) LogEngineError("Physics Box Size Raised:", "BODY#");
+    if (usable != box.size && counts.boxesRaised.Add()) LogEngineError("Physics Box Size Raised:", "BODY#");
     box.size = usable;
     records.boxes.push_back(box);
 }
@@ -76,12 +80,16 @@ bool ReadPhysicsFile(const char* path, PhysicsFileRecords& records) {
     records = {};
     KeywordReader reader;
     if (!path || !reader.Open(path)) return false;
-    LeftOut leftOut;
+    FileCounts counts;
     while (const char* token = reader.Next()) {
-        if (!std::strcmp(token, "OBJECT#")) ReadObject(reader, records, leftOut);
-        else if (!std::strcmp(token, "BODY#")) ReadBox(reader, records, leftOut);
+        if (!std::strcmp(token, "OBJECT#")) ReadObject(reader, records, counts);
+        else if (!std::strcmp(token, "BODY#")) ReadBox(reader, records, counts);
     }
-    LogLeftOut("Physical Objects", kMaxPhysicalObjects, leftOut.objects);
-    LogLeftOut("Physics Boxes", kMaxPhysicsBoxes, leftOut.boxes);
+    LogLeftOut("Physical Objects", kMaxPhysicalObjects, counts.objectsLeftOut);
+    LogLeftOut("Physics Boxes", kMaxPhysicsBoxes, counts.boxesLeftOut);
+    counts.objectsNotFinite.Log("Physical Objects Not Finite, Skipped:");
+    counts.objectsWithoutMass.Log("Physical Objects Without Mass Fixed:");
+    counts.boxesNotFinite.Log("Physics Boxes Not Finite, Skipped:");
+    counts.boxesRaised.Log("Physics Box Sizes Raised:");
     return true;
 }

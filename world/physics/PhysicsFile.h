@@ -6,9 +6,10 @@
 //
 // Positions and sizes are used as written, without the world scale. Records the simulation could
 // not take are dealt with here: a record with a number that is not finite is skipped, box sides
-// below kMinPhysicsBoxSide are raised to it (each logged); records past kMaxPhysicalObjects objects
-// or kMaxPhysicsBoxes boxes are left out, logged once per file and limit with their count. A mass
-// of 0 or less is kept: it fixes the object.
+// below kMinPhysicsBoxSide are raised to it (each logged for the first few of its kind in a file,
+// then once with the count); records past kMaxPhysicalObjects objects or kMaxPhysicsBoxes boxes are
+// left out, logged once per file and limit with their count. A mass of 0 or less is kept: it
+// fixes the object (logged as the others).
 #pragma once
 
 #include <vector>

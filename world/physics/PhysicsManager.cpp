@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/audio/SoundManager.h"
+#include "engine/core/FaultCount.h"
 #include "engine/core/Services.h"
 #include "platform/os/os.h"
 #include "world/models/SphereTests.h"
@@ -84,6 +85,7 @@ bool PhysicsManager::LoadObjects(const char* name, const PhysicsFrame& level) {
 
 bool PhysicsManager::BuildObjects(const PhysicsFileRecords& records) {
     objects.reserve(records.objects.size());
+    FaultCount raised;
     for (const PhysicsObjectRecord& record : records.objects) {
         PhysicalObject object;
         object.hitParticle = ParticleIndexOf(record.hitParticle);
@@ -95,7 +97,7 @@ bool PhysicsManager::BuildObjects(const PhysicsFileRecords& records) {
         }
         const gfx::Vector3 size(UsableBoxSide(object.boxSize.x), UsableBoxSide(object.boxSize.y),
                                 UsableBoxSide(object.boxSize.z));
-        if (size != object.boxSize) LogEngineError("Physical Object Box Raised:", record.model);
+        if (size != object.boxSize && raised.Add()) LogEngineError("Physical Object Box Raised:", record.model);
         object.boxSize = size;
         object.mass = record.mass;
         physics::RigidBody* body = simulator->CreateRigidBody();
@@ -112,6 +114,7 @@ bool PhysicsManager::BuildObjects(const PhysicsFileRecords& records) {
         object.body = body;
         objects.push_back(object);
     }
+    raised.Log("Physical Object Boxes Raised:");
     return true;
 }
 

@@ -13,6 +13,7 @@
 
 #include "app/Engine.h"
 #include "engine/audio/SoundManager.h"
+#include "engine/core/FaultCount.h"
 #include "engine/core/HashManager.h"
 #include "support/log_lines.h"
 #include "tests/platform/audio/wave_bytes.h"
@@ -220,6 +221,25 @@ TEST_F(SoundManagerTest, SoundListPastAFullTableIsLoggedOnceWithTheCount) {
     EXPECT_EQ(engine.soundManager->GetSoundCount(), 4);
     EXPECT_EQ(TakeLogLines(engine.GetErrorLog()),
               (std::vector<std::string>{"Sounds (MAXSOUNDS#) Past 4 Left Out:", "3000"}));
+}
+
+// A list of names that fail costs the first few failures in full and then one message with the
+// count of all, however many there are; the sounds that load keep their indices.
+TEST_F(SoundManagerTest, FailedLoadsOfAListNameTheFirstFewThenLogTheirCount) {
+    engine.OpenLogs();
+    std::ofstream list(dataFolder / "sounds.osk");
+    list << "SOUND# " << WriteSound("door", 10) << "\n";
+    for (int i = 0; i < 1000; ++i) list << "SOUND# " << unique << "/missing" << i << "\n";
+    list << "SOUND# " << WriteSound("bell", 10) << "\n";
+    list.close();
+    EXPECT_TRUE(engine.LoadSoundList((unique + "/sounds.osk").c_str()));
+    EXPECT_EQ(IndexOf(unique + "/bell"), 1);
+    std::vector<std::string> expected;
+    for (int i = 0; i < kNamedFaults; ++i)
+        expected.insert(expected.end(), {"Could Not Load Sound:", unique + "/missing" + std::to_string(i) + ".wav",
+                                         "cannot open the file: No such file or directory"});
+    expected.insert(expected.end(), {"Could Not Load Sounds:", "1000"});
+    EXPECT_EQ(TakeLogLines(engine.GetErrorLog()), expected);
 }
 
 // The error log says which sound failed and, on the line after, why.

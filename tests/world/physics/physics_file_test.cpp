@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/FaultCount.h"
 #include "tests/world/physics/physics_fixture.h"
 #include "world/physics/PhysicsFile.h"
 
@@ -55,6 +56,36 @@ TEST_F(PhysicsFileTest, RecordsTheSimulationCannotTakeAreMendedOrSkippedAndLogge
             EXPECT_EQ(box.size, gfx::Vector3(kMinPhysicsBoxSide, kMinPhysicsBoxSide, kMinPhysicsBoxSide));
     }
 
+}
+
+// Faulty records name the first few of each kind and then cost one message per kind with the
+// count, so a file of them cannot fill the error log; a few are logged as before.
+TEST_F(PhysicsFileTest, EachKindOfFaultNamesItsFirstRecordsThenLogsItsCountOnce) {
+    const struct {
+        const char* record;
+        const char* message;
+        const char* name;
+        const char* countMessage;
+    } kinds[] = {
+        {"OBJECT# a.x nan 0 0 0 0 NULL NULL", "Physical Object Not Finite, Skipped:", "a.x",
+         "Physical Objects Not Finite, Skipped:"},
+        {"OBJECT# a.x 0 0 0 0 0 NULL NULL", "Physical Object Without Mass Is Fixed:", "a.x",
+         "Physical Objects Without Mass Fixed:"},
+        {"BODY# 0 0 nan 1 1 1", "Physics Box Not Finite, Skipped:", "BODY#", "Physics Boxes Not Finite, Skipped:"},
+        {"BODY# 0 0 0 1 0 1", "Physics Box Size Raised:", "BODY#", "Physics Box Sizes Raised:"},
+    };
+    for (const auto& kind : kinds) {
+        for (const int count : {kNamedFaults, 900}) {
+            std::string text;
+            for (int i = 0; i < count; ++i) text += std::string(kind.record) + "\n";
+            PhysicsFileRecords records;
+            ASSERT_TRUE(ReadPhysicsFile(WriteFile("data", "faults.osk", text).c_str(), records));
+            std::vector<std::string> expected;
+            for (int i = 0; i < kNamedFaults; ++i) expected.insert(expected.end(), {kind.message, kind.name});
+            if (count > kNamedFaults) expected.insert(expected.end(), {kind.countMessage, std::to_string(count)});
+            EXPECT_EQ(LogLines(), expected) << kind.record << " x" << count;
+        }
+    }
 }
 
 // Records past a limit cost one message per file and limit, however many there are, with the

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/FaultCount.h"
 #include "engine/render/Effect.h"
 #include "engine/render/Frustum.h"
 #include "support/box_probes.h"
@@ -269,6 +270,22 @@ TEST_F(PhysicsManagerTest, WithoutASimulatorNothingIsTouched) {
     EXPECT_TRUE(partial->Clear());
     check(*partial, 0);
     EXPECT_FALSE(partial->AddExplosion(0, 0, 0, 1, 1));
+}
+
+// Objects of a flat model get their boxes raised: the first few are named, then one count.
+TEST_F(PhysicsManagerTest, RaisedObjectBoxesNameTheFirstFewThenLogTheirCount) {
+    WriteFile("models", "flat.x", BoxModel(0.0f));
+    std::string file;
+    for (int i = 0; i < 40; ++i) file += Object(1, 5.0f * static_cast<float>(i), 0, 0, "flat.x");
+    LogLines();
+    bool loaded = false;
+    auto manager = Load(file, &loaded);
+    ASSERT_TRUE(loaded);
+    EXPECT_EQ(manager->GetCount(), 40);
+    std::vector<std::string> expected;
+    for (int i = 0; i < kNamedFaults; ++i) expected.insert(expected.end(), {"Physical Object Box Raised:", unique + "/flat.x"});
+    expected.insert(expected.end(), {"Physical Object Boxes Raised:", "40"});
+    EXPECT_EQ(LogLines(), expected);
 }
 
 // Numbers at the edge of the float range are finite, so they reach the simulation; stepping them

@@ -1,0 +1,17 @@
+// Faults of one kind in one file, logged without flooding the error log: the first kNamedFaults
+// are logged in full by the reader, every one is counted, and past those the reader logs one
+// message with the count of all of them.
+#pragma once
+
+constexpr int kNamedFaults = 5;
+
+class FaultCount {
+public:
+    // Counts one fault; true for the first kNamedFaults, which the caller logs in full.
+    bool Add() { return ++total <= kNamedFaults; }
+    // When more were counted than named: message and, on a line of its own, the count of all.
+    void Log(const char* message) const;
+
+private:
+    long long total = 0;
+};
