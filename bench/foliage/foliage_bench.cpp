@@ -110,6 +110,7 @@ struct RawDraw {
     const gfx::Vector4* blades = nullptr;
     int bladeCount = 0;
     const float* heights = nullptr;
+    gfx::Matrix shadowAdjust{};  // floor grass: the patch's matrix into the projected shadow target
     float layer = 0.0f;
     GLsizei count = 0;
     GLsizei first = 0;
@@ -258,6 +259,10 @@ Expected Plan(Engine& engine, const Raw& raw) {
         const gfx::Vector3 offset = middle - eye;
         const int layers = FloorGrassManager::LayersAt(gfx::Vec3LengthSq(&offset), patch.distance, engine.camera->farPlane);
         plan.draws += static_cast<uint64_t>(layers);
+        gfx::Matrix lightSpace, projected, shadowAdjust;
+        gfx::MatrixMultiply(&lightSpace, &patch.world, &in.lightView);
+        gfx::MatrixMultiply(&projected, &lightSpace, &in.projection);
+        gfx::MatrixMultiply(&shadowAdjust, &projected, &in.textureAdjust);
         for (int k = 0; k < layers; ++k) {
             RawDraw draw;
             draw.mesh = &raw.grid;
@@ -265,6 +270,7 @@ Expected Plan(Engine& engine, const Raw& raw) {
             draw.worldViewProj = WorldViewProj(patch.world, in);
             draw.image = NameOf(LoadedImage(engine, patch.texture));
             draw.heights = patch.heights;
+            draw.shadowAdjust = shadowAdjust;
             draw.layer = 0.1f * static_cast<float>(k);
             draw.count = 384;
             plan.raw.push_back(draw);
@@ -274,7 +280,8 @@ Expected Plan(Engine& engine, const Raw& raw) {
 }
 
 // What is the same for every draw of a program in a frame: the fog, the exposure, the sun, the
-// camera's own world matrix and the shadow projection.
+// camera's own world matrix, the grass's shadow projection and the projected shadow target (the
+// bench runs with projected shadows on, when the floor-grass manager binds it too).
 void SetFrameConstants(const RawProgram& program, const Raw& raw, const EffectInputs& in) {
     const GLint* at = program.at;
     glUniform1f(at[RawProgram::kFogStart], in.fogStart);
@@ -299,7 +306,9 @@ void SetFrameConstants(const RawProgram& program, const Raw& raw, const EffectIn
         glBindSampler(1, raw.pointClamp);
     } else {
         glUniform1f(at[RawProgram::kExposure], in.exposure);
+        glBindTexture(GL_TEXTURE_2D, NameOf(in.projectedTexture));
         glBindSampler(0, raw.linearWrap);
+        glBindSampler(1, raw.pointClamp);
     }
     glActiveTexture(GL_TEXTURE0);
 }
@@ -334,6 +343,7 @@ void DrawRaw(const Raw& raw, const std::vector<RawDraw>& draws, const EffectInpu
         }
         if (draw.blades) glUniform4fv(at[RawProgram::kGrass], draw.bladeCount, &draw.blades[0].x);
         if (draw.heights) {
+            glUniformMatrix4fv(at[RawProgram::kTextureAdjust], 1, GL_FALSE, &draw.shadowAdjust._11);
             glUniform1fv(at[RawProgram::kGrass], kFloorGrassFloats, draw.heights);
             glUniform1f(at[RawProgram::kHeight], draw.layer);
         }
