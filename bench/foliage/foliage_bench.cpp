@@ -6,12 +6,16 @@
 //   time   the frame until glFinish against a raw OpenGL program making the same draws: the same
 //          vertex and index data in buffers of its own, the vertex and fragment code of the three
 //          effects written as plain GLSL (the same texture fetches, alpha discards, lighting,
-//          tone mapping and fog), the same textures with the same filtering, the same constants
-//          set by glUniform* (per frame what is the same for every draw, per draw the rest), the
-//          same depth states. Both count the fragments they wrote with an occlusion query, which
-//          must be equal, and the two pictures are compared once before the rounds. Rounds
-//          interleave, the order alternating; the wall clock and the CPU time of all threads are
-//          each quoted as median and minimum with their ratios.
+//          shadow lookups and tests, tone mapping and fog), the same textures with the same
+//          filtering, the same constants set by glUniform* (per frame what is the same for every
+//          draw, per draw the rest), the same depth states. Both count the fragments they wrote
+//          with an occlusion query, which must be equal, and the two pictures must be the same,
+//          under two projected shadow targets in turn: a near and a far caster where the grass
+//          looks, then the shadow pass's (the trees and world objects under the demo's sun over
+//          a player at the eye), which the rounds draw with; each must shade some of the foliage
+//          against the target cleared. Rounds interleave, the order alternating; the wall clock
+//          and the CPU time of all threads are each quoted as median and minimum with their
+//          ratios.
 // usage: bench_foliage [ROUNDS]   (in its program folder; headless: SDL_VIDEODRIVER=offscreen)
 #include <epoxy/gl.h>
 
@@ -19,6 +23,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "bench/foliage/raw_foliage_shaders.h"
@@ -26,8 +33,11 @@
 #include "bench/support/raw_gl_program.h"
 #include "bench/support/read_back.h"
 #include "bench/support/saved_gl_state.h"
+#include "engine/core/Paths.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/render/RenderTarget.h"
+#include "gameplay/player/Player.h"
 #include "support/world_scene.h"
 #include "world/foliage/FloorGrassManager.h"
 #include "world/foliage/Forest.h"
@@ -408,6 +418,65 @@ struct Counted {
     GLuint fragments = 0;
 };
 
+// ---- the shadow the foliage receives -----------------------------------------------------------
+
+// The demo level's sun ("SUN#": three names, then four numbers): the light of the shadow pass
+// stands that far from the player.
+bool UseDemoSun(Engine& engine) {
+    const char* path = engine.ContentPath(folder::kData, "demo_level.txt");
+    std::ifstream file(path ? path : "");
+    std::string token;
+    while (file >> token && token != "SUN#") {
+    }
+    file >> token >> token >> token;
+    float sun[4] = {};
+    for (float& value : sun) file >> value;
+    if (!file) return false;
+    std::copy(std::begin(sun), std::end(sun), engine.sun);
+    return true;
+}
+
+// Casters as shadowmap.fx packs their distance from the light (red 1/255 is 16.06 units): none,
+// as the shadow pass clears the target; one at 128.5 units; one at 514.
+constexpr gfx::D3DCOLOR kNoCaster = 0xFFFFFFFF, kNearCaster = 0xFF080000, kFarCaster = 0xFF200000;
+
+// The projected shadow target as the shadow pass clears it.
+void ClearShadowTarget(Engine& engine, gfx::Device* device) {
+    engine.shadowTargetTwo->Begin();
+    device->Clear(0, nullptr, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, kNoCaster, 1.0f, 0);
+    engine.RestorePrimarySurfaces();
+}
+
+// The grass reads the target at its blades' points about the patch's centre (its texture
+// adjustment has no world part, as designed), far from the light the shadow pass places over the
+// player. For its shadow test to show in the pictures too, the light stands as far over those
+// points (some 360 units), with a near caster over the target's left half and one beyond the
+// blades over its right half, which must leave them lit.
+void ShadeGrassLookups(Engine& engine, gfx::Device* device) {
+    const GrassPatch& patch = *engine.grassManager->GetPatch(0);
+    const gfx::Vector3 at(0.0f, engine.GetTerrainHeight(patch.terrain, patch.centre.x, patch.centre.z), 0.0f);
+    const gfx::Vector3 light = at + gfx::Vector3(engine.sun[0], engine.sun[1], engine.sun[2]);
+    const gfx::Vector3 up(0.0f, 1.0f, 0.0f);
+    gfx::MatrixLookAtLH(&engine.lightView, &light, &at, &up);
+    const LONG size = engine.projectTargetSize;
+    const gfx::D3DRECT leftHalf = {0, 0, size / 2, size}, rightHalf = {size / 2, 0, size, size};
+    engine.shadowTargetTwo->Begin();
+    device->Clear(1, &leftHalf, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, kNearCaster, 1.0f, 0);
+    device->Clear(1, &rightHalf, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, kFarCaster, 1.0f, 0);
+    engine.RestorePrimarySurfaces();
+}
+
+// Pixels of two pictures that differ by more than 1 in a channel.
+int PixelsChanged(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int changed = 0;
+    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
+        int largest = 0;
+        for (size_t k = i; k < i + 4; ++k) largest = std::max(largest, std::abs(int(a[k]) - int(b[k])));
+        changed += largest > 1;
+    }
+    return changed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -424,6 +493,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the demo foliage did not load\n");
         return 1;
     }
+    // The foliage receives the projected shadow a game frame makes: the level's sun, the light over
+    // a player standing at the eye, the trees and world objects near it drawn into the target.
+    if (!UseDemoSun(engine) || !engine.shadowTargetTwo || engine.grassManager->GetPatchCount() == 0) {
+        std::fprintf(stderr, "no sun in the demo level, no projected shadow target or no grass\n");
+        return 1;
+    }
+    engine.projectedShadow = true;
+    engine.player = new Player();  // the engine's from here
     Raw raw = MakeRaw(engine);
     GLuint query = 0;
     glGenQueries(1, &query);
@@ -446,9 +523,10 @@ int main(int argc, char** argv) {
         eye.y += ground;
         target.y += ground;
         scene.Look(eye, target);
+        engine.player->SetPositionVector(eye);
         engine.BuildFrustumPlanes(engine.camera->viewProjection);
-        engine.UpdateEffectInputs();
-        const Expected plan = Plan(engine, raw);
+        engine.UpdateVisibility();
+        Expected plan;
         // One frame of either side, until the query's result.
         const auto frame = [&](bool ours) {
             Counted counted;
@@ -469,17 +547,36 @@ int main(int argc, char** argv) {
             glGetQueryObjectuiv(query, GL_QUERY_RESULT, &counted.fragments);
             return counted;
         };
-        const Counted ours = frame(true);
-        const std::vector<uint8_t> ourPicture = bench::ReadPicture(kWidth, kHeight);
-        const Counted peer = frame(false);
-        const int difference = bench::LargestDifference(ourPicture, bench::ReadPicture(kWidth, kHeight));
-        const bool same = ours.draws == plan.draws && ours.fragments == peer.fragments && difference <= 1;
-        allEqual = allEqual && same;
-        std::printf("  %s: draws %llu, design's count %llu, raw %llu; fragments %u, raw %u; pictures differ by at"
-                    " most %d (%s)\n",
-                    view.name, static_cast<unsigned long long>(ours.draws),
-                    static_cast<unsigned long long>(plan.draws), static_cast<unsigned long long>(peer.draws),
-                    ours.fragments, peer.fragments, difference, same ? "the same" : "DIFFER");
+        // Our picture with no caster in the target, then both pictures under a target that shades
+        // part of the foliage: were nothing shaded, the pictures could not tell a peer that skipped
+        // the shadow work.
+        ClearShadowTarget(engine, device);
+        engine.UpdateEffectInputs();
+        frame(true);
+        const std::vector<uint8_t> unshaded = bench::ReadPicture(kWidth, kHeight);
+        const auto compare = [&](const char* casters) {
+            engine.UpdateEffectInputs();
+            plan = Plan(engine, raw);
+            const Counted ours = frame(true);
+            const std::vector<uint8_t> ourPicture = bench::ReadPicture(kWidth, kHeight);
+            const Counted peer = frame(false);
+            const int difference = bench::LargestDifference(ourPicture, bench::ReadPicture(kWidth, kHeight));
+            const int shaded = PixelsChanged(unshaded, ourPicture);
+            const bool same = ours.draws == plan.draws && ours.fragments == peer.fragments && difference <= 1;
+            std::printf("    %s: draws %llu, design's count %llu, raw %llu; fragments %u, raw %u; %d pixels"
+                        " shaded%s; pictures differ by at most %d (%s)\n",
+                        casters, static_cast<unsigned long long>(ours.draws),
+                        static_cast<unsigned long long>(plan.draws), static_cast<unsigned long long>(peer.draws),
+                        ours.fragments, peer.fragments, shaded, shaded > 0 ? "" : " (NONE)", difference,
+                        same ? "the same" : "DIFFER");
+            return same && shaded > 0;
+        };
+        std::printf("  %s\n", view.name);
+        ShadeGrassLookups(engine, device);
+        const bool grassShaded = compare("a near and a far caster where the grass looks");
+        engine.PreRender();  // the target the rounds draw with
+        const bool passShaded = compare("the shadow pass's casters");
+        allEqual = allEqual && grassShaded && passShaded;
         bench::Samples oursWall, peerWall, oursCpu, peerCpu;
         bench::Interleave(
             rounds, [&] { return bench::SecondsAndCpu([&] { frame(true); }, &oursCpu); },
