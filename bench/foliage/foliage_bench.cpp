@@ -10,11 +10,11 @@
 //          filtering, the same constants set by glUniform* (per frame what is the same for every
 //          draw, per draw the rest), the same depth states. Both count the fragments they wrote
 //          with an occlusion query, which must be equal, and the two pictures must be the same,
-//          under two projected shadow targets in turn: a near and a far caster where the grass
-//          looks, then the shadow pass's (the trees and world objects under the demo's sun over
-//          a player at the eye), which the rounds draw with; each must shade some of the foliage
-//          against the target cleared. Rounds interleave, the order alternating; the wall clock
-//          and the CPU time of all threads are each quoted as median and minimum with their
+//          under two projected shadow targets in turn: near and far casters in stripes where the
+//          grass stands, then the shadow pass's (the trees and world objects under the demo's sun
+//          over a player at the eye), which the rounds draw with; each must shade some of the
+//          foliage against the target cleared. Rounds interleave, the order alternating; the wall
+//          clock and the CPU time of all threads are each quoted as median and minimum with their
 //          ratios.
 // usage: bench_foliage [ROUNDS]   (in its program folder; headless: SDL_VIDEODRIVER=offscreen)
 #include <epoxy/gl.h>
@@ -120,7 +120,7 @@ struct RawDraw {
     const gfx::Vector4* blades = nullptr;
     int bladeCount = 0;
     const float* heights = nullptr;
-    gfx::Matrix shadowAdjust{};  // floor grass: the patch's matrix into the projected shadow target
+    gfx::Matrix shadowAdjust{};  // grass, floor grass: the patch's place into the projected shadow target
     float layer = 0.0f;
     GLsizei count = 0;
     GLsizei first = 0;
@@ -190,6 +190,15 @@ gfx::Matrix WorldViewProj(const gfx::Matrix& world, const EffectInputs& in) {
     return b;
 }
 
+// A patch's place seen from the light, into the projected shadow target's texels.
+gfx::Matrix ShadowAdjust(const gfx::Matrix& world, const EffectInputs& in) {
+    gfx::Matrix lightSpace, projected, adjusted;
+    gfx::MatrixMultiply(&lightSpace, &world, &in.lightView);
+    gfx::MatrixMultiply(&projected, &lightSpace, &in.projection);
+    gfx::MatrixMultiply(&adjusted, &projected, &in.textureAdjust);
+    return adjusted;
+}
+
 constexpr DWORD kLeafMaterial = 1;
 
 void PlanForests(Engine& engine, const Raw& raw, Expected* plan) {
@@ -255,6 +264,7 @@ Expected Plan(Engine& engine, const Raw& raw) {
         draw.mesh = &raw.quads;
         draw.program = &raw.grass;
         draw.worldViewProj = WorldViewProj(place, in);
+        draw.shadowAdjust = ShadowAdjust(place, in);
         draw.image = NameOf(LoadedImage(engine, patch.texture));
         draw.blades = patch.blades;
         draw.bladeCount = patch.bladeCount;
@@ -269,10 +279,7 @@ Expected Plan(Engine& engine, const Raw& raw) {
         const gfx::Vector3 offset = middle - eye;
         const int layers = FloorGrassManager::LayersAt(gfx::Vec3LengthSq(&offset), patch.distance, engine.camera->farPlane);
         plan.draws += static_cast<uint64_t>(layers);
-        gfx::Matrix lightSpace, projected, shadowAdjust;
-        gfx::MatrixMultiply(&lightSpace, &patch.world, &in.lightView);
-        gfx::MatrixMultiply(&projected, &lightSpace, &in.projection);
-        gfx::MatrixMultiply(&shadowAdjust, &projected, &in.textureAdjust);
+        const gfx::Matrix shadowAdjust = ShadowAdjust(patch.world, in);
         for (int k = 0; k < layers; ++k) {
             RawDraw draw;
             draw.mesh = &raw.grid;
@@ -290,8 +297,8 @@ Expected Plan(Engine& engine, const Raw& raw) {
 }
 
 // What is the same for every draw of a program in a frame: the fog, the exposure, the sun, the
-// camera's own world matrix, the grass's shadow projection and the projected shadow target (the
-// bench runs with projected shadows on, when the floor-grass manager binds it too).
+// camera's own world matrix and the projected shadow target (the bench runs with projected
+// shadows on, when the floor-grass manager binds it too).
 void SetFrameConstants(const RawProgram& program, const Raw& raw, const EffectInputs& in) {
     const GLint* at = program.at;
     glUniform1f(at[RawProgram::kFogStart], in.fogStart);
@@ -305,12 +312,9 @@ void SetFrameConstants(const RawProgram& program, const Raw& raw, const EffectIn
         glBindSampler(1, raw.linearWrap);
     } else if (&program == &raw.grass) {
         glUniform1f(at[RawProgram::kExposure], in.exposure);
-        gfx::Matrix cameraWorld, lightSpace, adjusted;
+        gfx::Matrix cameraWorld;
         gfx::MatrixInverse(&cameraWorld, nullptr, &in.view);
         glUniformMatrix4fv(at[RawProgram::kWorld], 1, GL_FALSE, &cameraWorld._11);
-        gfx::MatrixMultiply(&lightSpace, &in.lightView, &in.projection);
-        gfx::MatrixMultiply(&adjusted, &lightSpace, &in.textureAdjust);
-        glUniformMatrix4fv(at[RawProgram::kTextureAdjust], 1, GL_FALSE, &adjusted._11);
         glBindTexture(GL_TEXTURE_2D, NameOf(in.projectedTexture));
         glBindSampler(0, raw.linearClamp);
         glBindSampler(1, raw.pointClamp);
@@ -351,9 +355,10 @@ void DrawRaw(const Raw& raw, const std::vector<RawDraw>& draws, const EffectInpu
                 glActiveTexture(GL_TEXTURE0);
             }
         }
+        if (program != &raw.tree)
+            glUniformMatrix4fv(at[RawProgram::kTextureAdjust], 1, GL_FALSE, &draw.shadowAdjust._11);
         if (draw.blades) glUniform4fv(at[RawProgram::kGrass], draw.bladeCount, &draw.blades[0].x);
         if (draw.heights) {
-            glUniformMatrix4fv(at[RawProgram::kTextureAdjust], 1, GL_FALSE, &draw.shadowAdjust._11);
             glUniform1fv(at[RawProgram::kGrass], kFloorGrassFloats, draw.heights);
             glUniform1f(at[RawProgram::kHeight], draw.layer);
         }
@@ -447,22 +452,25 @@ void ClearShadowTarget(Engine& engine, gfx::Device* device) {
     engine.RestorePrimarySurfaces();
 }
 
-// The grass reads the target at its blades' points about the patch's centre (its texture
-// adjustment has no world part, as designed), far from the light the shadow pass places over the
-// player. For its shadow test to show in the pictures too, the light stands as far over those
-// points (some 360 units), with a near caster over the target's left half and one beyond the
-// blades over its right half, which must leave them lit.
-void ShadeGrassLookups(Engine& engine, gfx::Device* device) {
+// The light over the first grass patch, as far from it as the sun stands from the player (some
+// 360 units), and the target in stripes some 16 units wide on the ground, a near caster and one
+// beyond the foliage (which must leave it lit) in turn: wherever a view's grass and floor grass
+// stand, some of it is shaded and some lit, whatever the shadow pass's casters reach.
+void ShadeTheGrass(Engine& engine, gfx::Device* device) {
     const GrassPatch& patch = *engine.grassManager->GetPatch(0);
-    const gfx::Vector3 at(0.0f, engine.GetTerrainHeight(patch.terrain, patch.centre.x, patch.centre.z), 0.0f);
+    const gfx::Vector3 at(patch.centre.x, engine.GetTerrainHeight(patch.terrain, patch.centre.x, patch.centre.z),
+                          patch.centre.z);
     const gfx::Vector3 light = at + gfx::Vector3(engine.sun[0], engine.sun[1], engine.sun[2]);
     const gfx::Vector3 up(0.0f, 1.0f, 0.0f);
     gfx::MatrixLookAtLH(&engine.lightView, &light, &at, &up);
+    constexpr LONG kStripes = 32;
     const LONG size = engine.projectTargetSize;
-    const gfx::D3DRECT leftHalf = {0, 0, size / 2, size}, rightHalf = {size / 2, 0, size, size};
     engine.shadowTargetTwo->Begin();
-    device->Clear(1, &leftHalf, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, kNearCaster, 1.0f, 0);
-    device->Clear(1, &rightHalf, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, kFarCaster, 1.0f, 0);
+    for (LONG i = 0; i < kStripes; ++i) {
+        const gfx::D3DRECT stripe = {i * size / kStripes, 0, (i + 1) * size / kStripes, size};
+        const gfx::D3DCOLOR caster = i % 2 ? kFarCaster : kNearCaster;
+        device->Clear(1, &stripe, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, caster, 1.0f, 0);
+    }
     engine.RestorePrimarySurfaces();
 }
 
@@ -572,8 +580,8 @@ int main(int argc, char** argv) {
             return same && shaded > 0;
         };
         std::printf("  %s\n", view.name);
-        ShadeGrassLookups(engine, device);
-        const bool grassShaded = compare("a near and a far caster where the grass looks");
+        ShadeTheGrass(engine, device);
+        const bool grassShaded = compare("near and far casters in stripes where the grass stands");
         engine.PreRender();  // the target the rounds draw with
         const bool passShaded = compare("the shadow pass's casters");
         allEqual = allEqual && grassShaded && passShaded;
