@@ -6,12 +6,16 @@
 //   time   the frame until glFinish against a raw OpenGL program making the same draws: the same
 //          vertex and index data in buffers of its own, the vertex and fragment code of the three
 //          effects written as plain GLSL (the same texture fetches, alpha discards, lighting,
-//          tone mapping and fog), the same textures with the same filtering, the same constants
-//          set by glUniform* (per frame what is the same for every draw, per draw the rest), the
-//          same depth states. Both count the fragments they wrote with an occlusion query, which
-//          must be equal, and the two pictures are compared once before the rounds. Rounds
-//          interleave, the order alternating; the wall clock and the CPU time of all threads are
-//          each quoted as median and minimum with their ratios.
+//          shadow lookups and tests, tone mapping and fog), the same textures with the same
+//          filtering, the same constants set by glUniform* (per frame what is the same for every
+//          draw, per draw the rest), the same depth states. Both count the fragments they wrote
+//          with an occlusion query, which must be equal, and the two pictures must be the same,
+//          under two projected shadow targets in turn: near and far casters in stripes where the
+//          grass stands, then the shadow pass's (the trees and world objects under the demo's sun
+//          over a player at the eye), which the rounds draw with; each must shade some of the
+//          foliage against the target cleared. Rounds interleave, the order alternating; the wall
+//          clock and the CPU time of all threads are each quoted as median and minimum with their
+//          ratios.
 // usage: bench_foliage [ROUNDS]   (in its program folder; headless: SDL_VIDEODRIVER=offscreen)
 #include <epoxy/gl.h>
 
@@ -19,6 +23,9 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "bench/foliage/raw_foliage_shaders.h"
@@ -26,8 +33,11 @@
 #include "bench/support/raw_gl_program.h"
 #include "bench/support/read_back.h"
 #include "bench/support/saved_gl_state.h"
+#include "engine/core/Paths.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
+#include "engine/render/RenderTarget.h"
+#include "gameplay/player/Player.h"
 #include "support/world_scene.h"
 #include "world/foliage/FloorGrassManager.h"
 #include "world/foliage/Forest.h"
@@ -110,6 +120,7 @@ struct RawDraw {
     const gfx::Vector4* blades = nullptr;
     int bladeCount = 0;
     const float* heights = nullptr;
+    gfx::Matrix shadowAdjust{};  // grass, floor grass: the patch's place into the projected shadow target
     float layer = 0.0f;
     GLsizei count = 0;
     GLsizei first = 0;
@@ -179,6 +190,15 @@ gfx::Matrix WorldViewProj(const gfx::Matrix& world, const EffectInputs& in) {
     return b;
 }
 
+// A patch's place seen from the light, into the projected shadow target's texels.
+gfx::Matrix ShadowAdjust(const gfx::Matrix& world, const EffectInputs& in) {
+    gfx::Matrix lightSpace, projected, adjusted;
+    gfx::MatrixMultiply(&lightSpace, &world, &in.lightView);
+    gfx::MatrixMultiply(&projected, &lightSpace, &in.projection);
+    gfx::MatrixMultiply(&adjusted, &projected, &in.textureAdjust);
+    return adjusted;
+}
+
 constexpr DWORD kLeafMaterial = 1;
 
 void PlanForests(Engine& engine, const Raw& raw, Expected* plan) {
@@ -244,6 +264,7 @@ Expected Plan(Engine& engine, const Raw& raw) {
         draw.mesh = &raw.quads;
         draw.program = &raw.grass;
         draw.worldViewProj = WorldViewProj(place, in);
+        draw.shadowAdjust = ShadowAdjust(place, in);
         draw.image = NameOf(LoadedImage(engine, patch.texture));
         draw.blades = patch.blades;
         draw.bladeCount = patch.bladeCount;
@@ -258,6 +279,7 @@ Expected Plan(Engine& engine, const Raw& raw) {
         const gfx::Vector3 offset = middle - eye;
         const int layers = FloorGrassManager::LayersAt(gfx::Vec3LengthSq(&offset), patch.distance, engine.camera->farPlane);
         plan.draws += static_cast<uint64_t>(layers);
+        const gfx::Matrix shadowAdjust = ShadowAdjust(patch.world, in);
         for (int k = 0; k < layers; ++k) {
             RawDraw draw;
             draw.mesh = &raw.grid;
@@ -265,6 +287,7 @@ Expected Plan(Engine& engine, const Raw& raw) {
             draw.worldViewProj = WorldViewProj(patch.world, in);
             draw.image = NameOf(LoadedImage(engine, patch.texture));
             draw.heights = patch.heights;
+            draw.shadowAdjust = shadowAdjust;
             draw.layer = 0.1f * static_cast<float>(k);
             draw.count = 384;
             plan.raw.push_back(draw);
@@ -274,7 +297,8 @@ Expected Plan(Engine& engine, const Raw& raw) {
 }
 
 // What is the same for every draw of a program in a frame: the fog, the exposure, the sun, the
-// camera's own world matrix and the shadow projection.
+// camera's own world matrix and the projected shadow target (the bench runs with projected
+// shadows on, when the floor-grass manager binds it too).
 void SetFrameConstants(const RawProgram& program, const Raw& raw, const EffectInputs& in) {
     const GLint* at = program.at;
     glUniform1f(at[RawProgram::kFogStart], in.fogStart);
@@ -288,18 +312,17 @@ void SetFrameConstants(const RawProgram& program, const Raw& raw, const EffectIn
         glBindSampler(1, raw.linearWrap);
     } else if (&program == &raw.grass) {
         glUniform1f(at[RawProgram::kExposure], in.exposure);
-        gfx::Matrix cameraWorld, lightSpace, adjusted;
+        gfx::Matrix cameraWorld;
         gfx::MatrixInverse(&cameraWorld, nullptr, &in.view);
         glUniformMatrix4fv(at[RawProgram::kWorld], 1, GL_FALSE, &cameraWorld._11);
-        gfx::MatrixMultiply(&lightSpace, &in.lightView, &in.projection);
-        gfx::MatrixMultiply(&adjusted, &lightSpace, &in.textureAdjust);
-        glUniformMatrix4fv(at[RawProgram::kTextureAdjust], 1, GL_FALSE, &adjusted._11);
         glBindTexture(GL_TEXTURE_2D, NameOf(in.projectedTexture));
         glBindSampler(0, raw.linearClamp);
         glBindSampler(1, raw.pointClamp);
     } else {
         glUniform1f(at[RawProgram::kExposure], in.exposure);
+        glBindTexture(GL_TEXTURE_2D, NameOf(in.projectedTexture));
         glBindSampler(0, raw.linearWrap);
+        glBindSampler(1, raw.pointClamp);
     }
     glActiveTexture(GL_TEXTURE0);
 }
@@ -332,6 +355,8 @@ void DrawRaw(const Raw& raw, const std::vector<RawDraw>& draws, const EffectInpu
                 glActiveTexture(GL_TEXTURE0);
             }
         }
+        if (program != &raw.tree)
+            glUniformMatrix4fv(at[RawProgram::kTextureAdjust], 1, GL_FALSE, &draw.shadowAdjust._11);
         if (draw.blades) glUniform4fv(at[RawProgram::kGrass], draw.bladeCount, &draw.blades[0].x);
         if (draw.heights) {
             glUniform1fv(at[RawProgram::kGrass], kFloorGrassFloats, draw.heights);
@@ -398,6 +423,68 @@ struct Counted {
     GLuint fragments = 0;
 };
 
+// ---- the shadow the foliage receives -----------------------------------------------------------
+
+// The demo level's sun ("SUN#": three names, then four numbers): the light of the shadow pass
+// stands that far from the player.
+bool UseDemoSun(Engine& engine) {
+    const char* path = engine.ContentPath(folder::kData, "demo_level.txt");
+    std::ifstream file(path ? path : "");
+    std::string token;
+    while (file >> token && token != "SUN#") {
+    }
+    file >> token >> token >> token;
+    float sun[4] = {};
+    for (float& value : sun) file >> value;
+    if (!file) return false;
+    std::copy(std::begin(sun), std::end(sun), engine.sun);
+    return true;
+}
+
+// Casters as shadowmap.fx packs their distance from the light (red 1/255 is 16.06 units): none,
+// as the shadow pass clears the target; one at 128.5 units; one at 514.
+constexpr gfx::D3DCOLOR kNoCaster = 0xFFFFFFFF, kNearCaster = 0xFF080000, kFarCaster = 0xFF200000;
+
+// The projected shadow target as the shadow pass clears it.
+void ClearShadowTarget(Engine& engine, gfx::Device* device) {
+    engine.shadowTargetTwo->Begin();
+    device->Clear(0, nullptr, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, kNoCaster, 1.0f, 0);
+    engine.RestorePrimarySurfaces();
+}
+
+// The light over the first grass patch, as far from it as the sun stands from the player (some
+// 360 units), and the target in stripes some 16 units wide on the ground, a near caster and one
+// beyond the foliage (which must leave it lit) in turn: wherever a view's grass and floor grass
+// stand, some of it is shaded and some lit, whatever the shadow pass's casters reach.
+void ShadeTheGrass(Engine& engine, gfx::Device* device) {
+    const GrassPatch& patch = *engine.grassManager->GetPatch(0);
+    const gfx::Vector3 at(patch.centre.x, engine.GetTerrainHeight(patch.terrain, patch.centre.x, patch.centre.z),
+                          patch.centre.z);
+    const gfx::Vector3 light = at + gfx::Vector3(engine.sun[0], engine.sun[1], engine.sun[2]);
+    const gfx::Vector3 up(0.0f, 1.0f, 0.0f);
+    gfx::MatrixLookAtLH(&engine.lightView, &light, &at, &up);
+    constexpr LONG kStripes = 32;
+    const LONG size = engine.projectTargetSize;
+    engine.shadowTargetTwo->Begin();
+    for (LONG i = 0; i < kStripes; ++i) {
+        const gfx::D3DRECT stripe = {i * size / kStripes, 0, (i + 1) * size / kStripes, size};
+        const gfx::D3DCOLOR caster = i % 2 ? kFarCaster : kNearCaster;
+        device->Clear(1, &stripe, gfx::D3DCLEAR_TARGET | gfx::D3DCLEAR_ZBUFFER, caster, 1.0f, 0);
+    }
+    engine.RestorePrimarySurfaces();
+}
+
+// Pixels of two pictures that differ by more than 1 in a channel.
+int PixelsChanged(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b) {
+    int changed = 0;
+    for (size_t i = 0; i + 3 < a.size() && i + 3 < b.size(); i += 4) {
+        int largest = 0;
+        for (size_t k = i; k < i + 4; ++k) largest = std::max(largest, std::abs(int(a[k]) - int(b[k])));
+        changed += largest > 1;
+    }
+    return changed;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -414,6 +501,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "the demo foliage did not load\n");
         return 1;
     }
+    // The foliage receives the projected shadow a game frame makes: the level's sun, the light over
+    // a player standing at the eye, the trees and world objects near it drawn into the target.
+    if (!UseDemoSun(engine) || !engine.shadowTargetTwo || engine.grassManager->GetPatchCount() == 0) {
+        std::fprintf(stderr, "no sun in the demo level, no projected shadow target or no grass\n");
+        return 1;
+    }
+    engine.projectedShadow = true;
+    engine.player = new Player();  // the engine's from here
     Raw raw = MakeRaw(engine);
     GLuint query = 0;
     glGenQueries(1, &query);
@@ -436,9 +531,10 @@ int main(int argc, char** argv) {
         eye.y += ground;
         target.y += ground;
         scene.Look(eye, target);
+        engine.player->SetPositionVector(eye);
         engine.BuildFrustumPlanes(engine.camera->viewProjection);
-        engine.UpdateEffectInputs();
-        const Expected plan = Plan(engine, raw);
+        engine.UpdateVisibility();
+        Expected plan;
         // One frame of either side, until the query's result.
         const auto frame = [&](bool ours) {
             Counted counted;
@@ -459,17 +555,36 @@ int main(int argc, char** argv) {
             glGetQueryObjectuiv(query, GL_QUERY_RESULT, &counted.fragments);
             return counted;
         };
-        const Counted ours = frame(true);
-        const std::vector<uint8_t> ourPicture = bench::ReadPicture(kWidth, kHeight);
-        const Counted peer = frame(false);
-        const int difference = bench::LargestDifference(ourPicture, bench::ReadPicture(kWidth, kHeight));
-        const bool same = ours.draws == plan.draws && ours.fragments == peer.fragments && difference <= 1;
-        allEqual = allEqual && same;
-        std::printf("  %s: draws %llu, design's count %llu, raw %llu; fragments %u, raw %u; pictures differ by at"
-                    " most %d (%s)\n",
-                    view.name, static_cast<unsigned long long>(ours.draws),
-                    static_cast<unsigned long long>(plan.draws), static_cast<unsigned long long>(peer.draws),
-                    ours.fragments, peer.fragments, difference, same ? "the same" : "DIFFER");
+        // Our picture with no caster in the target, then both pictures under a target that shades
+        // part of the foliage: were nothing shaded, the pictures could not tell a peer that skipped
+        // the shadow work.
+        ClearShadowTarget(engine, device);
+        engine.UpdateEffectInputs();
+        frame(true);
+        const std::vector<uint8_t> unshaded = bench::ReadPicture(kWidth, kHeight);
+        const auto compare = [&](const char* casters) {
+            engine.UpdateEffectInputs();
+            plan = Plan(engine, raw);
+            const Counted ours = frame(true);
+            const std::vector<uint8_t> ourPicture = bench::ReadPicture(kWidth, kHeight);
+            const Counted peer = frame(false);
+            const int difference = bench::LargestDifference(ourPicture, bench::ReadPicture(kWidth, kHeight));
+            const int shaded = PixelsChanged(unshaded, ourPicture);
+            const bool same = ours.draws == plan.draws && ours.fragments == peer.fragments && difference <= 1;
+            std::printf("    %s: draws %llu, design's count %llu, raw %llu; fragments %u, raw %u; %d pixels"
+                        " shaded%s; pictures differ by at most %d (%s)\n",
+                        casters, static_cast<unsigned long long>(ours.draws),
+                        static_cast<unsigned long long>(plan.draws), static_cast<unsigned long long>(peer.draws),
+                        ours.fragments, peer.fragments, shaded, shaded > 0 ? "" : " (NONE)", difference,
+                        same ? "the same" : "DIFFER");
+            return same && shaded > 0;
+        };
+        std::printf("  %s\n", view.name);
+        ShadeTheGrass(engine, device);
+        const bool grassShaded = compare("near and far casters in stripes where the grass stands");
+        engine.PreRender();  // the target the rounds draw with
+        const bool passShaded = compare("the shadow pass's casters");
+        allEqual = allEqual && grassShaded && passShaded;
         bench::Samples oursWall, peerWall, oursCpu, peerCpu;
         bench::Interleave(
             rounds, [&] { return bench::SecondsAndCpu([&] { frame(true); }, &oursCpu); },

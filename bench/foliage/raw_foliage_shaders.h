@@ -70,7 +70,7 @@ void main() {
     viewDepth = clip.w;
     uv = inTexCoord;
     root = clamp(inPosition.y, 0.0, 1.0);
-    shadowCoord = texAdjMat * vec4(base, 1.0);
+    shadowCoord = texAdjMat * vec4(corner, 1.0);
 })";
 
 inline constexpr const char* kGrassFragment = R"(#version 330 core
@@ -85,7 +85,7 @@ in float root;
 in float viewDepth;
 in vec4 shadowCoord;
 layout(location = 0) out vec4 fragColor;
-float decodeDepth(vec4 t) { return dot(t.rgb, vec3(1.0, 1.0 / 255.0, 1.0 / 65025.0)); }
+float casterDistance(vec4 t) { return dot(t.rgb, vec3(1.0, 1.0 / 255.0, 1.0 / 65025.0)) * 4096.0; }
 void main() {
     vec4 image = texture(Tex0, uv);
     if (image.a < 0.5) discard;
@@ -93,8 +93,8 @@ void main() {
     if (shadowCoord.w > 0.0) {
         vec2 at = shadowCoord.xy / shadowCoord.w;
         if (all(greaterThanEqual(at, vec2(0.0))) && all(lessThanEqual(at, vec2(1.0)))) {
-            float caster = decodeDepth(texture(shadowTex, at));
-            if (caster > 0.0 && caster < 0.999) shade = 0.55;
+            float caster = casterDistance(texture(shadowTex, at));
+            if (caster > 0.0 && caster < shadowCoord.w - 2.0) shade = 0.55;
         }
     }
     vec3 colour = image.rgb * mix(0.45, 1.0, root) * shade;
@@ -107,10 +107,12 @@ inline constexpr const char* kFloorVertex = R"(#version 330 core
 layout(location = 0) in vec3 inPosition;
 layout(location = 2) in vec2 inTexCoord;
 uniform mat4 matWorldViewProj;
+uniform mat4 texAdjMat;
 uniform float grass[82];
 uniform float vHeight;
 out vec2 uv;
 out float viewDepth;
+out vec4 shadowCoord;
 void main() {
     int c = clamp(int(inPosition.x / 16.0 + 0.5), 0, 8);
     int r = clamp(int(inPosition.z / 16.0 + 0.5), 0, 8);
@@ -119,6 +121,7 @@ void main() {
     gl_Position = clip;
     viewDepth = clip.w;
     uv = inTexCoord * 4.0;
+    shadowCoord = texAdjMat * vec4(p, 1.0);
 })";
 
 inline constexpr const char* kFloorFragment = R"(#version 330 core
@@ -128,14 +131,25 @@ uniform float fogEnd;
 uniform vec4 fogColor;
 uniform float Exposure;
 uniform sampler2D Tex0;
+uniform sampler2D shadowTex;
 in vec2 uv;
 in float viewDepth;
+in vec4 shadowCoord;
 layout(location = 0) out vec4 fragColor;
+float casterDistance(vec4 t) { return dot(t.rgb, vec3(1.0, 1.0 / 255.0, 1.0 / 65025.0)) * 4096.0; }
 void main() {
     vec4 image = texture(Tex0, uv);
     float tuft = fract(sin(dot(floor(uv * 32.0), vec2(12.9898, 78.233))) * 43758.5453);
     if (vHeight > 0.0 && (image.a < 0.5 || tuft < vHeight)) discard;
-    vec3 colour = image.rgb * mix(0.5, 1.1, vHeight);
+    float shade = 1.0;
+    if (shadowCoord.w > 0.0) {
+        vec2 at = shadowCoord.xy / shadowCoord.w;
+        if (all(greaterThanEqual(at, vec2(0.0))) && all(lessThanEqual(at, vec2(1.0)))) {
+            float caster = casterDistance(texture(shadowTex, at));
+            if (caster > 0.0 && caster < shadowCoord.w - 2.0) shade = 0.55;
+        }
+    }
+    vec3 colour = image.rgb * mix(0.5, 1.1, vHeight) * shade;
     colour = vec3(1.0) - exp(-colour * Exposure * 0.5);
     float keep = clamp((fogEnd - viewDepth) / max(fogEnd - fogStart, 0.001), 0.0, 1.0);
     fragColor = vec4(mix(fogColor.rgb, colour, keep), 1.0);

@@ -326,7 +326,9 @@ void Effect::SetGrassPatch(int patchIndex) {
     if (patch.blades && patch.bladeCount > 0)
         effect->SetVectorArray(handles[kGrassData], patch.blades,
                                static_cast<UINT>(patch.bladeCount));
-    SetProduct(kTextureAdjust, in.lightView, in.projection, in.textureAdjust);
+    // The blades are given about the patch's centre: the shadow lookup takes the patch's place, as
+    // the world-view-projection does, or it reads the target near the world's origin.
+    SetProduct(kTextureAdjust, place * in.lightView, in.projection, in.textureAdjust);
     effect->SetFloat(handles[kExposure], in.exposure);
     const gfx::Matrix cameraWorld = Inverse(in.view);
     effect->SetMatrix(handles[kWorld], &cameraWorld);

@@ -1,7 +1,8 @@
 // The shadow passes read back from the real device. Under the demo level's sun, a crate standing
 // on flat ground (as the level's physical object and as a world object) darkens the ground beside
-// it on the side away from the light, and nothing else of the frame changes; a shadow-map effect
-// without the projected pass leaves the ground as lit and says so.
+// it on the side away from the light, and nothing else of the frame changes; so it does the grass
+// standing there. A shadow-map effect without the projected pass leaves the ground as lit and says
+// so.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -152,6 +153,44 @@ TEST_P(CrateShadowTest, DarkensTheGroundAwayFromTheSun) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Casters, CrateShadowTest, ::testing::Values("physical", "world"));
+
+// A grass patch about the shaded ground, far from the world's origin: with the crate, its blades in
+// the crate's shadow come out darker than without it, and those beyond the shadow as they were.
+// The blades are plain grey and opaque, so every one shows at any distance.
+TEST_F(EngineShadowTest, DarkensTheGrassInTheCratesShadow) {
+    StandPlayerAndLook();
+    const std::string blade =
+        files.Write("textures/", "blade.tga", testimages::Tga(2, 8, 8, 24, 0x20, testimages::Bytes(8 * 8 * 3, 0xC0)));
+    const float spacing = engine().terrainSpacing;
+    const std::string place = std::to_string(std::lround(shaded.x / spacing)) + " " +
+                              std::to_string(std::lround(shaded.z / spacing));
+    const std::string foliage = files.WriteText("data/", "grass.txt", "PATCH# " + blade + " 16 240 " + place + "\n");
+    ASSERT_TRUE(engine().LoadFoliage(foliage.c_str()));
+    struct Frames {
+        std::vector<uint32_t> grass, bare;
+    };
+    const auto frames = [this] {
+        Frames taken;
+        engine().foliageLoaded = true;
+        taken.grass = Frame(true);
+        engine().foliageLoaded = false;
+        taken.bare = Frame(true);
+        return taken;
+    };
+    const Frames open = frames();
+    PlaceCrate("physical");
+    const Frames shadowed = frames();
+
+    int darker = 0, unchanged = 0;
+    for (size_t i = 0; i < open.grass.size(); ++i) {
+        // A blade's pixel in both frames: the grass shows there, the crate does not hide it.
+        if (open.grass[i] == open.bare[i] || shadowed.grass[i] == shadowed.bare[i]) continue;
+        darker += Brightness(shadowed.grass[i]) < Brightness(open.grass[i]) * 85 / 100;
+        unchanged += shadowed.grass[i] == open.grass[i];
+    }
+    EXPECT_GT(darker, 20) << "blades in the shadow are darker";
+    EXPECT_GT(unchanged, 20) << "blades beyond it are as lit";
+}
 
 // A shadow-map effect with only the depth pass: the projected pass draws nothing (rather than the
 // casters through whatever program the device holds) and is reported once.

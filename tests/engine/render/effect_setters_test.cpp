@@ -22,6 +22,7 @@ protected:
         gfx::MatrixPerspectiveFovLH(&in.projection, 1.0f, 4.0f / 3.0f, 0.1f, 500.0f);
         in.eye = gfx::Vector3(-eyeAt.x, -eyeAt.y, -eyeAt.z);  // the camera keeps it negated
         gfx::MatrixLookAtLH(&engine->lightView, &sunAt, &lookAt, &up);
+        ASSERT_TRUE(engine->BuildTextureAdjustMatrices());  // else the texture adjustments all come out 0
         engine->UpdateEffectInputs();
     }
 
@@ -241,6 +242,9 @@ TEST_F(EffectSettersTest, GrassPatchIndexIsChecked) {
     gfx::MatrixTranslation(&place, 10, 0, 20);
     ExpectNear(Matrix(grass, "matWorldViewProj"),
                place * engine->effectInputs.view * engine->effectInputs.projection);
+    // The blades' shadow lookup takes the patch's place too.
+    ExpectNear(Matrix(grass, "texAdjMat"),
+               place * engine->lightView * engine->effectInputs.projection * engine->textureAdjustTwo);
 }
 
 }  // namespace
