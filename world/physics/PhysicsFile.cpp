@@ -78,9 +78,11 @@ bool ReadPhysicsFile(const char* path, PhysicsFileRecords& records) {
     if (!path || !reader.Open(path)) return false;
     LeftOut leftOut;
     while (const char* token = reader.Next()) {
+        if (EngineLevelLoadStopped()) return false;
         if (!std::strcmp(token, "OBJECT#")) ReadObject(reader, records, leftOut);
         else if (!std::strcmp(token, "BODY#")) ReadBox(reader, records, leftOut);
     }
+    if (EngineLevelLoadStopped()) return false;
     LogLeftOut("Physical Objects", kMaxPhysicalObjects, leftOut.objects);
     LogLeftOut("Physics Boxes", kMaxPhysicsBoxes, leftOut.boxes);
     return true;
