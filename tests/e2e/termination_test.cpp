@@ -59,7 +59,7 @@ TEST(Termination, SigtermStopsAScriptThatNeverReturnsAndTheShutdownWritesBothLog
 
 // SIGTERM the moment the program opens the watched file, whose step of the load takes seconds even
 // on a release build: the load stops within that step, with no line of the step's failure, and
-// the program shuts down as usual. The media log of the run then.
+// the program shuts down as usual. The error log of the run then.
 std::vector<std::string> StopLoadAsItOpens(ProgramRun& program, const std::string& watched, const char* stepFailure) {
     OpenWatch watch(program.Folder() / watched);
     program.Start("W4");
@@ -72,7 +72,7 @@ std::vector<std::string> StopLoadAsItOpens(ProgramRun& program, const std::strin
     EXPECT_FALSE(Contains(errors, stepFailure));
     EXPECT_FALSE(Contains(errors, "Forced Exit On Signal."));
     ExpectCleanShutdown(errors);
-    return program.Lines("media.log");
+    return errors;
 }
 
 long LinesEndingWith(const std::vector<std::string>& lines, const std::string& end) {
@@ -98,23 +98,27 @@ TEST(Termination, SigtermDuringALongLevelLoadStopsTheLoadAndShutsDown) {
     program.Write("scripts/gamescript.s", R"(game {
         INIT [() { LoadWorldFile("crowd_level.txt"); }]
     })");
-    const auto media = StopLoadAsItOpens(program, "data/crowd_pawns.txt", "Could Not Load Pawns");
+    StopLoadAsItOpens(program, "data/crowd_pawns.txt", "Could Not Load Pawns");
     // Nothing after the pawns was opened, and not every pawn was.
+    const auto media = program.Lines("media.log");
     EXPECT_GT(LinesEndingWith(media, "crowd_pawns.txt"), 0);
     EXPECT_LT(LinesEndingWith(media, "walker.x"), kPawns);
     EXPECT_EQ(LinesEndingWith(media, "demo.wld"), 0);
     EXPECT_EQ(LinesEndingWith(media, "demo_foliage.txt"), 0);
 }
 
-// The foliage is the level's last step, so only a stop inside it can log the stop.
 TEST(Termination, SigtermInsideALongFoliageStepStopsTheLoadAndShutsDown) {
     ProgramRun program;
     // The demo level with one forest of many trees: seconds of reading and placing on any build.
+    // Its last tree stands out of range, which the loader logs once the forest is read, before its
+    // models load (and see the stop): the stop must come within the reading.
     constexpr int kTrees = 1000000;
     std::string foliage = "FOREST# TRUE NULL NULL 300 tree.x tree_far.x " + std::to_string(kTrees) + "\n";
-    for (int i = 0; i < kTrees; ++i) foliage += std::to_string(300 + i % 100) + ' ' + std::to_string(450 + i / 100 % 100) + '\n';
+    for (int i = 0; i + 1 < kTrees; ++i) foliage += std::to_string(300 + i % 100) + ' ' + std::to_string(450 + i / 100 % 100) + '\n';
+    foliage += "1e38 1e38\n";
     program.Write("data/demo_foliage.txt", foliage);
-    StopLoadAsItOpens(program, "data/demo_foliage.txt", "No Foliage Loaded.");
+    const auto errors = StopLoadAsItOpens(program, "data/demo_foliage.txt", "No Foliage Loaded.");
+    EXPECT_FALSE(Contains(errors, "Foliage Trees Out Of Range Left Out:"));
 }
 
 TEST(Termination, ASecondSignalEndsAtOnceWithBothLogsWritten) {
