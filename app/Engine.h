@@ -273,9 +273,10 @@ public:
 private:
     // True once a termination signal has come while a level loads ("Level Load Stopped On
     // Signal." logged once a load): the load leaves the rest of the level unread, between its
-    // steps, terrains, pawns, models and textures, so the program reaches its loop and shuts
-    // down as after any signal instead of being forced to end.
-    bool LevelLoadStopped();
+    // steps, terrains, pawns, models and textures and inside the loops of its readers and
+    // builders (EngineLevelLoadStopped), so the program reaches its loop and shuts down as after
+    // any signal instead of being forced to end.
+    bool LevelLoadStopped() override;
     // "Model Names (MAXMODELS#) Past <capacity> Left Out:" and the count of the names the full
     // model array refused in this level, when there were more than it named.
     void LogModelsRefused() const;

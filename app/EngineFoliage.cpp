@@ -30,8 +30,9 @@ bool Engine::LoadFoliage(const char* name) {
     KeywordReader reader;
     if (!path || !reader.Open(path)) return false;
     const FoliageCounts counts = CountFoliageRecords(reader);
+    if (LevelLoadStopped()) return false;
     if (!CreateForests(counts.forests)) {
-        LogError("Failed To Create Forest Manager.");
+        if (!LevelLoadStopped()) LogError("Failed To Create Forest Manager.");
         return false;
     }
     forestCount = counts.forests;
@@ -56,7 +57,13 @@ bool Engine::CreateForests(int count) {
     try {
         forests.clear();
         forests.reserve(static_cast<size_t>(count));
-        for (int i = 0; i < count; ++i) forests.push_back(std::make_unique<Forest>(*this, *this, *this, *this));
+        for (int i = 0; i < count; ++i) {
+            if (LevelLoadStopped()) {
+                forests.clear();
+                return false;
+            }
+            forests.push_back(std::make_unique<Forest>(*this, *this, *this, *this));
+        }
     } catch (const std::bad_alloc&) {
         forests.clear();
         return false;

@@ -103,6 +103,8 @@ bool Engine::LoadLevel(const char* name) {
         const bool loaded = step.load();
         LogFileLoadFailures();
         if (loaded) continue;
+        // A step that was stopped has not failed.
+        if (LevelLoadStopped()) return false;
         LogError(step.failure);
         if (step.failsLevel) result = false;
     }
@@ -111,6 +113,7 @@ bool Engine::LoadLevel(const char* name) {
     return result;
 }
 
+// A section whose load was stopped by a signal has not failed: its failure goes unsaid.
 void Engine::ApplyLevelSection(const LevelSection& section, bool& result) {
     const auto& n = section.numbers;
     switch (section.keyword) {
@@ -133,14 +136,16 @@ void Engine::ApplyLevelSection(const LevelSection& section, bool& result) {
         break;
     case LevelKeyword::SkyBox:
         if (skyBoxManager->Load(NameOf(section, 0), NameOf(section, 1), NameOf(section, 2), NameOf(section, 3),
-                                NameOf(section, 4), NameOf(section, 5)) < 0) {
+                                NameOf(section, 4), NameOf(section, 5)) < 0 &&
+            !LevelLoadStopped()) {
             LogError("Failed to Load SkyBox.");
             result = false;
         }
         break;
     case LevelKeyword::Water:
         if (!waterManager->Load(NameOf(section, 0), NameOf(section, 1), NameOf(section, 2), n[0],
-                                ParticleIndexOf(NameOf(section, 3)), SoundIndexOf(NameOf(section, 4)))) {
+                                ParticleIndexOf(NameOf(section, 3)), SoundIndexOf(NameOf(section, 4))) &&
+            !LevelLoadStopped()) {
             LogError("Could Not Load Water");
             result = false;
         }

@@ -46,7 +46,7 @@ int Engine::LoadPawn(const char* modelFile, const char* scriptFile, const char* 
     if (!pawns || pawnCount > pawnCapacity - 1) return -1;
     Pawn& pawn = pawns[pawnCount];
     if (!pawn.LoadModel(modelFile, scriptFile, name, order, world, *this, *this)) {
-        LogError("Could Not Load Pawn:", name ? name : "");
+        if (!LevelLoadStopped()) LogError("Could Not Load Pawn:", name ? name : "");
         return -1;
     }
     pawn.SetIndex(0, pawnCount);
@@ -74,8 +74,10 @@ bool Engine::LoadPawnList(const char* name) {
             if (pawnCount >= pawnCapacity) LogError("Could Not Load Pawn:", record.name.data());
             return false;
         }
-        for (size_t track = 0; track < record.animations.size(); ++track)
+        for (size_t track = 0; track < record.animations.size(); ++track) {
+            if (LevelLoadStopped()) return false;
             pawns[index].AddAnimations(record.animations[track].data(), static_cast<int>(track) + 1);
+        }
     }
     return true;
 }

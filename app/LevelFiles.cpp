@@ -110,6 +110,7 @@ bool ReadLevelFile(const char* path, std::vector<LevelSection>& sections) {
     KeywordReader reader;
     if (!path || !reader.Open(path)) return false;
     while (const char* token = reader.Next()) {
+        if (EngineLevelLoadStopped()) return false;
         const SectionFormat* format = FindSection(token);
         if (!format) continue;
         ReadSection(reader, *format, sections.emplace_back());
@@ -123,6 +124,7 @@ bool ReadTerrainList(const char* path, const char* name, int maxTerrains, Terrai
     if (!path || !reader.Open(path)) return false;
 
     while (const char* token = reader.Next()) {
+        if (EngineLevelLoadStopped()) return false;
         if (std::strcmp(token, "END#") == 0) break;
         if (std::strcmp(token, "SCALE#") == 0) list.scale = ReadNumber(reader);
         else if (std::strcmp(token, "SPACING#") == 0) list.spacing = ReadNumber(reader);
@@ -135,6 +137,7 @@ bool ReadTerrainList(const char* path, const char* name, int maxTerrains, Terrai
 
     reader.Rewind();
     while (static_cast<int>(list.terrains.size()) < maxTerrains) {
+        if (EngineLevelLoadStopped()) return false;
         const char* token = reader.Next();
         if (!token || std::strcmp(token, "END#") == 0) break;
         if (std::strcmp(token, "TERRAIN#") != 0) continue;
@@ -161,6 +164,7 @@ bool ReadPawnList(const char* path, PawnList& list) {
 
     const char* token = reader.Next();
     while (token) {
+        if (EngineLevelLoadStopped()) return false;
         if (std::strcmp(token, "ANIM#") == 0) Report("Pawn List Entry Skipped:", "ANIM# without PAWN#");
         if (std::strcmp(token, "PAWN#") != 0) {
             token = reader.Next();
@@ -173,6 +177,7 @@ bool ReadPawnList(const char* path, PawnList& list) {
                            ReadNumber(reader, pawn.x) && ReadNumber(reader, pawn.y) && ReadNumber(reader, pawn.z) &&
                            ReadNumber(reader, pawn.yaw);
         if (!whole) {
+            if (EngineLevelLoadStopped()) return false;
             Report("Pawn List Entry Skipped:", pawn.name[0] ? pawn.name.data() : "PAWN# cut short");
             break;
         }
@@ -181,6 +186,7 @@ bool ReadPawnList(const char* path, PawnList& list) {
             // The count comes from the file: the names end it as early as the file does.
             const int count = reader.NextInt();
             for (int i = 0; i < count; ++i) {
+                if (EngineLevelLoadStopped()) return false;
                 DataName animation{};
                 if (!ReadName(reader, animation, NameKind::File)) break;
                 pawn.animations.push_back(animation);

@@ -45,6 +45,8 @@ struct LevelSection {
 // The error-log line of a found section (none for PLAYER#).
 const char* FoundLine(LevelKeyword keyword);
 
+// A level load stopped by a signal (EngineLevelLoadStopped) ends each reader here at once, false.
+
 // False when the file cannot be opened. Tokens that are no section keyword are skipped.
 bool ReadLevelFile(const char* path, std::vector<LevelSection>& sections);
 

@@ -39,13 +39,23 @@ void KeywordReader::Rewind() {
 const char* KeywordReader::Next() {
     cut = false;
     if (!file) return nullptr;
+    // A hostile file can hold one token or one blank stretch gigabytes long.
+    size_t passed = 0;
+    const auto stopped = [&passed] { return ++passed % kStopCheckBytes == 0 && EngineLevelLoadStopped(); };
     int c = std::fgetc(file);
-    while (c != EOF && IsSpace(c)) c = std::fgetc(file);
+    while (c != EOF && IsSpace(c)) {
+        if (stopped()) return nullptr;
+        c = std::fgetc(file);
+    }
     if (c == EOF) return nullptr;
     size_t length = 0;
     for (; c != EOF && !IsSpace(c); c = std::fgetc(file)) {
-        if (length + 1 < kTokenSize) token[length++] = static_cast<char>(c);
-        else cut = true;
+        if (length + 1 < kTokenSize) {
+            token[length++] = static_cast<char>(c);
+            continue;
+        }
+        cut = true;
+        if (stopped()) return nullptr;
     }
     token[length] = '\0';
     return token;
@@ -89,8 +99,10 @@ bool KeywordReader::NextName(char* name, size_t size) {
 
 int KeywordReader::Count(const char* keyword) {
     int count = 0;
-    while (const char* text = Next())
+    while (const char* text = Next()) {
+        if (EngineLevelLoadStopped()) break;
         if (std::strcmp(text, keyword) == 0) ++count;
+    }
     Rewind();
     return count;
 }

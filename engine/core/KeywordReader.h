@@ -22,8 +22,11 @@ public:
     void Close();
     void Rewind();
 
-    // The next token, or null at the end of the file. Valid until the next call.
+    // The next token, or null at the end of the file. Valid until the next call. While a level
+    // load is stopped (EngineLevelLoadStopped), a blank stretch or a cut token longer than
+    // kStopCheckBytes ends the file there.
     const char* Next();
+    static constexpr size_t kStopCheckBytes = size_t{1} << 16;
     bool TokenWasCut() const { return cut; }
 
     // Values after a keyword; at the end of the file they give 0, 0.0, false and "".
@@ -39,7 +42,8 @@ public:
     // it fails as a missing file does instead of opening a cut name.
     bool NextName(char* name, size_t size);
 
-    // Counts the tokens equal to keyword from the current position to the end, then rewinds.
+    // Counts the tokens equal to keyword from the current position to the end, then rewinds; a
+    // stopped level load ends the count short (its caller asks EngineLevelLoadStopped).
     int Count(const char* keyword);
 
 private:

@@ -227,6 +227,12 @@ void LogEngineError(const char* message, const char* name) {
     if (EngineServices* services = Services()) services->LogError(message, name);
 }
 
+bool EngineLevelLoadStopped() {
+    if (!os::QuitRequestedBySignal()) return false;
+    EngineServices* services = Services();
+    return services && services->LevelLoadStopped();
+}
+
 void LogLeftOut(const char* what, long long limit, long long count) {
     if (count <= 0) return;
     char message[kLineSize];

@@ -67,6 +67,12 @@ public:
     Log* GetMediaLog() { return mediaLog; }
     bool LogMedia = true;
 
+    // ---- the level load -----------------------------------------------------------------------
+    // True once the level being loaded is to stop (a termination signal came while it loads); the
+    // owner answers, logging "Level Load Stopped On Signal." the first time. False while no level
+    // loads. Components ask through EngineLevelLoadStopped.
+    virtual bool LevelLoadStopped() { return false; }
+
     // ---- the name tables (null until start-up makes them); the state values are a base --------
     HashManager* hashManager = nullptr;
 
@@ -102,6 +108,11 @@ EngineServices* Services();
 // Error-log lines for code that may run without an owner (a part tested alone): nothing then.
 void LogEngineError(const char* message);
 void LogEngineError(const char* message, const char* name);
+// The owner's LevelLoadStopped; false without an owner (a part tested alone). A loop of a level
+// load that can run long with a big file asks it at every turn and, once it is true, returns at
+// once leaving what it builds empty or whole, never half made, and logs no failure of its own.
+// Cheap enough for every turn: the owner is asked only after a signal.
+bool EngineLevelLoadStopped();
 // A limit's message for a whole file, once: "<what> Past <limit> Left Out:" and, on a line of its
 // own, how many records were left out; nothing when none was.
 void LogLeftOut(const char* what, long long limit, long long count);

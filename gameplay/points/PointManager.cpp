@@ -38,14 +38,24 @@ bool PointManager::Load(const char* name, GroundHeight* ground) {
     const char* path = DataPath(name);
     KeywordReader reader;
     if (!path || !reader.Open(path)) return false;
+    // A stopped level load leaves no points.
+    const auto stopped = [this] {
+        if (!EngineLevelLoadStopped()) return false;
+        Clear();
+        return true;
+    };
     const int count = reader.Count("POINT#");
+    if (stopped()) return false;
     points.resize(static_cast<size_t>(count));
     float origin[3];
     for (float& o : origin) o = reader.NextFloat();
     int read = 0;
-    for (const char* token = reader.Next(); token && read < count; token = reader.Next())
+    for (const char* token = reader.Next(); token && read < count; token = reader.Next()) {
+        if (stopped()) return false;
         if (std::strcmp(token, "POINT#") == 0) ReadPoint(reader, read++, origin, ground);
+    }
     reader.Close();
+    if (stopped()) return false;
     CheckLinks(name);
     return listSwitch ? LoadList(name) : true;
 }
@@ -100,8 +110,9 @@ bool PointManager::LoadList(const char* name) {
     list.resize(entries);
     for (int& entry : list) {
         const char* token = reader.Next();
-        if (!token) {
-            LogError("Point List Too Short:", listName.c_str());
+        const bool stopped = EngineLevelLoadStopped();
+        if (!token || stopped) {
+            if (!stopped) LogError("Point List Too Short:", listName.c_str());
             list.clear();
             return false;
         }

@@ -40,7 +40,9 @@ public:
     // data/ + name: the origin, then "POINT#" x y z yaw next previous order records; x and z are
     // scaled and moved by the origin, and each point stands on ground (the level's first terrain),
     // or at the file's y scaled and moved likewise when the level has none (ground null). With the
-    // list switch on, the list file too. False when a file cannot be opened or the list is refused.
+    // list switch on, the list file too. False when a file cannot be opened or the list is refused,
+    // and when the level load is stopped (EngineLevelLoadStopped), the points or the list left
+    // empty.
     bool Load(const char* name, GroundHeight* ground);
     // data/ + name + ".lst": count rows of count integers.
     bool LoadList(const char* name);

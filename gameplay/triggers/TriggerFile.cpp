@@ -8,8 +8,9 @@
 
 namespace {
 
+// A record cut short by a stopped level load is no fault of the file.
 void LogError(const char* message, const char* name = nullptr) {
-    if (!Services()) return;
+    if (!Services() || EngineLevelLoadStopped()) return;
     if (name) Services()->LogError(message, name);
     else Services()->LogError(message);
 }
@@ -108,6 +109,7 @@ bool ReadTriggerFile(KeywordReader& reader, int worldScale, TriggerScriptOpener&
     if (!OpenScript(reader, scripts)) return false;
     const int count = reader.NextInt();
     for (int i = 0; i < count; ++i) {
+        if (EngineLevelLoadStopped()) return false;
         const char* keyword = reader.Next();
         if (!keyword) break;
         triggers.push_back(ReadRecord(keyword, reader, placement));

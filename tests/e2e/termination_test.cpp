@@ -1,6 +1,7 @@
 // SIGTERM while a script never returns: the script is stopped, the frame ends and the shutdown
 // writes both logs; a second signal ends the program at once, still writing them. SIGTERM while a
-// long level loads: the load stops and the program shuts down as usual.
+// long level loads, between its pawns or inside its foliage: the load stops and the program shuts
+// down as usual.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -8,11 +9,12 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstring>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "open_watch.h"
 #include "program_run.h"
 
 namespace {
@@ -55,36 +57,68 @@ TEST(Termination, SigtermStopsAScriptThatNeverReturnsAndTheShutdownWritesBothLog
     EXPECT_TRUE(HasLineWith(program.Lines("media.log"), "gamescript.s"));
 }
 
+// SIGTERM the moment the program opens the watched file, whose step of the load takes seconds even
+// on a release build: the load stops within that step, with no line of the step's failure, and
+// the program shuts down as usual. The error log of the run then.
+std::vector<std::string> StopLoadAsItOpens(ProgramRun& program, const std::string& watched, const char* stepFailure) {
+    OpenWatch watch(program.Folder() / watched);
+    program.Start("W4");
+    const bool opened = watch.WaitForOpen(120.0);
+    EXPECT_TRUE(opened) << watched << " was not opened";
+    const auto errors = ErrorsAfterSigterm(program);
+    if (!opened) return {};
+    EXPECT_TRUE(Contains(errors, "Level Load Stopped On Signal."));
+    EXPECT_TRUE(Contains(errors, "Failed to Load Level."));
+    EXPECT_FALSE(Contains(errors, stepFailure));
+    EXPECT_FALSE(Contains(errors, "Forced Exit On Signal."));
+    ExpectCleanShutdown(errors);
+    return errors;
+}
+
+long LinesEndingWith(const std::vector<std::string>& lines, const std::string& end) {
+    return std::count_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.size() >= end.size() && line.compare(line.size() - end.size(), end.size(), end) == 0;
+    });
+}
+
 TEST(Termination, SigtermDuringALongLevelLoadStopsTheLoadAndShutsDown) {
     ProgramRun program;
-    // A hundred pawns, each loading its model and script: seconds of loading on a test build.
+    // Pawns each loading its model and script: seconds of loading on any build.
+    constexpr int kPawns = 1000;
+    std::ifstream shipped(program.Folder() / "data/configure.osk");
+    std::string configuration;
+    for (std::string line; std::getline(shipped, line);)
+        configuration += (line.rfind("MAXPAWNS#", 0) == 0 ? "MAXPAWNS# " + std::to_string(kPawns) : line) + '\n';
+    program.Write("data/configure.osk", configuration);
     std::string pawns = "0 0 0\n";
-    for (int i = 0; i < 100; ++i) pawns += "PAWN# walker.x walker.s W" + std::to_string(i) + " AT0 0 0 0 0 NULL#\n";
+    for (int i = 0; i < kPawns; ++i) pawns += "PAWN# walker.x walker.s W" + std::to_string(i) + " AT0 0 0 0 0 NULL#\n";
     program.Write("data/crowd_pawns.txt", pawns);
     program.Write("data/crowd_level.txt", "PLAYER# 2880 60 3900 0 10 17 8 0.6\nPAWNS# crowd_pawns.txt\n"
                                           "WORLD# demo.wld\nFOLIAGE# demo_foliage.txt\n");
     program.Write("scripts/gamescript.s", R"(game {
-        INIT [() { FileWrite("loading.txt", "yes", false); LoadWorldFile("crowd_level.txt"); }]
+        INIT [() { LoadWorldFile("crowd_level.txt"); }]
     })");
-    program.Start("W4");
-    ASSERT_TRUE(program.WaitForFile("loading.txt", 60.0));
-    std::this_thread::sleep_for(std::chrono::seconds(1));
-    const auto errors = ErrorsAfterSigterm(program);
-    EXPECT_TRUE(Contains(errors, "Level Load Stopped On Signal."));
-    EXPECT_TRUE(Contains(errors, "Failed to Load Level."));
-    EXPECT_FALSE(Contains(errors, "Forced Exit On Signal."));
-    ExpectCleanShutdown(errors);
+    StopLoadAsItOpens(program, "data/crowd_pawns.txt", "Could Not Load Pawns");
     // Nothing after the pawns was opened, and not every pawn was.
     const auto media = program.Lines("media.log");
-    const auto endsWith = [&](const char* name) {
-        return std::count_if(media.begin(), media.end(), [&](const std::string& line) {
-            return line.size() >= std::strlen(name) && line.compare(line.size() - std::strlen(name), std::string::npos, name) == 0;
-        });
-    };
-    EXPECT_GT(endsWith("crowd_pawns.txt"), 0);
-    EXPECT_LT(endsWith("walker.x"), 100);
-    EXPECT_EQ(endsWith("demo.wld"), 0);
-    EXPECT_EQ(endsWith("demo_foliage.txt"), 0);
+    EXPECT_GT(LinesEndingWith(media, "crowd_pawns.txt"), 0);
+    EXPECT_LT(LinesEndingWith(media, "walker.x"), kPawns);
+    EXPECT_EQ(LinesEndingWith(media, "demo.wld"), 0);
+    EXPECT_EQ(LinesEndingWith(media, "demo_foliage.txt"), 0);
+}
+
+TEST(Termination, SigtermInsideALongFoliageStepStopsTheLoadAndShutsDown) {
+    ProgramRun program;
+    // The demo level with one forest of many trees: seconds of reading and placing on any build.
+    // Its last tree stands out of range, which the loader logs once the forest is read, before its
+    // models load (and see the stop): the stop must come within the reading.
+    constexpr int kTrees = 1000000;
+    std::string foliage = "FOREST# TRUE NULL NULL 300 tree.x tree_far.x " + std::to_string(kTrees) + "\n";
+    for (int i = 0; i + 1 < kTrees; ++i) foliage += std::to_string(300 + i % 100) + ' ' + std::to_string(450 + i / 100 % 100) + '\n';
+    foliage += "1e38 1e38\n";
+    program.Write("data/demo_foliage.txt", foliage);
+    const auto errors = StopLoadAsItOpens(program, "data/demo_foliage.txt", "No Foliage Loaded.");
+    EXPECT_FALSE(Contains(errors, "Foliage Trees Out Of Range Left Out:"));
 }
 
 TEST(Termination, ASecondSignalEndsAtOnceWithBothLogsWritten) {

@@ -12,7 +12,7 @@ namespace {
 // The next token; false (logged with the record's keyword) at the end of the file.
 const char* Token(KeywordReader& reader, const char* keyword) {
     const char* token = reader.Next();
-    if (!token) LogEngineError("Foliage Record Cut Short:", keyword);
+    if (!token && !EngineLevelLoadStopped()) LogEngineError("Foliage Record Cut Short:", keyword);
     return token;
 }
 
@@ -60,6 +60,7 @@ bool ReadForest(KeywordReader& reader, ForestRecord& record) {
     // what is there before the file runs out.
     record.positions.clear();
     for (int i = 0; i < count; ++i) {
+        if (EngineLevelLoadStopped()) return false;
         gfx::Vector2 position(0.0f, 0.0f);
         if (!Number(reader, kKeyword, position.x) || !Number(reader, kKeyword, position.y)) return false;
         record.positions.push_back(position);
@@ -85,6 +86,7 @@ bool ReadFloorGrass(KeywordReader& reader, FloorGrassRecord& record) {
 FoliageCounts CountFoliageRecords(KeywordReader& reader) {
     FoliageCounts counts;
     while (const char* token = reader.Next()) {
+        if (EngineLevelLoadStopped()) break;
         if (std::strcmp(token, "FOREST#") == 0) ++counts.forests;
         else if (std::strcmp(token, "PATCH#") == 0) ++counts.grassPatches;
         else if (std::strcmp(token, "FLOOR#") == 0) ++counts.floorGrassPatches;
@@ -98,6 +100,7 @@ bool ReadFoliageRecords(KeywordReader& reader, FoliageSink& sink) {
     GrassPatchRecord patch;
     FloorGrassRecord floor;
     while (const char* token = reader.Next()) {
+        if (EngineLevelLoadStopped()) return false;
         if (std::strcmp(token, "FOREST#") == 0) {
             if (!ReadForest(reader, forest) || !sink.AddForest(forest)) return false;
         } else if (std::strcmp(token, "PATCH#") == 0) {

@@ -48,7 +48,7 @@ bool FoliageLoader::AddForest(const ForestRecord& record) {
                        std::to_string(record.positions.size() - positions.size()).c_str());
     if (!forest->Add(0, record.nearModel.data(), record.farModel.data(), positions.data(),
                      static_cast<int>(positions.size()), record.distance)) {
-        LogEngineError("Failed To Add Forest.");
+        if (!EngineLevelLoadStopped()) LogEngineError("Failed To Add Forest.");
         return false;
     }
     ++forestsAdded;
@@ -60,7 +60,7 @@ bool FoliageLoader::AddGrassPatch(const GrassPatchRecord& record) {
                               static_cast<float>(Place(record.z)));
     if (grass.AddPatch(0, record.texture.data(), record.blades, centre, static_cast<float>(record.radius), false, 0,
                        0) == -1) {
-        LogEngineError("Failed To Add Patch.");
+        if (!EngineLevelLoadStopped()) LogEngineError("Failed To Add Patch.");
         return false;
     }
     return true;

@@ -20,9 +20,11 @@ public:
     FoliageLoader(std::vector<std::unique_ptr<Forest>>& forests, GrassManager& grass, FloorGrassManager& floorGrass,
                   float terrainSpacing, const HashManager* names);
 
-    // False, logged "Failed To Add Forest.", when the forests are all taken or Forest::Add fails.
+    // False, logged "Failed To Add Forest.", when the forests are all taken or Forest::Add fails
+    // (not logged when the level load was stopped).
     bool AddForest(const ForestRecord& record) override;
-    // False, logged "Failed To Add Patch.", when GrassManager::AddPatch refuses the patch.
+    // False, logged "Failed To Add Patch.", when GrassManager::AddPatch refuses the patch (not
+    // logged when the level load was stopped).
     bool AddGrassPatch(const GrassPatchRecord& record) override;
     // A refused floor-grass patch is left out and the file goes on.
     void AddFloorGrassPatch(const FloorGrassRecord& record) override;

@@ -3,6 +3,7 @@
 #include <new>
 
 #include "engine/core/RandomRange.h"
+#include "engine/core/Services.h"
 #include "engine/render/Effect.h"
 #include "engine/render/Frustum.h"
 #include "engine/render/RenderResources.h"
@@ -32,42 +33,57 @@ bool Forest::Add(int terrain, const char* nearModelName, const char* farModelNam
     const Model* nearEntry = models.GetModelEntry(nearModel);
     if (nearModel == -1 || farModel == -1 || !nearEntry) return false;
     distance = switchDistance;
-    try {
-        treeMatrices.resize(static_cast<size_t>(count));
-        treeVolumes.resize(static_cast<size_t>(count));
-        trunkVolumes.resize(static_cast<size_t>(count));
-        trunkReaches.resize(static_cast<size_t>(count));
-    } catch (const std::bad_alloc&) {
+    const auto noTrees = [this] {
         treeMatrices.clear();
         treeVolumes.clear();
         trunkVolumes.clear();
         trunkReaches.clear();
+        treeCount = 0;
         return false;
+    };
+    // The arrays are filled tree by tree, not sized first: a stop is seen between trees, and no
+    // pass zeroes or copies millions of them.
+    noTrees();  // a forest added again starts empty
+    std::vector<BoundingVolume> extents;
+    try {
+        const auto trees = static_cast<size_t>(count);
+        treeMatrices.reserve(trees);
+        treeVolumes.reserve(trees);
+        trunkVolumes.reserve(trees);
+        trunkReaches.reserve(trees);
+        extents.reserve(trees);
+    } catch (const std::bad_alloc&) {
+        return noTrees();
     }
 
     const float spacing = ground.GetTerrainSpacing();
     for (size_t i = 0; i < static_cast<size_t>(count); ++i) {
-        gfx::Matrix& matrix = treeMatrices[i];
+        if (EngineLevelLoadStopped()) return noTrees();
+        gfx::Matrix matrix;
         gfx::MatrixRotationY(&matrix, RandomRange(0.0f, kLargestYaw));
         const float x = positions[i].x * spacing, z = positions[i].y * spacing;
         matrix._41 = x;
         matrix._42 = ground.GetTerrainHeight(terrain, x, z);
         matrix._43 = z;
         // The trunk keeps the model's local box; only its corners narrow.
-        treeVolumes[i] = nearEntry->bounds;
-        trunkVolumes[i] = nearEntry->bounds;
-        for (gfx::Vector3& corner : trunkVolumes[i].localCorners) {
+        BoundingVolume tree = nearEntry->bounds;
+        BoundingVolume trunk = nearEntry->bounds;
+        for (gfx::Vector3& corner : trunk.localCorners) {
             corner.x /= kTrunkShare;
             corner.z /= kTrunkShare;
         }
-        treeVolumes[i].Transform(matrix);
-        trunkVolumes[i].Transform(matrix);
-        trunkReaches[i] = BoxReach::Of(trunkVolumes[i].worldCorners);
+        tree.Transform(matrix);
+        trunk.Transform(matrix);
+        treeMatrices.push_back(matrix);
+        treeVolumes.push_back(tree);
+        trunkVolumes.push_back(trunk);
+        trunkReaches.push_back(BoxReach::Of(trunk.worldCorners));
+        // The trees' world boxes are merged by their corners: the images of a turned tree's local
+        // minimum and maximum need not bound it, and a forest box built from them could cull trees
+        // in view.
+        tree.EncloseWorldCorners();
+        extents.push_back(tree);
     }
-    // The trees' world boxes are merged by their corners: the images of a turned tree's local
-    // minimum and maximum need not bound it, and a forest box built from them could cull trees in view.
-    std::vector<BoundingVolume> extents(treeVolumes);
-    for (BoundingVolume& tree : extents) tree.EncloseWorldCorners();
     volume = BoundingVolume{};
     MergeBounds(&volume, extents.data(), count);
     gfx::Matrix identity;

@@ -24,7 +24,7 @@ public:
 
     // count trees at the positions (x, z in terrain samples, scaled by the terrain spacing) on the
     // terrain, each turned by a random yaw in [0, 3) radians. False, with no trees, for a negative
-    // count or a model that cannot be loaded.
+    // count, a model that cannot be loaded or a stopped level load (EngineLevelLoadStopped).
     bool Add(int terrain, const char* nearModelName, const char* farModelName, const gfx::Vector2* positions,
              int count, float distance);
     // Each tree whose sphere meets the view's frustum: in the scene with the tree effect (its pass

@@ -7,7 +7,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/core/Services.h"
+
 namespace {
+
+constexpr size_t kStopCheckBytes = size_t{1} << 16;
 
 // Whitespace as the C library's token reading sees it in text mode.
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
@@ -16,11 +20,24 @@ class Tokens {
 public:
     explicit Tokens(std::string_view text) : text(text) {}
 
-    // The next token into a buffer of kFileNameSize; false at the end or for a longer token.
+    // The next token into a buffer of kFileNameSize; false at the end or for a longer token, and
+    // with no reason when the level load is stopped in a long stretch of the file.
     bool Next(char (&token)[kFileNameSize], const char* what) {
-        while (at < text.size() && IsSpace(text[at])) ++at;
+        size_t passed = 0;
+        const auto stopped = [&] {
+            if (++passed % kStopCheckBytes != 0 || !EngineLevelLoadStopped()) return false;
+            reason.clear();
+            return true;
+        };
+        while (at < text.size() && IsSpace(text[at])) {
+            if (stopped()) return false;
+            ++at;
+        }
         const size_t start = at;
-        while (at < text.size() && !IsSpace(text[at])) ++at;
+        while (at < text.size() && !IsSpace(text[at])) {
+            if (stopped()) return false;
+            ++at;
+        }
         const size_t length = at - start;
         if (length == 0) return Fault(std::string("the file ends before ") + what);
         if (length >= kFileNameSize) return Fault(std::string(what) + " is longer than 31 characters");
@@ -104,6 +121,7 @@ bool ReadGroup(Tokens& tokens, WorldGroupRecord* group) {
     // No room is taken on the count's word: a file that ends early fails before it is filled.
     group->objects.clear();
     for (int i = 0; i < objects; ++i) {
+        if (EngineLevelLoadStopped()) return false;
         WorldObjectRecord object{};
         if (!ReadObject(tokens, &object))
             return tokens.Fault("object " + std::to_string(i) + ": " + tokens.reason);
@@ -130,11 +148,13 @@ bool ReadWorldFile(std::string_view text, WorldFileSink& sink, std::string* erro
     }
     WorldGroupRecord group{};  // one record, its room used again group after group
     for (int i = 0; i < groups; ++i) {
+        if (EngineLevelLoadStopped()) return false;
         if (!ReadGroup(tokens, &group)) {
-            *error = "group " + std::to_string(i) + ": " + tokens.reason;
+            // A group cut short by a stopped load is no fault of the file.
+            if (!EngineLevelLoadStopped()) *error = "group " + std::to_string(i) + ": " + tokens.reason;
             return false;
         }
         sink.Group(group);
     }
-    return true;
+    return !EngineLevelLoadStopped();
 }

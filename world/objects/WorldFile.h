@@ -46,5 +46,6 @@ public:
 };
 
 // True when the whole file was read. False with the fault in error, or with error empty when the
-// sink stopped the read.
+// sink stopped the read or the level load was stopped (EngineLevelLoadStopped); a group the sink
+// got while the load was stopping may be cut short.
 bool ReadWorldFile(std::string_view text, WorldFileSink& sink, std::string* error);

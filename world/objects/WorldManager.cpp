@@ -52,7 +52,8 @@ bool WorldManager::Load(const char* name) {
 
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (!ReadWorldFile(text, *this, &reason)) {
-        // An empty reason: the world texture could not be loaded, which its loader has logged.
+        // An empty reason: the world texture could not be loaded, which its loader has logged, or
+        // the level load was stopped.
         if (!reason.empty()) {
             services->LogError("Could Not Read World File:", name);
             services->LogError(reason.c_str());
@@ -80,6 +81,7 @@ void WorldManager::Group(const WorldGroupRecord& record) {
     group.objects.resize(record.objects.size());
     placed.clear();
     for (size_t o = 0; o < record.objects.size(); ++o) {
+        if (EngineLevelLoadStopped()) return;  // the read fails next, and the groups go
         const WorldObjectRecord& in = record.objects[o];
         WorldObject& object = group.objects[o];
         object.model = modelLoader.LoadModel(in.model);

@@ -82,9 +82,11 @@ bool ReadPhysicsFile(const char* path, PhysicsFileRecords& records) {
     if (!path || !reader.Open(path)) return false;
     FileCounts counts;
     while (const char* token = reader.Next()) {
+        if (EngineLevelLoadStopped()) return false;
         if (!std::strcmp(token, "OBJECT#")) ReadObject(reader, records, counts);
         else if (!std::strcmp(token, "BODY#")) ReadBox(reader, records, counts);
     }
+    if (EngineLevelLoadStopped()) return false;
     LogLeftOut("Physical Objects", kMaxPhysicalObjects, counts.objectsLeftOut);
     LogLeftOut("Physics Boxes", kMaxPhysicsBoxes, counts.boxesLeftOut);
     counts.objectsNotFinite.Log("Physical Objects Not Finite, Skipped:");

@@ -40,7 +40,8 @@ struct PhysicsFileRecords {
     std::vector<PhysicsBoxRecord> boxes;
 };
 
-// False when the file cannot be opened.
+// False when the file cannot be opened, and when the level load is stopped while it is read
+// (EngineLevelLoadStopped).
 bool ReadPhysicsFile(const char* path, PhysicsFileRecords& records);
 
 // A box side the simulation takes: sides below kMinPhysicsBoxSide (0 and negative ones too) are

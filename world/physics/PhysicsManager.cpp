@@ -78,6 +78,10 @@ bool PhysicsManager::LoadObjects(const char* name, const PhysicsFrame& level) {
                          level.gravity))
         return false;
     if (!BuildObjects(records)) return false;
+    if (EngineLevelLoadStopped()) {
+        Clear();
+        return false;
+    }
     BuildBoxes(records, level);
     CarryTransforms();  // the objects stand at their places before the first step
     return true;
@@ -87,10 +91,12 @@ bool PhysicsManager::BuildObjects(const PhysicsFileRecords& records) {
     objects.reserve(records.objects.size());
     FaultCount raised;
     for (const PhysicsObjectRecord& record : records.objects) {
+        if (EngineLevelLoadStopped()) break;
         PhysicalObject object;
         object.hitParticle = ParticleIndexOf(record.hitParticle);
         object.hitSound = SoundIndexOf(record.hitSound);
         if (!object.LoadModel(record.model, models)) {
+            if (EngineLevelLoadStopped()) break;
             LogEngineError("Failed to Load Physical Object.", record.model);
             os::PostQuitMessage(0);
             return false;

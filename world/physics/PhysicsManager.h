@@ -60,7 +60,8 @@ public:
     // data/ + name: the simulator with the level's gravity, the objects, the fixed boxes and the
     // player's box at the player's place. False when the file cannot be opened or the simulator
     // cannot be made; a model that cannot be loaded logs it, posts the quit message and gives false.
-    // A simulator of an earlier load is cleared first.
+    // A simulator of an earlier load is cleared first. A level load stopped meanwhile
+    // (EngineLevelLoadStopped) gives false, and no object of the file stays.
     bool LoadObjects(const char* name, const PhysicsFrame& level);
     // The simulator and explosion records, sized to objectCount rigid and boxCount + 1 animated
     // bodies, all pairs of them.

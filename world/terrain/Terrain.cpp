@@ -81,14 +81,14 @@ bool Terrain::Load(const char* heightMapName, const char* layerA, const char* la
     for (int i = 0; i < kHandleCount; ++i)
         handles[i] = effect->GetEffect()->GetParameterByName(nullptr, kHandleNames[i]);
 
-    if (!LoadLayers(layerA, layerB, layerC, layerD) || !LoadHeightMap(heightMapName) || !BuildVertexBuffer() ||
-        !BuildIndexBuffer()) {
+    if (!LoadLayers(layerA, layerB, layerC, layerD) || EngineLevelLoadStopped() || !LoadHeightMap(heightMapName) ||
+        EngineLevelLoadStopped() || !BuildVertexBuffer() || !BuildIndexBuffer()) {
         Release();
         return false;
     }
     BuildBox();
     nodes.reset(new (std::nothrow) TerrainNode[kTerrainNodeCount]);
-    if (!nodes || !BuildPatches()) {
+    if (!nodes || EngineLevelLoadStopped() || !BuildPatches()) {
         Release();
         return false;
     }
@@ -109,7 +109,7 @@ bool Terrain::LoadLayers(const char* layerA, const char* layerB, const char* lay
     }
     for (int i = 0; i < 3; ++i) {
         Texture* layer = textureLoader.GetTextureEntry(layers[i]);
-        if (!layer || !layer->CreateBumpMap()) return false;
+        if (!layer || EngineLevelLoadStopped() || !layer->CreateBumpMap()) return false;
     }
     return true;
 }

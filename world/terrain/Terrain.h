@@ -57,7 +57,8 @@ public:
 
     // The height map and four layer textures (files in textures/), with the level's scale and
     // spacing. False when the terrain effect, a layer or its normal map, the height map (logged),
-    // the spacing (logged), or a device buffer is missing.
+    // the spacing (logged), or a device buffer is missing, and when the level load is stopped
+    // (EngineLevelLoadStopped); a terrain that fails is released.
     bool Load(const char* heightMapName, const char* layerA, const char* layerB, const char* layerC,
               const char* layerD);
     bool IsLoaded() const { return loaded; }
