@@ -19,17 +19,17 @@
 
 namespace {
 
-// The game's first frame never ends; "spinning.txt" tells that start-up is over.
+// The game's first frame never ends; "spinning.txt", written inside it, tells that the script
+// runs on and on from then.
 const char* const kSpinningGame = R"(game {
-    INIT [() { FileWrite("spinning.txt", "yes", false); StartGame(); NewOrder("SPIN"); }]
-    SPIN [() { x = 0; while (x = 0) { y = 1; } }]
+    INIT [() { StartGame(); NewOrder("SPIN"); }]
+    SPIN [() { FileWrite("spinning.txt", "yes", false); x = 0; while (x = 0) { y = 1; } }]
 })";
 
 void StartSpinning(ProgramRun& program) {
     program.Write("scripts/gamescript.s", kSpinningGame);
     program.Start("W4");
     ASSERT_TRUE(program.WaitForFile("spinning.txt", 60.0));
-    std::this_thread::sleep_for(std::chrono::milliseconds(500));
 }
 
 bool HasLineWith(const std::vector<std::string>& lines, const std::string& part) {
