@@ -3,7 +3,6 @@
 // of the window in the menu (tests/e2e/mouse_look_driver.cpp).
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -13,16 +12,9 @@
 
 namespace {
 
-TEST(MouseLook, TurnsByMoreThanAScreensWidthAndLetsThePointerGoInTheMenu) {
-    if (!Installed("Xvfb") || !Installed("xdotool")) {
-        if (std::getenv("OSTREL_CI")) FAIL() << "Xvfb and xdotool: bash tools/install-packages.sh --bench";
-        GTEST_SKIP() << "needs Xvfb and xdotool";
-    }
-    const VirtualScreen screen;
-    ASSERT_FALSE(screen.Display().empty()) << "Xvfb did not start";
-    const ScopedVariable display("DISPLAY", screen.Display().c_str());
-    const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+class MouseLook : public VirtualScreenTest {};
 
+TEST_F(MouseLook, TurnsByMoreThanAScreensWidthAndLetsThePointerGoInTheMenu) {
     // The demo's game at a sensitivity low enough that a slow frame turns by far less than half a
     // turn, so that the driver can follow the yaw.
     ProgramRun program;

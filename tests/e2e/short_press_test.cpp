@@ -5,7 +5,6 @@
 
 #include <chrono>
 #include <csignal>
-#include <cstdlib>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -64,16 +63,9 @@ int PressOnce(const ProgramRun& program, const std::vector<std::string>& press, 
     return seen.*count - before;
 }
 
-TEST(ShortPress, EachQuickClickAndKeyTapCountsOnce) {
-    if (!Installed("Xvfb") || !Installed("xdotool")) {
-        if (std::getenv("OSTREL_CI")) FAIL() << "Xvfb and xdotool: bash tools/install-packages.sh --bench";
-        GTEST_SKIP() << "needs Xvfb and xdotool";
-    }
-    const VirtualScreen screen;
-    ASSERT_FALSE(screen.Display().empty()) << "Xvfb did not start";
-    const ScopedVariable display("DISPLAY", screen.Display().c_str());
-    const ScopedVariable driver("SDL_VIDEODRIVER", "x11");
+class ShortPress : public VirtualScreenTest {};
 
+TEST_F(ShortPress, EachQuickClickAndKeyTapCountsOnce) {
     ProgramRun program;
     program.Write("scripts/gamescript.s", R"(game {
         frames [0]

@@ -52,3 +52,14 @@ bool Xdotool(const std::vector<std::string>& words) {
     int status = 0;
     return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
+
+void VirtualScreenTest::SetUp() {
+    if (!Installed("Xvfb") || !Installed("xdotool")) {
+        if (std::getenv("OSTREL_CI")) FAIL() << "Xvfb and xdotool: bash tools/install-packages.sh --bench";
+        GTEST_SKIP() << "needs Xvfb and xdotool";
+    }
+    screen = std::make_unique<VirtualScreen>();
+    ASSERT_FALSE(screen->Display().empty()) << "Xvfb did not start";
+    display.emplace("DISPLAY", screen->Display().c_str());
+    driver.emplace("SDL_VIDEODRIVER", "x11");
+}

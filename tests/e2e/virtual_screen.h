@@ -2,10 +2,15 @@
 // a test drives with xdotool.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <sys/types.h>
 
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
+
+#include "program_run.h"
 
 // Started on the first free display, ended with the object; Display() is empty when it did not
 // start.
@@ -27,3 +32,16 @@ private:
 bool Installed(const char* program);
 // Runs xdotool with the words on the display of the environment; true when it ended well.
 bool Xdotool(const std::vector<std::string>& words);
+
+// A test whose programs run on a VirtualScreen: DISPLAY and SDL's video driver point at it while
+// the test runs. Without Xvfb or xdotool the test is skipped, or fails where everything must be
+// installed (OSTREL_CI).
+class VirtualScreenTest : public testing::Test {
+protected:
+    void SetUp() override;
+
+private:
+    std::unique_ptr<VirtualScreen> screen;
+    std::optional<ScopedVariable> display;
+    std::optional<ScopedVariable> driver;
+};
