@@ -32,7 +32,6 @@
 class Camera;
 class CollisionManager;
 class Engine;
-class FaultCount;
 class FloorGrassManager;
 class Forest;
 class GrassManager;

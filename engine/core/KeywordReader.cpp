@@ -41,7 +41,7 @@ const char* KeywordReader::Next() {
     if (!file) return nullptr;
     // A hostile file can hold one token or one blank stretch gigabytes long.
     size_t passed = 0;
-    const auto stopped = [&passed] { return ++passed % kStopCheckBytes == 0 && EngineLevelLoadStopped(); };
+    const auto stopped = [&passed] { return ++passed % kLoadStopCheckBytes == 0 && EngineLevelLoadStopped(); };
     int c = std::fgetc(file);
     while (c != EOF && IsSpace(c)) {
         if (stopped()) return nullptr;

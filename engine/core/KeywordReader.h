@@ -24,9 +24,8 @@ public:
 
     // The next token, or null at the end of the file. Valid until the next call. While a level
     // load is stopped (EngineLevelLoadStopped), a blank stretch or a cut token longer than
-    // kStopCheckBytes ends the file there.
+    // kLoadStopCheckBytes ends the file there.
     const char* Next();
-    static constexpr size_t kStopCheckBytes = size_t{1} << 16;
     bool TokenWasCut() const { return cut; }
 
     // Values after a keyword; at the end of the file they give 0, 0.0, false and "".

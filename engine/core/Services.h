@@ -7,6 +7,8 @@
 // the other service from below: GraphicsDevice::Instance() (engine/render).
 #pragma once
 
+#include <cstddef>
+
 #include "engine/core/Configuration.h"
 #include "engine/core/FrameClock.h"
 #include "engine/core/Log.h"
@@ -113,6 +115,9 @@ void LogEngineError(const char* message, const char* name);
 // once leaving what it builds empty or whole, never half made, and logs no failure of its own.
 // Cheap enough for every turn: the owner is asked only after a signal.
 bool EngineLevelLoadStopped();
+// A tokenizer passing one long blank stretch or token asks EngineLevelLoadStopped once this many
+// bytes, so that a hostile file of one endless stretch cannot hold a stopped load.
+constexpr size_t kLoadStopCheckBytes = size_t{1} << 16;
 // A limit's message for a whole file, once: "<what> Past <limit> Left Out:" and, on a line of its
 // own, how many records were left out; nothing when none was.
 void LogLeftOut(const char* what, long long limit, long long count);

@@ -8,14 +8,13 @@
 #include <sys/wait.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "program_run.h"
+#include "support/eventually.h"
 #include "support/temp_folder.h"
 
 namespace fs = std::filesystem;
@@ -35,15 +34,6 @@ int FrameCount(const ProgramRun& program) {
     int frames = 0;
     std::ifstream(program.Folder() / "frames.txt") >> frames;
     return frames;
-}
-
-bool WaitForFrames(const ProgramRun& program, int frames, double timeoutSeconds) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
-    while (FrameCount(program) < frames) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
 }
 
 TEST(HostileContent, LinksOutDevicesAndClimbingNamesAreRefusedAndLogged) {
@@ -75,7 +65,7 @@ TEST(HostileContent, LinksOutDevicesAndClimbingNamesAreRefusedAndLogged) {
     ASSERT_TRUE(program.WaitForFile("read.txt", 60.0));
     // Two game frames at least run the missing order after the one that set it.
     const int framesAtStart = FrameCount(program);
-    ASSERT_TRUE(WaitForFrames(program, framesAtStart + 3, 60.0));
+    ASSERT_TRUE(Eventually([&] { return FrameCount(program) >= framesAtStart + 3; }));
     program.Signal(SIGTERM);
     const int status = program.Wait(60.0);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;

@@ -3,14 +3,13 @@
 // or the fire key turns down.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <csignal>
 #include <fstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "program_run.h"
+#include "support/eventually.h"
 #include "virtual_screen.h"
 
 namespace {
@@ -19,7 +18,6 @@ constexpr int kPresses = 10;
 // Frames the program runs after a press before the test counts it as lost: xdotool has ended, so
 // the press already waits for the program's next look at its events.
 constexpr int kFramesToArrive = 30;
-constexpr double kDeadlineSeconds = 60.0;  // a program that stopped running frames
 
 struct Counts {
     int clicks = -1;
@@ -34,15 +32,10 @@ Counts ReadCounts(const ProgramRun& program) {
     return counts.frames >= 0 ? counts : Counts{};
 }
 
-// Waits until the program has written a line that done accepts; false after the deadline.
+// Waits until the program has written a line that done accepts; false when it stopped writing.
 template <typename Done>
 bool WaitForCounts(const ProgramRun& program, Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(kDeadlineSeconds);
-    while (!done(ReadCounts(program))) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return true;
+    return Eventually([&] { return done(ReadCounts(program)); });
 }
 
 // Presses once through xdotool and waits for the count to change, or for the program to run on
@@ -90,7 +83,7 @@ TEST_F(ShortPress, EachQuickClickAndKeyTapCountsOnce) {
     // The pointer over the window, which takes the keys where no window manager gives the focus.
     ASSERT_TRUE(Xdotool({"mousemove", "400", "300"}));
     program.Start("W4");
-    ASSERT_TRUE(program.WaitForFile("presses.txt", kDeadlineSeconds)) << "the game runs";
+    ASSERT_TRUE(program.WaitForFile("presses.txt", 60.0)) << "the game runs";
 
     int clicks = 0, taps = 0;
     for (int i = 0; i < kPresses; ++i) {

@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr size_t kStopCheckBytes = size_t{1} << 16;
-
 // Whitespace as the C library's token reading sees it in text mode.
 bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
@@ -25,7 +23,7 @@ public:
     bool Next(char (&token)[kFileNameSize], const char* what) {
         size_t passed = 0;
         const auto stopped = [&] {
-            if (++passed % kStopCheckBytes != 0 || !EngineLevelLoadStopped()) return false;
+            if (++passed % kLoadStopCheckBytes != 0 || !EngineLevelLoadStopped()) return false;
             reason.clear();
             return true;
         };

@@ -58,10 +58,10 @@ public:
                     SDL_JoystickSetVirtualButton(handle, 3, down ? SDL_PRESSED : SDL_RELEASED);
                     SDL_JoystickUpdate();
                 },
-                [](input::DirectInputDevice& device) {
+                [](input::DirectInputDevice& controller) {
                     input::DIJOYSTATE state{};
-                    EXPECT_TRUE(SUCCEEDED(device.Poll()));
-                    EXPECT_EQ(device.GetDeviceState(sizeof state, &state), input::DI_OK);
+                    EXPECT_TRUE(SUCCEEDED(controller.Poll()));
+                    EXPECT_EQ(controller.GetDeviceState(sizeof state, &state), input::DI_OK);
                     return state.rgbButtons[3] == 0x80;
                 }};
     }
