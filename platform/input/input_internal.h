@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 
+#include "platform/input/button_latch.h"
 #include "platform/input/input.h"
 
 namespace input {
@@ -20,8 +21,7 @@ private:
     void ReadState(void* data) override;
     void OnEvent(const SDL_Event& event) override;
 
-    std::array<BYTE, 256> keys_{};     // held, by DIK_ code
-    std::array<BYTE, 256> pressed_{};  // pressed since the last read, by DIK_ code
+    ButtonLatch<256> keys_;  // by DIK_ code
 };
 
 class MouseDevice final : public DirectInputDevice {
@@ -41,8 +41,7 @@ private:
     int64_t x_ = 0;
     int64_t y_ = 0;
     int64_t wheel_ = 0;
-    std::array<BYTE, 4> buttons_{};
-    std::array<BYTE, 4> pressed_{};  // since the last read
+    ButtonLatch<4> buttons_;
     // While held, SDL's relative mouse mode is ours to end, and where the pointer was in which
     // window when it was taken.
     bool holdsPointer_ = false;

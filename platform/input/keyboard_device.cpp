@@ -5,36 +5,24 @@ namespace input {
 const DIDATAFORMAT c_dfDIKeyboard{256};
 
 void KeyboardDevice::StartState() {
-    keys_.fill(0);
-    pressed_.fill(0);
+    keys_.Clear();
     int count = 0;
     const Uint8* held = SDL_GetKeyboardState(&count);
     for (int scancode = 0; held && scancode < count; ++scancode) {
         const BYTE dik = DikFromScancode(scancode);
-        if (held[scancode] && dik) keys_[dik] = 0x80;
+        if (held[scancode] && dik) keys_.Hold(dik);
     }
 }
 
-void KeyboardDevice::ClearState() {
-    keys_.fill(0);
-    pressed_.fill(0);
-}
+void KeyboardDevice::ClearState() { keys_.Clear(); }
 
-// A key pressed and released since the last read reads as down once: a tap shorter than a frame
-// still counts.
-void KeyboardDevice::ReadState(void* data) {
-    auto* state = static_cast<BYTE*>(data);
-    for (size_t dik = 0; dik < keys_.size(); ++dik) state[dik] = keys_[dik] | pressed_[dik];
-    pressed_.fill(0);
-}
+// A tap shorter than a frame still counts.
+void KeyboardDevice::ReadState(void* data) { keys_.Read(static_cast<BYTE*>(data)); }
 
 void KeyboardDevice::OnEvent(const SDL_Event& event) {
     if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return;
     const BYTE dik = DikFromScancode(event.key.keysym.scancode);
-    if (!dik) return;
-    const bool down = event.type == SDL_KEYDOWN;
-    if (down && !keys_[dik]) pressed_[dik] = 0x80;  // a repeat is no new press
-    keys_[dik] = down ? 0x80 : 0;
+    if (dik) keys_.Set(dik, event.type == SDL_KEYDOWN);
 }
 
 }  // namespace input

@@ -33,18 +33,17 @@ int ButtonIndex(Uint8 sdlButton) {
 
 void MouseDevice::StartState() {
     x_ = y_ = wheel_ = 0;
-    pressed_.fill(0);
+    buttons_.Clear();
     const Uint32 held = SDL_GetMouseState(nullptr, nullptr);
     const Uint8 sdlButtons[] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE, SDL_BUTTON_X1};
     for (Uint8 button : sdlButtons)
-        buttons_[static_cast<size_t>(ButtonIndex(button))] = (held & SDL_BUTTON(button)) ? 0x80 : 0;
+        if (held & SDL_BUTTON(button)) buttons_.Hold(static_cast<size_t>(ButtonIndex(button)));
     if (Exclusive()) HoldPointer();
 }
 
 void MouseDevice::ClearState() {
     x_ = y_ = wheel_ = 0;
-    buttons_.fill(0);
-    pressed_.fill(0);
+    buttons_.Clear();
     ReleasePointer();
 }
 
@@ -68,14 +67,11 @@ void MouseDevice::ReleasePointer() {
         SDL_WarpMouseInWindow(window, heldX_, heldY_);
 }
 
-// A button pressed and released since the last read reads as down once.
 void MouseDevice::ReadState(void* data) {
     DIMOUSESTATE state{static_cast<LONG>(x_), static_cast<LONG>(y_), static_cast<LONG>(wheel_), {}};
-    for (size_t button = 0; button < buttons_.size(); ++button)
-        state.rgbButtons[button] = buttons_[button] | pressed_[button];
+    buttons_.Read(state.rgbButtons);
     std::memcpy(data, &state, sizeof state);
     x_ = y_ = wheel_ = 0;
-    pressed_.fill(0);
 }
 
 void MouseDevice::OnEvent(const SDL_Event& event) {
@@ -93,12 +89,8 @@ void MouseDevice::OnEvent(const SDL_Event& event) {
     }
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
-        if (const int index = ButtonIndex(event.button.button); index >= 0) {
-            BYTE& held = buttons_[static_cast<size_t>(index)];
-            const bool down = event.type == SDL_MOUSEBUTTONDOWN;
-            if (down && !held) pressed_[static_cast<size_t>(index)] = 0x80;
-            held = down ? 0x80 : 0;
-        }
+        if (const int index = ButtonIndex(event.button.button); index >= 0)
+            buttons_.Set(static_cast<size_t>(index), event.type == SDL_MOUSEBUTTONDOWN);
         break;
     default:
         break;
