@@ -23,9 +23,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <string>
 #include <vector>
 
 #include "bench/foliage/raw_foliage_shaders.h"
@@ -33,7 +30,6 @@
 #include "bench/support/raw_gl_program.h"
 #include "bench/support/read_back.h"
 #include "bench/support/saved_gl_state.h"
-#include "engine/core/Paths.h"
 #include "engine/render/Camera.h"
 #include "engine/render/GraphicsDevice.h"
 #include "engine/render/RenderTarget.h"
@@ -425,19 +421,11 @@ struct Counted {
 
 // ---- the shadow the foliage receives -----------------------------------------------------------
 
-// The demo level's sun ("SUN#": three names, then four numbers): the light of the shadow pass
-// stands that far from the player.
+// The demo level's sun: the light of the shadow pass stands that far from the player.
 bool UseDemoSun(Engine& engine) {
-    const char* path = engine.ContentPath(folder::kData, "demo_level.txt");
-    std::ifstream file(path ? path : "");
-    std::string token;
-    while (file >> token && token != "SUN#") {
-    }
-    file >> token >> token >> token;
-    float sun[4] = {};
-    for (float& value : sun) file >> value;
-    if (!file) return false;
-    std::copy(std::begin(sun), std::end(sun), engine.sun);
+    const auto sun = DemoLevelSun();
+    if (!sun) return false;
+    std::copy(sun->begin(), sun->end(), engine.sun);
     return true;
 }
 

@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,16 +28,12 @@ constexpr float kGround = 20.0f;  // a height map of bytes 40 at the terrain sca
 constexpr float kCrateHalf = 10.0f;
 const gfx::Vector3 kCrate(1000.0f, kGround + kCrateHalf, 1000.0f);  // standing on the ground
 
-// The four numbers of the demo level's "SUN#" line (after its three skipped tokens).
+// A level with the demo level's sun.
 WorldSceneLevel DemoSun() {
     WorldSceneLevel level;
-    std::ifstream file(ProgramFiles::Program() / "data" / "demo_level.txt");
-    std::string token;
-    while (file >> token && token != "SUN#") {
-    }
-    file >> token >> token >> token;
-    for (float& value : level.sun) file >> value;
-    EXPECT_TRUE(file) << "the demo level has a SUN# line";
+    const auto sun = DemoLevelSun();
+    EXPECT_TRUE(sun) << "the demo level has a SUN# line";
+    if (sun) std::copy(sun->begin(), sun->end(), level.sun);
     return level;
 }
 

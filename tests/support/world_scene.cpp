@@ -2,14 +2,28 @@
 
 #include <png.h>
 
+#include "app/LevelFiles.h"
 #include "engine/core/HashManager.h"
 #include "engine/render/Camera.h"
 #include "engine/render/Effect.h"
 #include "engine/render/LightManager.h"
+#include "support/program_files.h"
 #include "world/objects/WorldManager.h"
 #include "world/sky/SkyBoxManager.h"
 #include "world/terrain/Terrain.h"
 #include "world/water/WaterManager.h"
+
+std::optional<std::array<float, 4>> DemoLevelSun() {
+    const std::string path = (ProgramFiles::Program() / "data" / "demo_level.txt").string();
+    std::vector<LevelSection> sections;
+    if (!ReadLevelFile(path.c_str(), sections)) return std::nullopt;
+    for (const LevelSection& section : sections)
+        if (section.keyword == LevelKeyword::Sun) {
+            const auto& n = section.numbers;
+            return std::array<float, 4>{n[0], n[1], n[2], n[3]};
+        }
+    return std::nullopt;
+}
 
 WorldScene::WorldScene(int frameWidth, int frameHeight, const WorldSceneLevel& level)
     : width(frameWidth), height(frameHeight) {

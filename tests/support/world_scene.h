@@ -6,6 +6,7 @@
 // cmake/WorldScene.cmake lays out beside the executable.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -37,6 +38,10 @@ struct DemoWorld {
     static constexpr float kWaterTileScale = 2.0f;
     static constexpr float kWaterHeight = 20.0f;  // byte 40 of the height map at scale 0.5
 };
+
+// The demo level's "SUN#" numbers (the light's offset from the player, then w), read from the
+// program folder's data/demo_level.txt as the level loader reads them; none without that line.
+std::optional<std::array<float, 4>> DemoLevelSun();
 
 class WorldScene {
 public:

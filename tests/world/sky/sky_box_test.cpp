@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <fstream>
 #include <map>
 #include <optional>
 #include <string>
@@ -173,15 +172,11 @@ TEST_F(SkyBoxTest, DeletingTheSkyClearsTheCubeItPublished) {
     EXPECT_EQ(engine().effectInputs.skyTexture, nullptr);
 }
 
-// The demo level's "SUN#" offset (after its three skipped tokens), as a direction.
+// The demo level's "SUN#" offset as a direction.
 gfx::Vector3 DemoSunDirection() {
-    std::ifstream file(ProgramFiles::Program() / "data" / "demo_level.txt");
-    std::string token;
-    while (file >> token && token != "SUN#") {
-    }
-    gfx::Vector3 sun;
-    file >> token >> token >> token >> sun.x >> sun.y >> sun.z;
-    EXPECT_TRUE(file) << "the demo level has a SUN# line";
+    const auto offset = DemoLevelSun();
+    EXPECT_TRUE(offset) << "the demo level has a SUN# line";
+    gfx::Vector3 sun = offset ? gfx::Vector3((*offset)[0], (*offset)[1], (*offset)[2]) : gfx::Vector3(0.0f, 0.0f, 0.0f);
     gfx::Vec3Normalize(&sun, &sun);
     return sun;
 }
