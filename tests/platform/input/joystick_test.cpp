@@ -25,43 +25,14 @@ protected:
         return handle;
     }
 
-    std::vector<input::DIDEVICEINSTANCE> Enumerate() {
-        std::vector<input::DIDEVICEINSTANCE> found;
-        EXPECT_EQ(directInput->EnumDevices(
-                      input::DI8DEVCLASS_GAMECTRL,
-                      [](const input::DIDEVICEINSTANCE* instance, void* ref) -> BOOL {
-                          static_cast<std::vector<input::DIDEVICEINSTANCE>*>(ref)->push_back(*instance);
-                          return input::DIENUM_CONTINUE;
-                      },
-                      &found, input::DIEDFL_ATTACHEDONLY),
-                  input::DI_OK);
-        return found;
-    }
-
-    std::unique_ptr<input::DirectInputDevice> OpenFirst() {
-        const auto found = Enumerate();
-        if (found.empty()) return nullptr;
-        std::unique_ptr<input::DirectInputDevice> device;
-        EXPECT_EQ(directInput->CreateDevice(found[0].guidInstance, &device), input::DI_OK);
-        EXPECT_EQ(device->SetDataFormat(&input::c_dfDIJoystick), input::DI_OK);
-        return device;
-    }
-
-    input::DIJOYSTATE Read(input::DirectInputDevice& device) {
-        input::DIJOYSTATE state{};
-        EXPECT_TRUE(SUCCEEDED(device.Poll()));
-        EXPECT_EQ(device.GetDeviceState(sizeof state, &state), input::DI_OK);
-        return state;
-    }
-
     std::vector<SDL_Joystick*> handles;
 };
 
 TEST_F(JoystickTest, ListsAttachedControllersInOrderAndStopsWhenAsked) {
-    EXPECT_TRUE(Enumerate().empty());
+    EXPECT_TRUE(EnumerateControllers().empty());
     Attach(2, 4, 0);
     Attach(6, 32, 1);
-    const auto found = Enumerate();
+    const auto found = EnumerateControllers();
     ASSERT_EQ(found.size(), 2u);
     EXPECT_FALSE(found[0].guidInstance == found[1].guidInstance);
     EXPECT_EQ(std::string(found[0].tszInstanceName), SDL_JoystickNameForIndex(0));
@@ -81,7 +52,7 @@ TEST_F(JoystickTest, ListsAttachedControllersInOrderAndStopsWhenAsked) {
 
 TEST_F(JoystickTest, AxesMapOntoZeroTo65535) {
     SDL_Joystick* handle = Attach(6, 32, 1);
-    auto device = OpenFirst();
+    auto device = OpenFirstController();
     ASSERT_TRUE(device);
     ASSERT_EQ(device->Acquire(), input::DI_OK);  // no cooperative level, as the engine does it
 
@@ -91,7 +62,7 @@ TEST_F(JoystickTest, AxesMapOntoZeroTo65535) {
     } cases[] = {{0, 32768}, {-22768, 10000}, {7232, 40000}, {-32768, 0}, {32767, 65535}};
     for (const auto& value : cases) {
         for (int axis = 0; axis < 6; ++axis) SDL_JoystickSetVirtualAxis(handle, axis, value.sdl);
-        const input::DIJOYSTATE state = Read(*device);
+        const input::DIJOYSTATE state = ReadController(*device);
         for (LONG axis : {state.lX, state.lY, state.lZ, state.lRx, state.lRy, state.lRz})
             EXPECT_EQ(axis, value.directInput) << value.sdl;
         EXPECT_EQ(state.rglSlider[0], 32768);  // this controller has no slider
@@ -100,7 +71,7 @@ TEST_F(JoystickTest, AxesMapOntoZeroTo65535) {
 
 TEST_F(JoystickTest, HatsAndButtons) {
     SDL_Joystick* handle = Attach(2, 32, 1);
-    auto device = OpenFirst();
+    auto device = OpenFirstController();
     ASSERT_TRUE(device);
     ASSERT_EQ(device->Acquire(), input::DI_OK);
 
@@ -112,7 +83,7 @@ TEST_F(JoystickTest, HatsAndButtons) {
                  {SDL_HAT_LEFTDOWN, 22500},      {SDL_HAT_LEFT, 27000},   {SDL_HAT_LEFTUP, 31500}};
     for (const auto& value : cases) {
         SDL_JoystickSetVirtualHat(handle, 0, value.hat);
-        const input::DIJOYSTATE state = Read(*device);
+        const input::DIJOYSTATE state = ReadController(*device);
         EXPECT_EQ(state.rgdwPOV[0], value.pov) << int{value.hat};
         EXPECT_EQ(state.rgdwPOV[1], 0xFFFFFFFF);  // absent hats read as centred
         EXPECT_EQ(state.lZ, 32768);               // so do absent axes
@@ -120,14 +91,14 @@ TEST_F(JoystickTest, HatsAndButtons) {
 
     SDL_JoystickSetVirtualButton(handle, 0, SDL_PRESSED);
     SDL_JoystickSetVirtualButton(handle, 31, SDL_PRESSED);
-    const input::DIJOYSTATE state = Read(*device);
+    const input::DIJOYSTATE state = ReadController(*device);
     for (int button = 0; button < 32; ++button)
         EXPECT_EQ(state.rgbButtons[button], button == 0 || button == 31 ? 0x80 : 0) << button;
 }
 
 TEST_F(JoystickTest, UnpluggedControllerIsLost) {
     Attach(2, 4, 0);
-    auto device = OpenFirst();
+    auto device = OpenFirstController();
     ASSERT_TRUE(device);
     EXPECT_EQ(device->Poll(), input::DIERR_NOTACQUIRED);
     ASSERT_EQ(device->Acquire(), input::DI_OK);
@@ -146,11 +117,11 @@ TEST_F(JoystickTest, UnpluggedControllerIsLost) {
 
 TEST_F(JoystickTest, DeviceOutlivesTheDirectInputObject) {
     Attach(2, 4, 0);
-    auto device = OpenFirst();
+    auto device = OpenFirstController();
     ASSERT_TRUE(device);
     directInput.reset();
     ASSERT_EQ(device->Acquire(), input::DI_OK);
-    input::DIJOYSTATE state = Read(*device);
+    input::DIJOYSTATE state = ReadController(*device);
     EXPECT_EQ(state.lX, 32768);
 }
 

@@ -40,35 +40,18 @@ public:
     // Each change reaches SDL with an update of its joysticks, as the program's event pump makes.
     Hand Controller() {
         SDL_Joystick* handle = joysticks.Attach();
-        std::unique_ptr<input::DirectInputDevice> device;
-        directInput->EnumDevices(
-            input::DI8DEVCLASS_GAMECTRL,
-            [](const input::DIDEVICEINSTANCE* instance, void* guid) -> BOOL {
-                *static_cast<input::GUID*>(guid) = instance->guidInstance;
-                return input::DIENUM_STOP;
-            },
-            &controllerGuid, input::DIEDFL_ATTACHEDONLY);
-        EXPECT_EQ(directInput->CreateDevice(controllerGuid, &device), input::DI_OK);
-        if (device) {
-            EXPECT_EQ(device->SetDataFormat(&input::c_dfDIJoystick), input::DI_OK);
-            EXPECT_EQ(device->Acquire(), input::DI_OK);
-        }
+        std::unique_ptr<input::DirectInputDevice> device = OpenFirstController();
+        if (device) EXPECT_EQ(device->Acquire(), input::DI_OK);
         return {std::move(device),
                 [handle](bool down) {
                     SDL_JoystickSetVirtualButton(handle, 3, down ? SDL_PRESSED : SDL_RELEASED);
                     SDL_JoystickUpdate();
                 },
-                [](input::DirectInputDevice& controller) {
-                    input::DIJOYSTATE state{};
-                    EXPECT_TRUE(SUCCEEDED(controller.Poll()));
-                    EXPECT_EQ(controller.GetDeviceState(sizeof state, &state), input::DI_OK);
-                    return state.rgbButtons[3] == 0x80;
-                }};
+                [](input::DirectInputDevice& controller) { return ReadController(controller).rgbButtons[3] == 0x80; }};
     }
 
 protected:
     VirtualJoysticks joysticks;
-    input::GUID controllerGuid{};
 };
 
 // Steps: 'p' press, 'r' release, 'a' unacquire and acquire again; 'D' a read that sees the key down,

@@ -4,7 +4,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <set>
+#include <vector>
 
 #include "platform/input/input.h"
 #include "platform/os/os.h"
@@ -52,6 +54,39 @@ protected:
         EXPECT_EQ(device->SetCooperativeLevel(window, level), input::DI_OK);
         EXPECT_EQ(device->Acquire(), input::DI_OK);
         return device;
+    }
+
+    // The game controllers attached, in order.
+    std::vector<input::DIDEVICEINSTANCE> EnumerateControllers() {
+        std::vector<input::DIDEVICEINSTANCE> found;
+        EXPECT_EQ(directInput->EnumDevices(
+                      input::DI8DEVCLASS_GAMECTRL,
+                      [](const input::DIDEVICEINSTANCE* instance, void* ref) -> BOOL {
+                          static_cast<std::vector<input::DIDEVICEINSTANCE>*>(ref)->push_back(*instance);
+                          return input::DIENUM_CONTINUE;
+                      },
+                      &found, input::DIEDFL_ATTACHEDONLY),
+                  input::DI_OK);
+        return found;
+    }
+
+    // The first controller, made and formatted as the engine does it (not acquired); null when
+    // none is attached.
+    std::unique_ptr<input::DirectInputDevice> OpenFirstController() {
+        const auto found = EnumerateControllers();
+        if (found.empty()) return nullptr;
+        std::unique_ptr<input::DirectInputDevice> device;
+        EXPECT_EQ(directInput->CreateDevice(found[0].guidInstance, &device), input::DI_OK);
+        EXPECT_EQ(device->SetDataFormat(&input::c_dfDIJoystick), input::DI_OK);
+        return device;
+    }
+
+    // A controller's state as the engine reads it: polled, then read.
+    static input::DIJOYSTATE ReadController(input::DirectInputDevice& device) {
+        input::DIJOYSTATE state{};
+        EXPECT_TRUE(SUCCEEDED(device.Poll()));
+        EXPECT_EQ(device.GetDeviceState(sizeof state, &state), input::DI_OK);
+        return state;
     }
 
     Uint32 WindowId() const { return SDL_GetWindowID(os::GetSdlWindow(window)); }
