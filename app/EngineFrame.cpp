@@ -37,9 +37,12 @@ const Engine::GameStep Engine::kGameSteps[] = {
 void Engine::RunFrame(DWORD now) {
     clock.Tick(now);
     if (quit) os::PostQuitMessage(0);
-    // The game turns by the mouse's motion with the pointer held in the window; the menu lets it
-    // go, so that its cursor follows the pointer.
-    if (inputController) inputController->HoldMouse(engineMode == 1);
+    if (inputController) {
+        inputController->BeginFrame();
+        // The game turns by the mouse's motion with the pointer held in the window; the menu lets
+        // it go, so that its cursor follows the pointer.
+        inputController->HoldMouse(engineMode == 1);
+    }
     switch (engineMode) {
     case 0:
         RunMenuScript();

@@ -154,6 +154,8 @@ bool InputController::InitJoystick() {
     return joystickReady;
 }
 
+void InputController::BeginFrame() { input::BeginFrame(); }
+
 // ---- keyboard -------------------------------------------------------------------------------
 
 void InputController::ReadKeyboard() {
@@ -192,11 +194,10 @@ bool InputController::IsKeyDown(int index) const {
     return (static_cast<int>(GetAsyncKeyState(vk)) & 0x8000F) != 0;
 }
 
+// A tap counts as down, as it does for IsKeyDown and the keyboard's reads in the same frame.
 int InputController::GetAsyncKey() const {
-    for (int i = 0; i < vkCount; ++i) {
-        const int vk = vkTable[static_cast<size_t>(i)];
-        if (vk && (GetAsyncKeyState(vk) & 0x8000)) return i;
-    }
+    for (int i = 0; i < vkCount; ++i)
+        if (IsKeyDown(i)) return i;
     return -1;
 }
 

@@ -1,6 +1,8 @@
 // The engine's one reader of keyboard, mouse and game controller, with the player's 24 key
 // bindings and the control method kept in "keyboard.ini". It reads nothing by itself: scripts,
-// the camera and the player ask it to.
+// the camera and the player ask it to. Presses belong to frames: every read in a frame sees the
+// keys and buttons held when it began and those pressed during the frame before it, and no later
+// frame sees those presses again.
 #pragma once
 
 #include <array>
@@ -53,6 +55,8 @@ public:
 
     bool Init(os::HWND window, os::HINSTANCE instance);
     bool InitJoystick();  // sets joystickReady
+    void BeginFrame();    // at the start of each frame, before anything reads
+
 
     // ---- keyboard (key-table indices) ------------------------------------------------------
     void ReadKeyboard();
@@ -60,8 +64,8 @@ public:
     bool IsKeyPressed(int index) const;  // in the last read; false outside the table
 
     // ---- polled keys (polling-table indices) ---------------------------------------------
-    bool IsKeyDown(int index) const;  // down now or pressed since the last query
-    int GetAsyncKey() const;          // first entry down now, -1 when none
+    bool IsKeyDown(int index) const;  // down in this frame or pressed for it
+    int GetAsyncKey() const;          // first entry IsKeyDown, -1 when none
 
     // ---- mouse -----------------------------------------------------------------------------
     // Held, the mouse keeps the pointer in the window and reads relative motion, which no screen

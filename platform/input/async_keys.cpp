@@ -1,5 +1,6 @@
-// The asynchronous key state: which keys and mouse buttons are down now, and which were pressed
-// since their last query, kept from SDL's key and button events by virtual-key code.
+// The asynchronous key state: which keys and mouse buttons were down when the input frame began,
+// and which were pressed in the frame before, kept from SDL's key and button events by
+// virtual-key code.
 #include <utility>
 
 #include "platform/input/input_internal.h"
@@ -75,13 +76,8 @@ constexpr std::array<BYTE, SDL_NUM_SCANCODES> BuildTable() {
 
 constexpr std::array<BYTE, SDL_NUM_SCANCODES> kTable = BuildTable();
 
-struct KeyState {
-    std::array<bool, 256> down{};
-    std::array<bool, 256> pressed{};  // since the key's last query
-};
-
-KeyState& Keys() {
-    static KeyState keys;
+ButtonLatch<256>& Keys() {
+    static ButtonLatch<256> keys;  // by virtual-key code
     return keys;
 }
 
@@ -105,16 +101,12 @@ constexpr std::pair<int, std::pair<int, int>> kEitherSide[] = {
 
 void SetKey(int vk, bool down) {
     if (vk <= 0 || vk > 255) return;
-    KeyState& keys = Keys();
-    const auto key = static_cast<size_t>(vk);
-    keys.down[key] = down;
-    if (down) keys.pressed[key] = true;
+    ButtonLatch<256>& keys = Keys();
+    keys.Set(static_cast<size_t>(vk), down);
     for (const auto& [either, sides] : kEitherSide) {
         if (vk != sides.first && vk != sides.second) continue;
-        const auto index = static_cast<size_t>(either);
-        keys.down[index] = keys.down[static_cast<size_t>(sides.first)] ||
-                           keys.down[static_cast<size_t>(sides.second)];
-        if (down) keys.pressed[index] = true;
+        keys.Set(static_cast<size_t>(either), keys.HeldNow(static_cast<size_t>(sides.first)) ||
+                                                  keys.HeldNow(static_cast<size_t>(sides.second)));
     }
 }
 
@@ -149,11 +141,9 @@ void WatchAsyncKeys() {
 
 int16_t GetAsyncKeyState(int vKey) {
     if (vKey < 0 || vKey > 255) return 0;
-    KeyState& keys = Keys();
     const auto key = static_cast<size_t>(vKey);
-    uint16_t state = keys.down[key] ? 0x8000 : 0;
-    if (keys.pressed[key]) state |= 0x0001;
-    keys.pressed[key] = false;
+    uint16_t state = Keys().HeldInFrame(key) ? 0x8000 : 0;
+    if (Keys().PressedForFrame(key)) state |= 0x0001;
     return static_cast<int16_t>(state);
 }
 

@@ -4,6 +4,12 @@
 //
 // Events reach the devices through an SDL event watch, so they count from the moment SDL queues
 // them (window-system events while the queue is pumped, or SDL_PushEvent), whoever polls the queue.
+//
+// Keys and buttons are read by input frame: every read between two BeginFrame calls (a device's
+// GetDeviceState, GetAsyncKeyState) gives the keys and buttons held when the frame began and those
+// pressed in the frame before it, however short the press. A press counts in that one frame only:
+// one that no read took then is gone, and reading it does not spend it. Mouse movement and
+// controller axes are not presses: they read as the device's own rule says.
 #pragma once
 
 #include <cstdint>
@@ -169,10 +175,13 @@ private:
 HRESULT DirectInputCreate(os::HINSTANCE instance, DWORD version,
                           std::unique_ptr<DirectInput>* directInput);
 
+// Begins the next input frame: what came since the last call is what the reads see until the next.
+void BeginFrame();
+
 // ---- asynchronous key state -------------------------------------------------------------------
-// Bit 0x8000: the key is down now; bit 0x0001: it was pressed since the previous query of this
-// key (each query clears it). Keys and mouse buttons are followed while a DirectInput object
-// exists; codes outside 0..255 answer 0.
+// By input frame: bit 0x8000, the key was down when the frame began; bit 0x0001, it was pressed in
+// the frame before (queries do not clear it). Keys and mouse buttons are followed while a
+// DirectInput object exists; codes outside 0..255 answer 0.
 int16_t GetAsyncKeyState(int vKey);
 
 // Virtual-key codes. Letters and digits are their upper-case ASCII codes ('A', '0'). Keys are

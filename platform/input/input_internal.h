@@ -60,13 +60,13 @@ public:
 private:
     HRESULT Connect() override;
     void StartState() override;
-    void ClearState() override { pressed_.fill(false); }
+    void ClearState() override { buttons_.Clear(); }
     HRESULT Update() override;
     void ReadState(void* data) override;
     void OnEvent(const SDL_Event& event) override;
 
     SDL_Joystick* joystick_;
-    std::array<bool, 32> pressed_{};  // buttons pressed since the last read
+    ButtonLatch<32> buttons_;  // from SDL's button events
 };
 
 // 0 for a scancode that has no DirectInput key or is out of range.

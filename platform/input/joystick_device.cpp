@@ -42,7 +42,10 @@ JoystickDevice::~JoystickDevice() {
 // What SDL reports at once; a press in that report happened before acquiring.
 void JoystickDevice::StartState() {
     SDL_JoystickUpdate();
-    pressed_.fill(false);
+    buttons_.Clear();
+    const int buttons = std::min(SDL_JoystickNumButtons(joystick_), 32);
+    for (int button = 0; button < buttons; ++button)
+        if (SDL_JoystickGetButton(joystick_, button)) buttons_.Hold(static_cast<size_t>(button));
 }
 
 HRESULT JoystickDevice::Connect() {
@@ -67,22 +70,16 @@ void JoystickDevice::ReadState(void* data) {
     for (int hat = 0; hat < 4; ++hat)
         state.rgdwPOV[hat] = hat < hats ? PovValue(SDL_JoystickGetHat(joystick_, hat)) : kPovCentred;
 
-    // A button pressed and released since the last read reads as down once.
-    const int buttons = std::min(SDL_JoystickNumButtons(joystick_), 32);
-    for (int button = 0; button < buttons; ++button) {
-        const bool down = SDL_JoystickGetButton(joystick_, button) || pressed_[static_cast<size_t>(button)];
-        state.rgbButtons[button] = down ? 0x80 : 0;
-    }
-    pressed_.fill(false);
-
+    buttons_.Read(state.rgbButtons);
     std::memcpy(data, &state, sizeof state);
 }
 
 // SDL sends each change of a button as an event when it updates its joysticks, so a press it saw
 // is kept even if the release came in the same update.
 void JoystickDevice::OnEvent(const SDL_Event& event) {
-    if (event.type != SDL_JOYBUTTONDOWN || event.jbutton.which != SDL_JoystickInstanceID(joystick_)) return;
-    if (event.jbutton.button < pressed_.size()) pressed_[event.jbutton.button] = true;
+    if (event.type != SDL_JOYBUTTONDOWN && event.type != SDL_JOYBUTTONUP) return;
+    if (event.jbutton.which != SDL_JoystickInstanceID(joystick_) || event.jbutton.button >= 32) return;
+    buttons_.Set(event.jbutton.button, event.type == SDL_JOYBUTTONDOWN);
 }
 
 }  // namespace input

@@ -16,7 +16,6 @@ void KeyboardDevice::StartState() {
 
 void KeyboardDevice::ClearState() { keys_.Clear(); }
 
-// A tap shorter than a frame still counts.
 void KeyboardDevice::ReadState(void* data) { keys_.Read(static_cast<BYTE*>(data)); }
 
 void KeyboardDevice::OnEvent(const SDL_Event& event) {

@@ -1,6 +1,6 @@
 // Clicks and key taps shorter than a frame in the real program, on an X server of the test's own:
-// xdotool presses and releases at once, and a game script counts the frames where the left button
-// or the fire key turns down.
+// xdotool presses and releases at once, and the scripts count the frames where a key or button
+// reads as down.
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -104,6 +104,72 @@ TEST_F(ShortPress, EachQuickClickAndKeyTapCountsOnce) {
     const Counts last = ReadCounts(program);
     EXPECT_EQ(last.clicks, clicks);
     EXPECT_EQ(last.taps, taps);
+    ExpectNoScriptError(program.Lines("errors.log"));
+}
+
+// The demo's menu reads only the mouse. Escape and Space tapped there belong to the menu's frames:
+// the game that a click then starts must not take them for its own.
+TEST_F(ShortPress, TapsInAMenuThatReadsOnlyTheMouseAreNotReplayedInTheGame) {
+    ProgramRun program;
+    program.Write("scripts/menu.s", R"(menu {
+        frames [0]
+        held [false]
+        INIT [() { NewOrder("MAIN"); }]
+        MAIN [() {
+            frames = frames + 1;
+            GetMouseData();
+            down = WhichMouseButton() = 0;
+            if (down and not held) { StartGame(); NewOrder("GAME"); }
+            held = down;
+            FileWrite("menu.txt", toInt(frames), false);
+        }]
+        GAME [() { }]
+    })");
+    program.Write("scripts/gamescript.s", R"(game {
+        frames [0]
+        escapes [0]
+        fires [0]
+        INIT [() { NewOrder("MAIN"); }]
+        MAIN [() {
+            frames = frames + 1;
+            FillDIKeyBuffer();
+            if (ESCAPEKeyDown()) { escapes = escapes + 1; }
+            if (FireKeyDown()) { fires = fires + 1; }
+            FileWrite("game.txt", toInt(escapes) # " " # toInt(fires) # " " # toInt(frames), false);
+        }]
+    })");
+    const auto menuFrames = [&] {
+        int frames = -1;
+        std::ifstream(program.Folder() / "menu.txt") >> frames;
+        return frames;
+    };
+    Counts game;  // escapes, fires, frames
+    const auto gameFrames = [&] {
+        game = Counts{};
+        std::ifstream(program.Folder() / "game.txt") >> game.clicks >> game.taps >> game.frames;
+        return game.frames;
+    };
+    ASSERT_TRUE(Xdotool({"mousemove", "400", "300"}));
+    program.Start("W4");
+    ASSERT_TRUE(Eventually([&] { return menuFrames() >= 1; })) << "the menu runs";
+
+    ASSERT_TRUE(Xdotool({"key", "--delay", "0", "Escape", "space"}));
+    const int tappedAt = menuFrames();
+    ASSERT_TRUE(Eventually([&] { return menuFrames() >= tappedAt + kFramesToArrive; })) << "the menu runs on";
+    ASSERT_TRUE(Xdotool({"click", "1"}));
+    ASSERT_TRUE(Eventually([&] { return gameFrames() >= 5; })) << "the click starts the game";
+    EXPECT_EQ(game.clicks, 0) << "Escape tapped in the menu, seen by the game";
+    EXPECT_EQ(game.taps, 0) << "Space tapped in the menu, seen by the game";
+
+    // The game itself sees a tap, so the zeros above are the menu's taps forgotten.
+    ASSERT_TRUE(Xdotool({"key", "--delay", "0", "space"}));
+    const int firedAt = gameFrames();
+    EXPECT_TRUE(Eventually([&] { return gameFrames() >= firedAt + kFramesToArrive || game.taps > 0; }));
+    EXPECT_EQ(game.taps, 1) << "a tap in the game";
+    EXPECT_EQ(game.clicks, 0);
+
+    program.Signal(SIGTERM);
+    program.Wait(30.0);
     ExpectNoScriptError(program.Lines("errors.log"));
 }
 

@@ -58,6 +58,8 @@ TEST_F(InputCommands, EachQueryGivesTheControllersAnswerToItsArguments) {
     SDL_JoystickSetVirtualButton(stick, 7, SDL_PRESSED);
     PushKey(SDL_SCANCODE_SPACE, true);
     PushButton(SDL_BUTTON_RIGHT, true);
+    ASSERT_TRUE(controller->ReadJoystick());  // the button's event reaches the controller
+    controller->BeginFrame();
     controller->ReadKeyboard();
     controller->ReadMouse();
     ASSERT_TRUE(controller->ReadJoystick());
@@ -99,6 +101,7 @@ TEST_F(InputCommands, EachQueryGivesTheControllersAnswerToItsArguments) {
 
 TEST_F(InputCommands, ReadCommandsReadTheirDevice) {
     PushKey(SDL_SCANCODE_SPACE, true);
+    controller->BeginFrame();
     EXPECT_EQ(Do("FillDIKeyBuffer").asString(), "unset");
     EXPECT_TRUE(controller->IsKeyPressed(118));
     PushMotion(5, -3);
@@ -143,6 +146,7 @@ TEST_F(InputCommands, EachActionKeyTestsItsBindingSlot) {
         // Bound alone to U: the command follows its own slot and no other command sees U.
         controller->SetBinding(key.slot, 124);
         PushKey(SDL_SCANCODE_U, true);
+        controller->BeginFrame();
         Do("FillDIKeyBuffer");
         for (const auto& other : keys) {
             const skValue down = Do(other.command);
@@ -151,6 +155,79 @@ TEST_F(InputCommands, EachActionKeyTestsItsBindingSlot) {
         }
         PushKey(SDL_SCANCODE_U, false);
         controller->SetDefaultBindings();
+    }
+}
+
+// A tap shorter than a frame, on each device: every read of the frame after it agrees that it
+// came, whichever read comes first and however often it reads; the frame after that sees none.
+TEST_F(InputCommands, EveryReadOfAFrameSeesItsTapsAndNoLaterFrameDoes) {
+    SDL_Joystick* stick = joysticks.Attach();
+    ASSERT_TRUE(controller->InitJoystick());
+    ASSERT_TRUE(controller->ReadJoystick());  // acquired before the tap, as a game's first read does
+    struct Read {
+        const char* command;
+        std::vector<skValue> arguments;
+        const char* tapped;  // the answer in the frame after the tap; null for a command that
+        const char* none;    // answers nothing, which only reads
+    };
+    const struct {
+        const char* device;
+        std::function<void()> tap;
+        std::vector<Read> reads;
+    } devices[] = {
+        {"keyboard (Space)",
+         [this] {
+             PushKey(SDL_SCANCODE_SPACE, true);
+             PushKey(SDL_SCANCODE_SPACE, false);
+         },
+         {{"FillDIKeyBuffer", {}, nullptr, nullptr},
+          {"FireKeyDown", {}, "true", "false"},
+          {"GetDIKey", {}, "118", "-1"},
+          {"FireKeyDown", {}, "true", "false"},
+          {"CheckDIKey", {118}, "true", "false"},
+          {"KeyIsDown", {}, "46", "-1"},
+          {"IsKeyDown", {46}, "true", "false"},
+          {"KeyIsDown", {}, "46", "-1"},
+          {"IsKeyDown", {46}, "true", "false"}}},
+        {"mouse (left button)",
+         [this] {
+             PushButton(SDL_BUTTON_LEFT, true);
+             PushButton(SDL_BUTTON_LEFT, false);
+         },
+         {{"GetMouseData", {}, nullptr, nullptr},
+          {"WhichMouseButton", {}, "0", "-1"},
+          {"IsKeyDown", {72}, "true", "false"},
+          {"GetMouseData", {}, nullptr, nullptr},
+          {"WhichMouseButton", {}, "0", "-1"}}},
+        {"controller (button 3)",
+         [this, stick] {
+             SDL_JoystickSetVirtualButton(stick, 3, SDL_PRESSED);
+             controller->ReadJoystick();
+             SDL_JoystickSetVirtualButton(stick, 3, SDL_RELEASED);
+             controller->ReadJoystick();
+         },
+         {{"GetJoyStickData", {}, "true", "true"},
+          {"GetJoyButton", {}, "3", "-1"},
+          {"IsJButtonDown", {3}, "true", "false"},
+          {"GetJoyStickData", {}, "true", "true"},
+          {"GetJoyButton", {}, "3", "-1"}}},
+    };
+    for (const auto& device : devices) {
+        SCOPED_TRACE(device.device);
+        device.tap();
+        for (bool tapped : {true, false}) {
+            controller->BeginFrame();
+            for (int pass = 0; pass < 2; ++pass) {
+                for (const Read& read : device.reads) {
+                    skArgumentList arguments;
+                    for (const skValue& argument : read.arguments) arguments.append(argument);
+                    const skValue result = host.Call(script, read.command, arguments);
+                    const char* expected = tapped ? read.tapped : read.none;
+                    if (!expected) continue;
+                    EXPECT_EQ(std::string(result.asString().c_str()), expected) << read.command << (tapped ? " after the tap" : " a frame later");
+                }
+            }
+        }
     }
 }
 

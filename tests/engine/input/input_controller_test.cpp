@@ -28,10 +28,16 @@ protected:
         ASSERT_TRUE(controller.Init(window, nullptr));
         controller.SetDefaultBindings();  // whatever lies beside the test program
     }
-    // Presses or releases a key, then reads the keyboard as "FillDIKeyBuffer" does.
+    // Presses or releases a key, then reads the keyboard in the next frame as "FillDIKeyBuffer" does.
     void Key(SDL_Scancode scancode, bool down) {
         PushKey(scancode, down);
+        controller.BeginFrame();
         controller.ReadKeyboard();
+    }
+    // Lets the controller's changes reach SDL's events, then begins the frame that sees them.
+    void JoystickFrame() {
+        controller.ReadJoystick();
+        controller.BeginFrame();
     }
 
     Engine engine;
@@ -66,12 +72,15 @@ TEST_F(InputControllerTest, KeysByTableIndex) {
     EXPECT_FALSE(controller.IsKeyPressed(10));
     PushKey(SDL_SCANCODE_SPACE, false);
     EXPECT_TRUE(controller.IsKeyPressed(118));  // until the next read
+    controller.BeginFrame();
     EXPECT_EQ(controller.GetPressedKey(), -1);
     EXPECT_FALSE(controller.IsKeyPressed(118));
 
     PushKey(SDL_SCANCODE_SPACE, true);
+    controller.BeginFrame();
     EXPECT_EQ(controller.GetPressedKey(), 118);
     PushKey(SDL_SCANCODE_D, true);  // D (27) comes before SPACE in the table
+    controller.BeginFrame();
     EXPECT_EQ(controller.GetPressedKey(), 27);
 }
 
@@ -131,6 +140,7 @@ TEST_F(InputControllerTest, IndicesOutsideTheTablesAnswerNotPressed) {
     }
     EXPECT_FALSE(controller.IsJoyButtonDown(32));
     PushKey(SDL_SCANCODE_KP_PERIOD, true);
+    controller.BeginFrame();
     for (int index : {-1, 83, 91, 93, 99, 100, INT_MAX, INT_MIN})
         EXPECT_FALSE(controller.IsKeyDown(index)) << index;
     EXPECT_TRUE(controller.IsKeyDown(92));  // the second number-pad decimal slot
@@ -138,20 +148,27 @@ TEST_F(InputControllerTest, IndicesOutsideTheTablesAnswerNotPressed) {
 
 TEST_F(InputControllerTest, PolledKeys) {
     PushKey(SDL_SCANCODE_SPACE, true);
+    controller.BeginFrame();
     EXPECT_EQ(controller.GetAsyncKey(), 46);
     EXPECT_TRUE(controller.IsKeyDown(46));
     PushKey(SDL_SCANCODE_SPACE, false);
+    controller.BeginFrame();
     EXPECT_FALSE(controller.IsKeyDown(46));
     EXPECT_EQ(controller.GetAsyncKey(), -1);
 
-    // Pressed and released between queries: seen once.
+    // Pressed and released within a frame: down to every query of the next frame, and only there.
     PushKey(SDL_SCANCODE_KP_PERIOD, true);
     PushKey(SDL_SCANCODE_KP_PERIOD, false);
+    controller.BeginFrame();
+    EXPECT_EQ(controller.GetAsyncKey(), 82);
     EXPECT_TRUE(controller.IsKeyDown(82));
+    EXPECT_TRUE(controller.IsKeyDown(82));
+    controller.BeginFrame();
     EXPECT_FALSE(controller.IsKeyDown(82));
-    EXPECT_EQ(controller.GetAsyncKey(), -1);  // not down now
+    EXPECT_EQ(controller.GetAsyncKey(), -1);
 
     PushButton(SDL_BUTTON_LEFT, true);
+    controller.BeginFrame();
     EXPECT_EQ(controller.GetAsyncKey(), 72);
     PushButton(SDL_BUTTON_LEFT, false);
 }
@@ -164,11 +181,13 @@ TEST_F(InputControllerTest, MouseMovementWheelAndButtons) {
     PushMotion(2, -1);
     PushWheel(1);
     PushButton(SDL_BUTTON_RIGHT, true);
+    controller.BeginFrame();
     controller.ReadMouse();
     EXPECT_EQ(controller.GetMouseX(), 7);
     EXPECT_EQ(controller.GetMouseY(), -4);
     EXPECT_EQ(controller.GetMouseButton(), 1);
     PushButton(SDL_BUTTON_RIGHT, false);
+    controller.BeginFrame();
     controller.ReadMouse();
     EXPECT_EQ(controller.GetMouseX(), 0);
     EXPECT_EQ(controller.GetMouseButton(), -1);
@@ -248,6 +267,7 @@ TEST_F(InputControllerJoystickTest, AxesAtTheCentreAndTheDeadZoneEdges) {
         EXPECT_EQ(controller.GetJoyRz(), c.value);
     }
     SDL_JoystickSetVirtualButton(stick, 7, SDL_PRESSED);
+    JoystickFrame();
     ASSERT_TRUE(controller.ReadJoystick());
     EXPECT_EQ(controller.GetJoyButton(), 7);
     EXPECT_TRUE(controller.IsJoyButtonDown(7));
@@ -260,6 +280,7 @@ TEST_F(InputControllerJoystickTest, SeveralControllersKeepTheFirst) {
     ASSERT_TRUE(controller.InitJoystick());
     SDL_JoystickSetVirtualButton(first, 3, SDL_PRESSED);
     SDL_JoystickSetVirtualButton(second, 9, SDL_PRESSED);
+    JoystickFrame();
     ASSERT_TRUE(controller.ReadJoystick());
     EXPECT_EQ(controller.GetJoyButton(), 3);
     EXPECT_FALSE(controller.IsJoyButtonDown(9));

@@ -91,6 +91,8 @@ TEST_F(JoystickTest, HatsAndButtons) {
 
     SDL_JoystickSetVirtualButton(handle, 0, SDL_PRESSED);
     SDL_JoystickSetVirtualButton(handle, 31, SDL_PRESSED);
+    EXPECT_EQ(device->Poll(), input::DI_OK);
+    NextFrame();
     const input::DIJOYSTATE state = ReadController(*device);
     for (int button = 0; button < 32; ++button)
         EXPECT_EQ(state.rgbButtons[button], button == 0 || button == 31 ? 0x80 : 0) << button;

@@ -49,9 +49,11 @@ TEST_F(KeyboardTest, EachKeyLandsOnItsDirectInputCode) {
         const int code = DikCode(table, key.dik);
         ASSERT_GE(code, 0) << key.dik;
         PushKey(key.scancode, true);
+        NextFrame();
         KeyboardState state = Read(*keyboard);
         for (int i = 0; i < 256; ++i) EXPECT_EQ(state[i], i == code ? 0x80 : 0) << key.dik << " " << i;
         PushKey(key.scancode, false);
+        NextFrame();
         state = Read(*keyboard);
         EXPECT_EQ(state[code], 0) << key.dik;
     }
@@ -66,6 +68,7 @@ TEST_F(KeyboardTest, KeysOutsideTheTableAndBeforeAcquiringAreIgnored) {
     ASSERT_EQ(keyboard->Acquire(), input::DI_OK);
     PushKey(SDL_SCANCODE_F24, true);  // no DirectInput code
     PushKey(static_cast<SDL_Scancode>(SDL_NUM_SCANCODES + 5), true);
+    NextFrame();
     EXPECT_EQ(Read(*keyboard), KeyboardState{});
 }
 
@@ -83,7 +86,8 @@ TEST_F(KeyboardTest, LosingTheFocusLosesTheInputUntilReacquired) {
     PushFocus(true);
     EXPECT_EQ(keyboard->Acquire(), input::DI_OK);
     EXPECT_EQ(keyboard->Acquire(), input::DI_NOEFFECT);
-    // The key held when the focus went is not stuck down.
+    // The key held when the focus went is not stuck down, nor its press kept.
+    NextFrame();
     EXPECT_EQ(Read(*keyboard), KeyboardState{});
 }
 
@@ -93,6 +97,7 @@ TEST_F(KeyboardTest, BackgroundDeviceIgnoresTheFocus) {
     ASSERT_TRUE(keyboard);
     PushFocus(false);
     PushKey(SDL_SCANCODE_D, true);
+    NextFrame();
     EXPECT_EQ(Read(*keyboard)[input::DIK_D], 0x80);
 }
 

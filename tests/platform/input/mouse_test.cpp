@@ -61,10 +61,12 @@ TEST_F(MouseTest, ButtonsInDirectInputOrder) {
                  {SDL_BUTTON_X1, 3}, {SDL_BUTTON_X2, -1}};
     for (const auto& button : cases) {
         PushButton(button.sdlButton, true);
+        NextFrame();
         input::DIMOUSESTATE state = Read();
         for (int i = 0; i < 4; ++i)
             EXPECT_EQ(state.rgbButtons[i], i == button.index ? 0x80 : 0) << int{button.sdlButton};
         PushButton(button.sdlButton, false);
+        NextFrame();
         EXPECT_EQ(Read().rgbButtons[button.index < 0 ? 0 : button.index], 0);
     }
 }
@@ -78,6 +80,7 @@ TEST_F(MouseTest, FocusLossDropsMovementAndButtons) {
     PushMotion(3, 3);  // while in the background
     PushFocus(true);
     ASSERT_EQ(mouse->Acquire(), input::DI_OK);
+    NextFrame();
     state = Read();
     EXPECT_EQ(state.lX, 0);
     EXPECT_EQ(state.rgbButtons[0], 0);

@@ -1,4 +1,5 @@
-// A press released before the next read still reads as down once, on every kind of device.
+// Presses by input frame, on every kind of device: a press, however short, reads as down in every
+// read of the frame after it and in no other.
 #include <functional>
 #include <string>
 
@@ -41,7 +42,9 @@ public:
     Hand Controller() {
         SDL_Joystick* handle = joysticks.Attach();
         std::unique_ptr<input::DirectInputDevice> device = OpenFirstController();
-        if (device) EXPECT_EQ(device->Acquire(), input::DI_OK);
+        if (device) {
+            EXPECT_EQ(device->Acquire(), input::DI_OK);
+        }
         return {std::move(device),
                 [handle](bool down) {
                     SDL_JoystickSetVirtualButton(handle, 3, down ? SDL_PRESSED : SDL_RELEASED);
@@ -54,19 +57,21 @@ protected:
     VirtualJoysticks joysticks;
 };
 
-// Steps: 'p' press, 'r' release, 'a' unacquire and acquire again; 'D' a read that sees the key down,
-// 'U' a read that sees it up.
-TEST_F(ShortPressTest, APressBetweenTwoReadsReadsAsDownOnce) {
+// Steps: 'p' press, 'r' release, 'f' the next frame begins, 'a' unacquire and acquire again; 'D' a
+// read that sees the key down, 'U' a read that sees it up.
+TEST_F(ShortPressTest, APressReadsAsDownInEveryReadOfTheFrameAfterItAndInNoOther) {
     const struct {
         const char* steps;
         const char* what;
     } cases[] = {
-        {"prDU", "pressed and released between two reads"},
-        {"prprDU", "pressed twice between two reads"},
-        {"pDDrU", "held across reads, then released"},
-        {"pDrpDrU", "released and pressed again between two reads"},
-        {"prDpDrU", "a short press, then a held one"},
-        {"praU", "pressed and released before acquiring"},
+        {"prfDDfU", "pressed and released within a frame"},
+        {"prprfDfU", "pressed twice within a frame"},
+        {"UprUfDDfU", "a tap during a frame, read before and after it"},
+        {"pfDDfDrDfU", "held across frames, then released"},
+        {"pfDrpDfDrfU", "released and pressed again within a frame"},
+        {"prfDpfDrfU", "a short press, then a held one"},
+        {"prffU", "a tap whose frame no read took is not replayed"},
+        {"prafU", "pressed and released before acquiring"},
     };
     const struct {
         const char* name;
@@ -86,6 +91,7 @@ TEST_F(ShortPressTest, APressBetweenTwoReadsReadsAsDownOnce) {
                 switch (*step) {
                 case 'p': hand.press(true); break;
                 case 'r': hand.press(false); break;
+                case 'f': NextFrame(); break;
                 case 'a':
                     EXPECT_EQ(hand.device->Unacquire(), input::DI_OK) << where;
                     EXPECT_EQ(hand.device->Acquire(), input::DI_OK) << where;

@@ -33,11 +33,13 @@ protected:
     }
 
     void TearDown() override {
-        // The asynchronous key state lives as long as the process: leave every key up.
+        // The asynchronous key state lives as long as the process: leave every key up, and its
+        // presses in frames gone by.
         for (SDL_Scancode scancode : std::set<SDL_Scancode>(held)) PushKey(scancode, false);
         for (Uint8 button : {SDL_BUTTON_LEFT, SDL_BUTTON_MIDDLE, SDL_BUTTON_RIGHT, SDL_BUTTON_X1, SDL_BUTTON_X2})
             PushButton(button, false);
-        for (int vk = 0; vk < 256; ++vk) input::GetAsyncKeyState(vk);
+        NextFrame();
+        NextFrame();
         SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
         directInput.reset();
         os::UnregisterClass("InputTestClass", nullptr);
@@ -88,6 +90,9 @@ protected:
         EXPECT_EQ(device.GetDeviceState(sizeof state, &state), input::DI_OK);
         return state;
     }
+
+    // Ends the input frame: what was pushed until now is what the reads of the next one see.
+    static void NextFrame() { input::BeginFrame(); }
 
     Uint32 WindowId() const { return SDL_GetWindowID(os::GetSdlWindow(window)); }
 
