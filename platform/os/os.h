@@ -111,8 +111,14 @@ void PostQuitMessage(int exitCode);
 // When the message loop has not taken the signal after a second, ScriptInterruptFlag is raised for
 // the script interpreter to stop the script that holds the loop. A second signal, or a program
 // that has not reached its message loop ten seconds after the first, calls the forced-exit
-// handler (on a thread of its own) and ends by the signal.
+// handler (on a thread of its own) and ends by the signal. Signals that come within
+// kSignalsTogetherMilliseconds of the first are that one request, not a second.
 void CatchTerminationSignals();
+// `timeout` and a kill of a process group or by a service manager send SIGTERM to the program and
+// then to its group: two kill() calls, microseconds apart, tens of milliseconds when the sender is
+// preempted on a loaded machine. A person pressing Ctrl+C twice takes 150 ms at the quickest, and
+// usually several times that.
+constexpr int kSignalsTogetherMilliseconds = 100;
 bool QuitRequestedBySignal();                          // a termination signal has come
 const volatile std::sig_atomic_t* ScriptInterruptFlag();  // never lowered once raised
 // It should save what must not be lost and return soon; it may run while the main thread is busy.

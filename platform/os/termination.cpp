@@ -1,6 +1,6 @@
 // SIGINT and SIGTERM: a quit request for the message loop, and a watch for a program that cannot
-// take it. The handler only sets flags and posts a semaphore (both safe in a signal handler); a
-// thread of its own waits on the semaphore and does what cannot be done in a handler.
+// take it. The handler only reads the clock, sets flags and posts a semaphore (all safe in a signal
+// handler); a thread of its own waits on the semaphore and does what cannot be done in a handler.
 #include <semaphore.h>
 #include <signal.h>
 #include <unistd.h>
@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdlib>
 #include <ctime>
 #include <mutex>
@@ -23,21 +24,36 @@ constexpr int kScriptInterruptSeconds = 1;
 // A start-up that has not reached the message loop by then is taken for stuck.
 constexpr int kForcedExitSeconds = 10;
 
+// The first signal's time is shared by the handlers of two threads that may run at once (a thread
+// blocks the signals only while its own handler runs): an atomic, lock-free to be safe in them.
+static_assert(std::atomic<std::int64_t>::is_always_lock_free);
+
 volatile std::sig_atomic_t quitRequested = 0;  // for the message loop, cleared when it is taken
 volatile std::sig_atomic_t scriptInterrupt = 0;
 volatile std::sig_atomic_t lastSignal = 0;
-volatile std::sig_atomic_t signalCount = 0;
+std::atomic<std::int64_t> firstSignalAt{0};  // CLOCK_MONOTONIC nanoseconds; 0 until a signal comes
 std::atomic<bool> quitTaken{false};
 std::atomic<void (*)(const char*)> forcedExitHandler{nullptr};
 std::atomic<bool> shutdownDone{false};
 sem_t signalled;
 
+std::int64_t MonotonicNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);  // safe in a signal handler
+    return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
+}
+
+// A signal within kSignalsTogetherMilliseconds of the first is the same request and changes nothing.
 void OnTerminationSignal(int signal) {
     const int savedErrno = errno;
-    lastSignal = signal;
-    quitRequested = 1;
-    signalCount = signalCount + 1;  // both signals are blocked while this runs
-    sem_post(&signalled);
+    const std::int64_t now = MonotonicNanoseconds();
+    std::int64_t first = 0;
+    const bool isFirst = firstSignalAt.compare_exchange_strong(first, now);
+    if (isFirst || now - first >= std::int64_t{kSignalsTogetherMilliseconds} * 1'000'000) {
+        lastSignal = signal;
+        quitRequested = 1;
+        sem_post(&signalled);
+    }
     errno = savedErrno;
 }
 
@@ -68,10 +84,11 @@ bool WaitForSignal(const timespec* deadline) {
 }
 
 // The first signal asks the message loop to quit. When the loop has not taken the request after
-// a moment, a script must be holding it, and running scripts are asked to stop. A second signal,
-// or a program that still has not reached its loop a few seconds after the first, ends at once
-// (the handler writes the logs first). Once the loop has taken the request the shutdown is under
-// way, and only a second signal cuts it short.
+// a moment, a script must be holding it, and running scripts are asked to stop. A second signal
+// (the handler posts none that came together with the first), or a program that still has not
+// reached its loop a few seconds after the first, ends at once (the handler writes the logs
+// first). Once the loop has taken the request the shutdown is under way, and only a second signal
+// cuts it short.
 void Watch() {
     WaitForSignal(nullptr);
     timespec start{};
@@ -109,7 +126,7 @@ void CatchTerminationSignals() {
 }
 
 bool QuitRequestedBySignal() {
-    return signalCount > 0;
+    return firstSignalAt != 0;
 }
 
 const volatile std::sig_atomic_t* ScriptInterruptFlag() {

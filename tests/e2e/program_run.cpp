@@ -70,7 +70,13 @@ void ProgramRun::MakeFolder(const fs::path& parent) {
     errorOutput = errorPattern;
 }
 
+// A test that ends before it waited for its program (a failed assertion) must not leave it
+// running: a program spinning in a script would never end.
 ProgramRun::~ProgramRun() {
+    if (pid > 0) {
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+    }
     if (std::getenv("OSTREL_KEEP_E2E")) return;
     fs::remove_all(folder);
     fs::remove(errorOutput);
@@ -99,9 +105,30 @@ void ProgramRun::Start(const std::string& word) {
     WaitUntilSignalsAreCaught(pid);
 }
 
-void ProgramRun::Signal(int signal) const { kill(pid, signal); }
+void ProgramRun::Signal(int signal) const {
+    if (pid > 0) kill(pid, signal);
+}
+
+bool ProgramRun::WaitUntilDelivered(int signal, double timeoutSeconds) const {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
+    const std::string statusFile = "/proc/" + std::to_string(pid) + "/status";
+    while (std::chrono::steady_clock::now() < deadline) {
+        std::ifstream status(statusFile);
+        if (!status) return false;
+        for (std::string line; std::getline(status, line);) {
+            // The signals sent to the process as a whole and not yet taken by one of its threads.
+            if (line.rfind("ShdPnd:", 0) != 0) continue;
+            const unsigned long long pending = std::stoull(line.substr(7), nullptr, 16);
+            if (!(pending & (1ull << (signal - 1)))) return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return false;
+}
 
 int ProgramRun::Wait(double timeoutSeconds) {
+    // Not started, or already waited for; to waitpid -1 is any child, to kill every process.
+    if (pid <= 0) return -1;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     int status = 0;
     while (waitpid(pid, &status, WNOHANG) != pid) {
@@ -112,6 +139,7 @@ int ProgramRun::Wait(double timeoutSeconds) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
+    pid = -1;
     // Shown with the test's output, so that a sanitizer's report is not lost.
     const std::string errors = ErrorOutput();
     if (!errors.empty()) std::cerr << "ostrel's standard error:\n" << errors;

@@ -42,9 +42,12 @@ public:
     // The same, sending SIGTERM as soon as the file appears in the program's folder (or after
     // limitSeconds).
     int RunUntilFile(const std::string& word, const std::string& fileName, double limitSeconds);
-    // Starts the program and returns at once; Wait gives the raw wait status.
+    // Starts the program and returns at once; Wait gives the raw wait status. A program the test
+    // has not waited for is killed when the object goes.
     void Start(const std::string& word);
     void Signal(int signal) const;
+    // True once one of the program's threads has taken the signal sent to it (its handler runs).
+    bool WaitUntilDelivered(int signal, double timeoutSeconds) const;
     int Wait(double timeoutSeconds);
     // Whether the last Run or RunUntilFile saw the program end before the test stopped it.
     bool EndedByItself() const { return endedByItself; }

@@ -1,7 +1,7 @@
 // SIGTERM while a script never returns: the script is stopped, the frame ends and the shutdown
-// writes both logs; a second signal ends the program at once, still writing them. SIGTERM while a
-// long level loads, between its pawns or inside its foliage: the load stops and the program shuts
-// down as usual.
+// writes both logs; two signals sent together are that one request, while a second sent apart
+// ends the program at once, still writing them. SIGTERM while a long level loads, between its
+// pawns or inside its foliage: the load stops and the program shuts down as usual.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "open_watch.h"
+#include "platform/os/os.h"
 #include "program_run.h"
 
 namespace {
@@ -121,25 +122,58 @@ TEST(Termination, SigtermInsideALongFoliageStepStopsTheLoadAndShutsDown) {
     EXPECT_FALSE(Contains(errors, "Foliage Trees Out Of Range Left Out:"));
 }
 
-TEST(Termination, ASecondSignalEndsAtOnceWithBothLogsWritten) {
-    ProgramRun program;
-    StartSpinning(program);
-    program.Signal(SIGTERM);
-    // Apart, so that they are not taken for one.
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    program.Signal(SIGTERM);
-    const auto start = std::chrono::steady_clock::now();
-    const int status = program.Wait(60.0);
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+// Two signals: sent together (the second as soon as the program has taken the first, as `timeout`
+// and a kill of a process group do) they are one request and the program shuts down as usual;
+// sent apart, as a person presses Ctrl+C twice, the second ends the program at once, still
+// writing both logs.
+TEST(Termination, SignalsSentTogetherAreOneRequestAndASecondSentApartEndsAtOnce) {
+    // The game's frames run, "running.txt" telling that they do.
+    const char* const runningGame = R"(game {
+        INIT [() { StartGame(); NewOrder("RUN"); }]
+        RUN [() { FileWrite("running.txt", "yes", false); }]
+    })";
+    struct Case {
+        const char* name;
+        const char* game;
+        const char* started;  // written once the game's frame runs
+        int second;
+        bool apart;
+        bool forced;
+    };
+    const Case cases[] = {
+        {"running game, SIGTERM twice together", runningGame, "running.txt", SIGTERM, false, false},
+        {"spinning script, SIGTERM and SIGINT together", kSpinningGame, "spinning.txt", SIGINT, false, false},
+        {"spinning script, SIGTERM twice apart", kSpinningGame, "spinning.txt", SIGTERM, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgramRun program;
+        program.Write("scripts/gamescript.s", c.game);
+        program.Start("W4");
+        ASSERT_TRUE(program.WaitForFile(c.started, 60.0));
+        program.Signal(SIGTERM);
+        ASSERT_TRUE(program.WaitUntilDelivered(SIGTERM, 10.0));
+        // Past the moment in which signals are one request, and well within the second after
+        // which the spinning script is stopped and the program shuts down.
+        if (c.apart) std::this_thread::sleep_for(std::chrono::milliseconds(3 * os::kSignalsTogetherMilliseconds));
+        program.Signal(c.second);
+        const int status = program.Wait(60.0);
 
-    const auto errors = program.Lines("errors.log");
-    ASSERT_FALSE(errors.empty());
-    EXPECT_EQ(errors.front(), "Initiating Engine...");
-    EXPECT_TRUE(Contains(errors, "Engine Initiated Successfully."));
-    EXPECT_EQ(errors.back(), "Forced Exit On Signal.");
-    EXPECT_TRUE(HasLineWith(program.Lines("media.log"), "gamescript.s"));
+        const auto errors = program.Lines("errors.log");
+        ASSERT_FALSE(errors.empty());
+        EXPECT_EQ(errors.front(), "Initiating Engine...");
+        EXPECT_TRUE(Contains(errors, "Engine Initiated Successfully."));
+        EXPECT_TRUE(HasLineWith(program.Lines("media.log"), "gamescript.s"));
+        if (c.forced) {
+            ASSERT_TRUE(WIFSIGNALED(status)) << "wait status " << status;
+            EXPECT_EQ(WTERMSIG(status), c.second) << "ends by the last signal";
+            EXPECT_EQ(errors.back(), "Forced Exit On Signal.");
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+            EXPECT_FALSE(Contains(errors, "Forced Exit On Signal."));
+            ExpectCleanShutdown(errors);
+        }
+    }
 }
 
 }  // namespace

@@ -58,7 +58,7 @@ TEST_F(TerminationTest, ASecondSignalEndsAtOnceAfterTheHandler) {
     const int status = RunChild(
         [] {
             std::raise(SIGTERM);
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+            std::this_thread::sleep_for(std::chrono::milliseconds(3 * os::kSignalsTogetherMilliseconds));
             std::raise(SIGINT);
             std::this_thread::sleep_for(std::chrono::seconds(60));
         },
@@ -81,21 +81,27 @@ TEST_F(TerminationTest, AQuitNobodyTakesStopsScriptsThenEndsTheProgram) {
     EXPECT_EQ(Marker(), "interrupt 1, Forced Exit On Signal.");
 }
 
-// The message loop takes the quit at once: no script is stopped and nothing is forced.
+// The message loop takes the quit at once: no script is stopped and nothing is forced. Two
+// signals back to back (as `timeout` sends them) are that one quit.
 TEST_F(TerminationTest, AQuitTheLoopTakesNeitherStopsScriptsNorForcesAnEnd) {
-    double seconds = 0;
-    const int status = RunChild(
-        [] {
-            std::raise(SIGTERM);
-            os::MSG message{};
-            while (!os::PeekMessage(&message, nullptr, 0, 0, os::PM_REMOVE) || message.message != os::WM_QUIT) {}
-            std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-            _exit(*os::ScriptInterruptFlag() == 0 && os::QuitRequestedBySignal() ? 0 : 1);
-        },
-        &seconds);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_EQ(Marker(), "");
+    for (const bool twice : {false, true}) {
+        SCOPED_TRACE(twice ? "two signals back to back" : "one signal");
+        std::remove(marker.c_str());
+        double seconds = 0;
+        const int status = RunChild(
+            [twice] {
+                std::raise(SIGTERM);
+                if (twice) std::raise(SIGINT);
+                os::MSG message{};
+                while (!os::PeekMessage(&message, nullptr, 0, 0, os::PM_REMOVE) || message.message != os::WM_QUIT) {}
+                std::this_thread::sleep_for(std::chrono::milliseconds(2500));
+                _exit(*os::ScriptInterruptFlag() == 0 && os::QuitRequestedBySignal() ? 0 : 1);
+            },
+            &seconds);
+        ASSERT_TRUE(WIFEXITED(status)) << "wait status " << status;
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+        EXPECT_EQ(Marker(), "");
+    }
 }
 
 // A library that calls exit() before the shutdown is done (as the display's does when its connection
