@@ -49,7 +49,9 @@ bool Engine::LoadFoliage(const char* name) {
     }
     floorGrassCount = counts.floorGrassPatches;
     FoliageLoader loader(forests, *grassManager, *floorGrassManager, terrainSpacing, hashManager);
-    return ReadFoliageRecords(reader, loader);
+    const bool read = ReadFoliageRecords(reader, loader);
+    if (!LevelLoadStopped()) loader.LogCounts();
+    return read;
 }
 
 bool Engine::CreateForests(int count) {

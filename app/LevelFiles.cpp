@@ -4,6 +4,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/core/FaultCount.h"
 #include "engine/core/KeywordReader.h"
 #include "engine/core/Services.h"
 
@@ -13,18 +14,29 @@ void Report(const char* message, const char* name) {
     if (EngineServices* services = Services()) services->LogError(message, name);
 }
 
+// The refused names and numbers of one file, each kind named for its first records and then
+// counted.
+struct Refusals {
+    FaultCount names, numbers;
+
+    void Log() const {
+        names.Log("Data Names Refused:");
+        numbers.Log("Data Numbers Refused:");
+    }
+};
+
 // What a name stands for: a file in a content folder must stay inside it; a key into a name table
 // only has to fit.
 enum class NameKind { File, Key };
 
 // The next token as a name; a refused name is left empty. False at the end of the file.
-bool ReadName(KeywordReader& reader, DataName& name, NameKind kind) {
+bool ReadName(KeywordReader& reader, DataName& name, NameKind kind, Refusals& refused) {
     name.fill('\0');
     const char* token = reader.Next();
     if (!token) return false;
     const bool fits = !reader.TokenWasCut() && std::strlen(token) < name.size();
     if (!fits || (kind == NameKind::File && !IsContentName(token))) {
-        Report("Data Name Refused:", token);
+        if (refused.names.Add()) Report("Data Name Refused:", token);
         return true;
     }
     std::memcpy(name.data(), token, std::strlen(token) + 1);
@@ -32,24 +44,24 @@ bool ReadName(KeywordReader& reader, DataName& name, NameKind kind) {
 }
 
 // A token as a number; one that is not finite is refused and reads as 0.
-float NumberOf(const char* token) {
+float NumberOf(const char* token, Refusals& refused) {
     const float value = static_cast<float>(ParseDouble(token));
     if (std::isfinite(value)) return value;
-    Report("Data Number Refused:", token);
+    if (refused.numbers.Add()) Report("Data Number Refused:", token);
     return 0.0f;
 }
 
 // The next token as a number; 0 at the end of the file.
-float ReadNumber(KeywordReader& reader) {
+float ReadNumber(KeywordReader& reader, Refusals& refused) {
     const char* token = reader.Next();
-    return token ? NumberOf(token) : 0.0f;
+    return token ? NumberOf(token, refused) : 0.0f;
 }
 
 // The same into value; false at the end of the file.
-bool ReadNumber(KeywordReader& reader, float& value) {
+bool ReadNumber(KeywordReader& reader, float& value, Refusals& refused) {
     const char* token = reader.Next();
     if (!token) return false;
-    value = NumberOf(token);
+    value = NumberOf(token, refused);
     return true;
 }
 
@@ -84,14 +96,14 @@ const SectionFormat* FindSection(const char* token) {
     return nullptr;
 }
 
-void ReadSection(KeywordReader& reader, const SectionFormat& format, LevelSection& section) {
+void ReadSection(KeywordReader& reader, const SectionFormat& format, LevelSection& section, Refusals& refused) {
     section.keyword = format.kind;
     size_t name = 0, number = 0;
     for (const char* value = format.values; *value; ++value) {
         switch (*value) {
-        case 'n': ReadName(reader, section.names[name++], NameKind::File); break;
-        case 'k': ReadName(reader, section.names[name++], NameKind::Key); break;
-        case 'f': section.numbers[number++] = ReadNumber(reader); break;
+        case 'n': ReadName(reader, section.names[name++], NameKind::File, refused); break;
+        case 'k': ReadName(reader, section.names[name++], NameKind::Key, refused); break;
+        case 'f': section.numbers[number++] = ReadNumber(reader, refused); break;
         default: reader.Next(); break;
         }
     }
@@ -109,12 +121,15 @@ bool ReadLevelFile(const char* path, std::vector<LevelSection>& sections) {
     sections.clear();
     KeywordReader reader;
     if (!path || !reader.Open(path)) return false;
+    Refusals refused;
     while (const char* token = reader.Next()) {
         if (EngineLevelLoadStopped()) return false;
         const SectionFormat* format = FindSection(token);
         if (!format) continue;
-        ReadSection(reader, *format, sections.emplace_back());
+        ReadSection(reader, *format, sections.emplace_back(), refused);
     }
+    if (EngineLevelLoadStopped()) return false;
+    refused.Log();
     return true;
 }
 
@@ -123,14 +138,19 @@ bool ReadTerrainList(const char* path, const char* name, int maxTerrains, Terrai
     KeywordReader reader;
     if (!path || !reader.Open(path)) return false;
 
+    Refusals refused;
     while (const char* token = reader.Next()) {
         if (EngineLevelLoadStopped()) return false;
         if (std::strcmp(token, "END#") == 0) break;
-        if (std::strcmp(token, "SCALE#") == 0) list.scale = ReadNumber(reader);
-        else if (std::strcmp(token, "SPACING#") == 0) list.spacing = ReadNumber(reader);
+        if (std::strcmp(token, "SCALE#") == 0) list.scale = ReadNumber(reader, refused);
+        else if (std::strcmp(token, "SPACING#") == 0) list.spacing = ReadNumber(reader, refused);
     }
+    // The reader ends a long token or blank stretch as the end of the file once the load is
+    // stopped: the spacing may lie beyond it.
+    if (EngineLevelLoadStopped()) return false;
     // Heights are looked up by dividing by the spacing.
     if (!(list.spacing > 0.0f)) {
+        refused.Log();
         Report("Terrain Spacing Not Above 0:", name ? name : "");
         return false;
     }
@@ -142,14 +162,16 @@ bool ReadTerrainList(const char* path, const char* name, int maxTerrains, Terrai
         if (!token || std::strcmp(token, "END#") == 0) break;
         if (std::strcmp(token, "TERRAIN#") != 0) continue;
         TerrainRecord& terrain = list.terrains.emplace_back();
-        ReadName(reader, terrain.heightMap, NameKind::File);
-        ReadName(reader, terrain.layerD, NameKind::File);
-        ReadName(reader, terrain.layerA, NameKind::File);
-        ReadName(reader, terrain.layerB, NameKind::File);
-        ReadName(reader, terrain.layerC, NameKind::File);
-        ReadName(reader, terrain.hitParticle, NameKind::Key);
-        ReadName(reader, terrain.hitSound, NameKind::Key);
+        ReadName(reader, terrain.heightMap, NameKind::File, refused);
+        ReadName(reader, terrain.layerD, NameKind::File, refused);
+        ReadName(reader, terrain.layerA, NameKind::File, refused);
+        ReadName(reader, terrain.layerB, NameKind::File, refused);
+        ReadName(reader, terrain.layerC, NameKind::File, refused);
+        ReadName(reader, terrain.hitParticle, NameKind::Key, refused);
+        ReadName(reader, terrain.hitSound, NameKind::Key, refused);
     }
+    if (EngineLevelLoadStopped()) return false;
+    refused.Log();
     return true;
 }
 
@@ -160,22 +182,26 @@ bool ReadPawnList(const char* path, PawnList& list) {
     list = PawnList{};
     KeywordReader reader;
     if (!path || !reader.Open(path)) return false;
-    for (float& value : list.origin) value = ReadNumber(reader);
+    Refusals refused;
+    FaultCount strayAnimations;
+    for (float& value : list.origin) value = ReadNumber(reader, refused);
 
     const char* token = reader.Next();
     while (token) {
         if (EngineLevelLoadStopped()) return false;
-        if (std::strcmp(token, "ANIM#") == 0) Report("Pawn List Entry Skipped:", "ANIM# without PAWN#");
+        if (std::strcmp(token, "ANIM#") == 0 && strayAnimations.Add())
+            Report("Pawn List Entry Skipped:", "ANIM# without PAWN#");
         if (std::strcmp(token, "PAWN#") != 0) {
             token = reader.Next();
             continue;
         }
         PawnRecord pawn;
-        const bool whole = ReadName(reader, pawn.model, NameKind::File) &&
-                           ReadName(reader, pawn.script, NameKind::File) &&
-                           ReadName(reader, pawn.name, NameKind::Key) && ReadName(reader, pawn.order, NameKind::Key) &&
-                           ReadNumber(reader, pawn.x) && ReadNumber(reader, pawn.y) && ReadNumber(reader, pawn.z) &&
-                           ReadNumber(reader, pawn.yaw);
+        const bool whole =
+            ReadName(reader, pawn.model, NameKind::File, refused) &&
+            ReadName(reader, pawn.script, NameKind::File, refused) &&
+            ReadName(reader, pawn.name, NameKind::Key, refused) && ReadName(reader, pawn.order, NameKind::Key, refused) &&
+            ReadNumber(reader, pawn.x, refused) && ReadNumber(reader, pawn.y, refused) &&
+            ReadNumber(reader, pawn.z, refused) && ReadNumber(reader, pawn.yaw, refused);
         if (!whole) {
             if (EngineLevelLoadStopped()) return false;
             Report("Pawn List Entry Skipped:", pawn.name[0] ? pawn.name.data() : "PAWN# cut short");
@@ -188,7 +214,7 @@ bool ReadPawnList(const char* path, PawnList& list) {
             for (int i = 0; i < count; ++i) {
                 if (EngineLevelLoadStopped()) return false;
                 DataName animation{};
-                if (!ReadName(reader, animation, NameKind::File)) break;
+                if (!ReadName(reader, animation, NameKind::File, refused)) break;
                 pawn.animations.push_back(animation);
             }
             token = reader.Next();
@@ -197,5 +223,8 @@ bool ReadPawnList(const char* path, PawnList& list) {
         }
         list.pawns.push_back(std::move(pawn));
     }
+    if (EngineLevelLoadStopped()) return false;
+    refused.Log();
+    strayAnimations.Log("Pawn List Entries Skipped:");
     return true;
 }

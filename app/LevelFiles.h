@@ -2,7 +2,12 @@
 // the level file (its sections in file order), the terrain list and the pawn list. The engine's
 // level loader acts on the records. A name that does not fit its 32-character buffer, or a file
 // name that would leave its folder, is refused: logged ("Data Name Refused:" and the name as
-// read) and left empty, so its load fails as a missing file does.
+// read) and left empty, so its load fails as a missing file does. A number that is not finite is
+// refused likewise ("Data Number Refused:") and reads as 0. Each kind of refusal is logged for
+// the first few records of a file, then counted once (FaultCount).
+//
+// A level load stopped by a signal (EngineLevelLoadStopped) ends each reader at once, false, with
+// no failure of its own logged.
 #pragma once
 
 #include <array>
@@ -45,8 +50,6 @@ struct LevelSection {
 // The error-log line of a found section (none for PLAYER#).
 const char* FoundLine(LevelKeyword keyword);
 
-// A level load stopped by a signal (EngineLevelLoadStopped) ends each reader here at once, false.
-
 // False when the file cannot be opened. Tokens that are no section keyword are skipped.
 bool ReadLevelFile(const char* path, std::vector<LevelSection>& sections);
 
@@ -61,8 +64,8 @@ struct TerrainList {
     std::vector<TerrainRecord> terrains;  // at most maxTerrains, up to END#
 };
 
-// False when the file cannot be opened, or when its spacing is missing, not above 0 or not
-// finite, or its scale is not finite (logged with the list's name).
+// False when the file cannot be opened, or when its spacing is missing or not above 0 (logged
+// with the list's name).
 bool ReadTerrainList(const char* path, const char* name, int maxTerrains, TerrainList& list);
 
 struct PawnRecord {

@@ -15,6 +15,16 @@
 #   missingmodel      the demo level with a world of 50,000 objects naming a model that does not exist
 #   missingtexture    the demo level with 50,000 more floor grass patches in its foliage file naming
 #                     a texture that does not exist
+#   pointlinks        the demo level with 20,000 more points whose two links name no point
+#   triggerwords      the demo level with 30,000 more trigger records of an unknown keyword
+#   foliagenames      the demo level with 20,000 more floor grass patches whose texture name is
+#                     too long
+#   levelfiles        the demo level with 20,000 "SCALE# nan" before its terrain list and 20,000
+#                     "ANIM#" without a pawn after its pawn list
+#   worldsize         the demo level with its world file grown past 256 MB (sparse)
+#   startupfiles      the demo's weapons file with 20,000 "SCALE# nan" in one weapon, its particle
+#                     file with 20,000 keywords outside a record, its projectiles file with 20,000
+#                     "SPEED# inf" and its configuration with 20,000 "MAXSOUNDS# 0"
 #   loopsound [min]   the demo level played for min minutes (default 10) with one "LoopSound" of
 #                     the wind a frame, the soundtrack set and played again every 30 s; RSS
 #                     sampled every 30 s
@@ -53,7 +63,8 @@ measure() {
   read -r seconds kib <"$folder/time.txt"
   printf '%-10s status %d, %s s, peak RSS %s KiB, errors.log %d lines\n' "$(basename "$folder")" "$status" \
     "$seconds" "$kib" "$(wc -l <"$folder/errors.log")"
-  grep -A1 -E 'Left Out:|Could Not|Failed|Too Many|Skipped:|Dropped:' "$folder/errors.log" | tail -n 6 | sed 's/^/    /' || true
+  grep -A1 -E 'Left Out:|Could Not|Failed|Too Many|Skipped:|Dropped:|Refused:|Ignored:|Range:|Record:|Values:' \
+    "$folder/errors.log" | tail -n 6 | sed 's/^/    /' || true
 }
 
 startup() {
@@ -147,6 +158,63 @@ missingtexture() {
   measure "$folder"
 }
 
+pointlinks() {
+  local folder
+  folder=$(layout pointlinks)
+  shut_down_at_once "$folder" 'LoadWorldFile("demo_level.txt"); '
+  awk 'BEGIN { for (i = 0; i < 20000; ++i) print "POINT# 0 0 0 0 999999 -5 NULL" }' >>"$folder/data/demo_points.txt"
+  measure "$folder"
+}
+
+triggerwords() {
+  local folder
+  folder=$(layout triggerwords)
+  shut_down_at_once "$folder" 'LoadWorldFile("demo_level.txt"); '
+  awk 'NR == 3 { print $1 + 30000; next } { print } END { for (i = 0; i < 30000; ++i) print "DOOR" }' \
+    "$PROGRAM/data/demo_triggers.txt" >"$folder/data/demo_triggers.txt"
+  measure "$folder"
+}
+
+foliagenames() {
+  local folder
+  folder=$(layout foliagenames)
+  shut_down_at_once "$folder" 'LoadWorldFile("demo_level.txt"); '
+  awk 'BEGIN { for (i = 0; i < 20000; ++i) print "FLOOR# grass_far_too_long_a_name_for_a_texture.bmp 300 360 494" }' \
+    >>"$folder/data/demo_foliage.txt"
+  measure "$folder"
+}
+
+levelfiles() {
+  local folder
+  folder=$(layout levelfiles)
+  shut_down_at_once "$folder" 'LoadWorldFile("demo_level.txt"); '
+  awk 'BEGIN { for (i = 0; i < 20000; ++i) print "SCALE# nan" } { print }' "$PROGRAM/data/demo_terrain.txt" \
+    >"$folder/data/demo_terrain.txt"
+  awk 'BEGIN { for (i = 0; i < 20000; ++i) print "ANIM# 0" }' >>"$folder/data/demo_pawns.txt"
+  measure "$folder"
+}
+
+worldsize() {
+  local folder
+  folder=$(layout worldsize)
+  shut_down_at_once "$folder" 'LoadWorldFile("demo_level.txt"); '
+  truncate -s $(((256 << 20) + 1)) "$folder/data/demo.wld"
+  measure "$folder"
+}
+
+startupfiles() {
+  local folder
+  folder=$(layout startupfiles)
+  shut_down_at_once "$folder"
+  awk 'BEGIN { print "BEGIN# MODEL# rifle.x"; for (i = 0; i < 20000; ++i) print "SCALE# nan"; print "END#" }' \
+    >>"$folder/data/weapons.osk"
+  awk 'BEGIN { for (i = 0; i < 20000; ++i) print "RADIUS# 1" }' >>"$folder/data/particle.osk"
+  awk 'BEGIN { print "BEGIN#"; for (i = 0; i < 20000; ++i) print "SPEED# inf"; print "END#" }' \
+    >>"$folder/data/projectiles.osk"
+  awk 'BEGIN { for (i = 0; i < 20000; ++i) print "MAXSOUNDS# 0" }' >>"$folder/data/configure.osk"
+  measure "$folder"
+}
+
 loopsound() {
   local minutes=${1:-10} folder pid rss status=0
   folder=$(layout loopsound)
@@ -186,7 +254,7 @@ EOF
 while [ $# -gt 0 ]; do
   case $1 in
     startup | particles | weapons | physics | sounds | physicsnan | soundnames | modelnames | missingmodel \
-      | missingtexture) "$1" ;;
+      | missingtexture | pointlinks | triggerwords | foliagenames | levelfiles | worldsize | startupfiles) "$1" ;;
     loopsound)
       if [[ ${2:-} =~ ^[0-9]+$ ]]; then loopsound "$2"; shift; else loopsound; fi ;;
     *) echo "unknown case: $1" >&2; exit 2 ;;

@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "engine/core/FaultCount.h"
 #include "engine/core/KeywordReader.h"
 #include "engine/core/Services.h"
 #include "simscript/skNumber.h"
@@ -33,6 +34,7 @@ public:
             std::memcpy(key, token, sizeof key);
             Apply(key);
         }
+        ignored.Log("Ignored Configuration Values:");
     }
 
 private:
@@ -67,7 +69,8 @@ private:
     }
 
     void Ignore(const char* key) {
-        if (EngineServices* services = Services()) services->LogError("Ignored Configuration Value:", key);
+        EngineServices* services = Services();
+        if (ignored.Add() && services) services->LogError("Ignored Configuration Value:", key);
     }
 
     void Capacity(const char* key, int& field) {
@@ -147,6 +150,7 @@ private:
 
     Configuration& settings;
     KeywordReader& reader;
+    FaultCount ignored;
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "engine/core/FaultCount.h"
 #include "engine/core/KeywordReader.h"
 #include "engine/core/Services.h"
 #include "world/terrain/GroundHeight.h"
@@ -50,17 +51,20 @@ bool PointManager::Load(const char* name, GroundHeight* ground) {
     float origin[3];
     for (float& o : origin) o = reader.NextFloat();
     int read = 0;
+    FaultCount ordersRefused;
     for (const char* token = reader.Next(); token && read < count; token = reader.Next()) {
         if (stopped()) return false;
-        if (std::strcmp(token, "POINT#") == 0) ReadPoint(reader, read++, origin, ground);
+        if (std::strcmp(token, "POINT#") == 0) ReadPoint(reader, read++, origin, ground, ordersRefused);
     }
     reader.Close();
     if (stopped()) return false;
+    ordersRefused.Log("Point Order Names Refused:");
     CheckLinks(name);
     return listSwitch ? LoadList(name) : true;
 }
 
-void PointManager::ReadPoint(KeywordReader& reader, int index, const float origin[3], GroundHeight* ground) {
+void PointManager::ReadPoint(KeywordReader& reader, int index, const float origin[3], GroundHeight* ground,
+                             FaultCount& ordersRefused) {
     NetworkPoint& point = points[static_cast<size_t>(index)];
     const float scale = static_cast<float>(worldScale);
     const float x = reader.NextFloat(), y = reader.NextFloat(), z = reader.NextFloat();
@@ -73,7 +77,7 @@ void PointManager::ReadPoint(KeywordReader& reader, int index, const float origi
     point.busy = false;
     const char* order = reader.Next();
     if (order && std::strlen(order) < sizeof point.orderName) std::strcpy(point.orderName, order);
-    else if (order) LogError("Point Order Name Refused:", order);
+    else if (order && ordersRefused.Add()) LogError("Point Order Name Refused:", order);
     point.hasOrder = point.orderName[0] != '\0' && std::strcmp(point.orderName, "NULL") != 0;
     point.index = index;
 }
@@ -81,15 +85,19 @@ void PointManager::ReadPoint(KeywordReader& reader, int index, const float origi
 // A link to no loaded point would send pawns and scripts outside the array.
 void PointManager::CheckLinks(const char* name) {
     const int count = GetCount();
+    FaultCount outOfRange;
     for (NetworkPoint& point : points) {
         for (int* link : {&point.next, &point.previous}) {
             if (*link >= -1 && *link < count) continue;
-            char text[64];
-            std::snprintf(text, sizeof text, "%s point %d links %d", name, point.index, *link);
-            LogError("Point Link Out Of Range:", text);
+            if (outOfRange.Add()) {
+                char text[64];
+                std::snprintf(text, sizeof text, "%s point %d links %d", name, point.index, *link);
+                LogError("Point Link Out Of Range:", text);
+            }
             *link = -1;
         }
     }
+    outOfRange.Log("Point Links Out Of Range:");
 }
 
 bool PointManager::LoadList(const char* name) {

@@ -6,8 +6,9 @@
 // Index -1 means no point everywhere. An index outside the loaded points answers as -1 does:
 // position (0, 0, 0), next and previous -1, busy and has-order true, yaw -1.0, order "" (never
 // null). Links in the file that name no loaded point load as -1 (logged), order names longer than
-// 31 characters are refused (logged, no order), and a list that is too large for its file or ends
-// early is refused (logged; the points stay).
+// 31 characters are refused (logged, no order), each kind the first few named and then counted
+// (FaultCount), and a list that is too large for its file or ends early is refused (logged; the
+// points stay).
 #pragma once
 
 #include <vector>
@@ -15,6 +16,7 @@
 #include "engine/core/Paths.h"
 #include "platform/gfx/math.h"
 
+class FaultCount;
 class GroundHeight;
 class KeywordReader;
 
@@ -62,7 +64,8 @@ public:
 
 private:
     const NetworkPoint* At(int index) const;
-    void ReadPoint(KeywordReader& reader, int index, const float origin[3], GroundHeight* ground);
+    void ReadPoint(KeywordReader& reader, int index, const float origin[3], GroundHeight* ground,
+                   FaultCount& ordersRefused);
     void CheckLinks(const char* name);
 
     std::vector<NetworkPoint> points;

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/core/FaultCount.h"
 #include "engine/core/HashManager.h"
 #include "engine/core/KeywordReader.h"
 #include "engine/core/Services.h"
@@ -14,8 +15,9 @@ void LogError(const char* message, const char* name) {
     if (Services()) Services()->LogError(message, name);
 }
 
-void ReadFloats(KeywordReader& reader, const char* keyword, float* values, int count) {
-    if (!reader.NextFiniteFloats(values, count)) LogError("Number Not Finite Ignored:", keyword);
+// notFinite: the file's numbers refused so far, the first few named.
+void ReadFloats(KeywordReader& reader, const char* keyword, float* values, int count, FaultCount& notFinite) {
+    if (!reader.NextFiniteFloats(values, count) && notFinite.Add()) LogError("Number Not Finite Ignored:", keyword);
 }
 
 // The index the name tables give the next token, -1 for a name they do not hold.
@@ -25,23 +27,24 @@ int ReadIndex(KeywordReader& reader, const HashManager* names, NameKind kind) {
     return kind == NameKind::Particle ? names->GetParticleIndex(name) : names->GetSoundIndex(name);
 }
 
-void ReadColor(KeywordReader& reader, gfx::Material& material) {
+void ReadColor(KeywordReader& reader, gfx::Material& material, FaultCount& notFinite) {
     float rgba[4] = {material.Diffuse.r, material.Diffuse.g, material.Diffuse.b, material.Diffuse.a};
-    ReadFloats(reader, "COLOR#", rgba, 4);
+    ReadFloats(reader, "COLOR#", rgba, 4, notFinite);
     const gfx::ColorValue color{rgba[0], rgba[1], rgba[2], rgba[3]};
     material.Diffuse = material.Ambient = material.Specular = material.Emissive = color;
     material.Power = 1.0f;
 }
 
-void ApplyKeyword(const char* keyword, KeywordReader& reader, const HashManager* names, Projectile& type) {
+void ApplyKeyword(const char* keyword, KeywordReader& reader, const HashManager* names, Projectile& type,
+                  FaultCount& notFinite) {
     if (std::strcmp(keyword, "BEGIN#") == 0) {
         type = Projectile();
     } else if (std::strcmp(keyword, "VISIBLE#") == 0) {
         type.visible = reader.NextBool();
     } else if (std::strcmp(keyword, "SPEED#") == 0) {
-        ReadFloats(reader, keyword, &type.speed, 1);
+        ReadFloats(reader, keyword, &type.speed, 1, notFinite);
     } else if (std::strcmp(keyword, "SIZE#") == 0) {
-        ReadFloats(reader, keyword, &type.size, 1);
+        ReadFloats(reader, keyword, &type.size, 1, notFinite);
     } else if (std::strcmp(keyword, "PROJEFFECT#") == 0) {
         type.trailEffect = ReadIndex(reader, names, NameKind::Particle);
     } else if (std::strcmp(keyword, "HITSOUND#") == 0) {
@@ -50,18 +53,18 @@ void ApplyKeyword(const char* keyword, KeywordReader& reader, const HashManager*
         type.hitEffect = ReadIndex(reader, names, NameKind::Particle);
     } else if (std::strcmp(keyword, "EXPLODE#") == 0) {
         float values[2] = {type.explosionFirst, type.explosionSecond};
-        ReadFloats(reader, keyword, values, 2);
+        ReadFloats(reader, keyword, values, 2, notFinite);
         type.explodes = true;
         type.explosionFirst = values[0];
         type.explosionSecond = values[1];
     } else if (std::strcmp(keyword, "RANGE#") == 0) {
-        ReadFloats(reader, keyword, &type.range, 1);
+        ReadFloats(reader, keyword, &type.range, 1, notFinite);
     } else if (std::strcmp(keyword, "MASS#") == 0) {
-        ReadFloats(reader, keyword, &type.mass, 1);
+        ReadFloats(reader, keyword, &type.mass, 1, notFinite);
     } else if (std::strcmp(keyword, "COLOR#") == 0) {
-        ReadColor(reader, type.material);
+        ReadColor(reader, type.material, notFinite);
     } else if (std::strcmp(keyword, "NOISERADIUS#") == 0) {
-        ReadFloats(reader, keyword, &type.noiseRadius, 1);
+        ReadFloats(reader, keyword, &type.noiseRadius, 1, notFinite);
     }
 }
 
@@ -71,9 +74,13 @@ bool ReadProjectilesFile(KeywordReader& reader, const HashManager* names, std::v
     const int count = reader.Count("BEGIN#");
     types.assign(static_cast<size_t>(count), Projectile());
     if (count == 0) return false;
-    return ReadBlockKeywords(reader, types.size(), "Projectiles File: Keywords After The Last Projectile Ignored:",
-                             [&](const char* keyword, size_t block) {
-                                 ApplyKeyword(keyword, reader, names, types[block]);
-                                 return true;
-                             });
+    FaultCount notFinite;
+    const bool read =
+        ReadBlockKeywords(reader, types.size(), "Projectiles File: Keywords After The Last Projectile Ignored:",
+                          [&](const char* keyword, size_t block) {
+                              ApplyKeyword(keyword, reader, names, types[block], notFinite);
+                              return true;
+                          });
+    notFinite.Log("Numbers Not Finite Ignored:");
+    return read;
 }

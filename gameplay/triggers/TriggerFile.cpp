@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/core/FaultCount.h"
 #include "engine/core/KeywordReader.h"
 #include "engine/core/Services.h"
 
@@ -62,24 +63,35 @@ TriggerType TypeOf(const char* keyword) {
     return TriggerType::Inert;
 }
 
+// The records' faults of one file, each kind named for its first records and then counted.
+struct RecordFaults {
+    FaultCount unknown, methodTooLong, notFinite;
+
+    void Log() const {
+        unknown.Log("Unknown Triggers Ignored:");
+        methodTooLong.Log("Trigger Method Names Too Long Ignored:");
+        notFinite.Log("Numbers Not Finite Ignored:");
+    }
+};
+
 // One record; an unknown keyword is a record of its own that never fires, and so is one whose
 // numbers are not finite or whose method name does not fit. keyword is the reader's token, valid
 // only until the next read.
-Trigger ReadRecord(const char* keyword, KeywordReader& reader, const Placement& placement) {
+Trigger ReadRecord(const char* keyword, KeywordReader& reader, const Placement& placement, RecordFaults& faults) {
     Trigger trigger;
     const TriggerType type = TypeOf(keyword);
     if (type == TriggerType::Inert) {
-        LogError("Unknown Trigger Ignored:", keyword);
+        if (faults.unknown.Add()) LogError("Unknown Trigger Ignored:", keyword);
         return trigger;
     }
     double values[4];
     const bool finite = ReadNumbers(reader, values, 4);
     if (type == TriggerType::Script && !reader.NextName(trigger.method, sizeof trigger.method)) {
-        LogError("Trigger Method Name Too Long Ignored:", KeywordOf(type));
+        if (faults.methodTooLong.Add()) LogError("Trigger Method Name Too Long Ignored:", KeywordOf(type));
         return trigger;
     }
     if (!finite) {
-        LogError("Number Not Finite Ignored:", KeywordOf(type));
+        if (faults.notFinite.Add()) LogError("Number Not Finite Ignored:", KeywordOf(type));
         return trigger;
     }
     trigger.position = {static_cast<float>(values[0] * placement.scale + placement.origin[0]),
@@ -108,11 +120,14 @@ bool ReadTriggerFile(KeywordReader& reader, int worldScale, TriggerScriptOpener&
     const Placement placement = ReadPlacement(reader, worldScale);
     if (!OpenScript(reader, scripts)) return false;
     const int count = reader.NextInt();
+    RecordFaults faults;
     for (int i = 0; i < count; ++i) {
         if (EngineLevelLoadStopped()) return false;
         const char* keyword = reader.Next();
         if (!keyword) break;
-        triggers.push_back(ReadRecord(keyword, reader, placement));
+        triggers.push_back(ReadRecord(keyword, reader, placement, faults));
     }
+    if (EngineLevelLoadStopped()) return false;
+    faults.Log();
     return true;
 }

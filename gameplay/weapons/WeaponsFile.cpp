@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/FaultCount.h"
 #include "engine/core/HashManager.h"
 #include "engine/core/KeywordReader.h"
 #include "engine/core/Services.h"
@@ -17,22 +18,27 @@ void LogError(const char* message, const char* name) {
     if (Services()) Services()->LogError(message, name);
 }
 
+// The faults of one file, each kind named for its first keywords and then counted.
+struct FileFaults {
+    FaultCount notFinite, nameTooLong;
+};
+
 // Reads count floats after keyword; a value that is not finite keeps the old ones.
-bool ReadFloats(KeywordReader& reader, const char* keyword, float* values, int count) {
+bool ReadFloats(KeywordReader& reader, const char* keyword, float* values, int count, FileFaults& faults) {
     if (reader.NextFiniteFloats(values, count)) return true;
-    LogError("Number Not Finite Ignored:", keyword);
+    if (faults.notFinite.Add()) LogError("Number Not Finite Ignored:", keyword);
     return false;
 }
 
-void ReadVector(KeywordReader& reader, const char* keyword, gfx::Vector3& vector) {
+void ReadVector(KeywordReader& reader, const char* keyword, gfx::Vector3& vector, FileFaults& faults) {
     float values[3] = {vector.x, vector.y, vector.z};
-    if (ReadFloats(reader, keyword, values, 3)) vector = {values[0], values[1], values[2]};
+    if (ReadFloats(reader, keyword, values, 3, faults)) vector = {values[0], values[1], values[2]};
 }
 
-void ReadMuzzleFlash(KeywordReader& reader, const HashManager* names, Weapon& weapon) {
+void ReadMuzzleFlash(KeywordReader& reader, const HashManager* names, Weapon& weapon, FileFaults& faults) {
     char name[kFileNameSize];
     if (!reader.NextName(name, sizeof name)) {
-        LogError("Name Too Long Ignored:", "MUZZLEFLASH#");
+        if (faults.nameTooLong.Add()) LogError("Name Too Long Ignored:", "MUZZLEFLASH#");
         return;
     }
     if (names && names->GetParticleIndex(name) != -1) std::memcpy(weapon.muzzleFlash, name, sizeof name);
@@ -61,31 +67,32 @@ bool ReadModel(KeywordReader& reader, WeaponModelLoader& models, LoadedModels& l
 
 // Applies one keyword to weapon; false when the load must end.
 bool ApplyKeyword(const char* keyword, KeywordReader& reader, const HashManager* names, WeaponModelLoader& models,
-                  LoadedModels& loaded, Weapon& weapon) {
+                  LoadedModels& loaded, Weapon& weapon, FileFaults& faults) {
     float values[3] = {};
     if (std::strcmp(keyword, "BEGIN#") == 0) {
         weapon = Weapon();
     } else if (std::strcmp(keyword, "MODEL#") == 0) {
         return ReadModel(reader, models, loaded, weapon);
     } else if (std::strcmp(keyword, "MUZZLEFLASH#") == 0) {
-        ReadMuzzleFlash(reader, names, weapon);
+        ReadMuzzleFlash(reader, names, weapon, faults);
     } else if (std::strcmp(keyword, "SCALE#") == 0) {
-        if (ReadFloats(reader, keyword, values, 1)) gfx::MatrixScaling(&weapon.scale, values[0], values[0], values[0]);
+        if (ReadFloats(reader, keyword, values, 1, faults))
+            gfx::MatrixScaling(&weapon.scale, values[0], values[0], values[0]);
     } else if (std::strcmp(keyword, "FLASHTIME#") == 0) {
-        ReadFloats(reader, keyword, &weapon.flashTime, 1);
+        ReadFloats(reader, keyword, &weapon.flashTime, 1, faults);
     } else if (std::strcmp(keyword, "ROTATION#") == 0) {
-        if (ReadFloats(reader, keyword, values, 3))
+        if (ReadFloats(reader, keyword, values, 3, faults))
             gfx::MatrixRotationYawPitchRoll(&weapon.rotation, values[0], values[1], values[2]);
     } else if (std::strcmp(keyword, "FIRERATE#") == 0) {
-        ReadFloats(reader, keyword, &weapon.fireRate, 1);
+        ReadFloats(reader, keyword, &weapon.fireRate, 1, faults);
     } else if (std::strcmp(keyword, "OFFSET#") == 0) {
-        ReadVector(reader, keyword, weapon.offset);
+        ReadVector(reader, keyword, weapon.offset, faults);
     } else if (std::strcmp(keyword, "FLASHOFFSET#") == 0) {
-        ReadVector(reader, keyword, weapon.flashOffset);
+        ReadVector(reader, keyword, weapon.flashOffset, faults);
     } else if (std::strcmp(keyword, "RECOIL#") == 0) {
-        ReadVector(reader, keyword, weapon.recoilVector);
+        ReadVector(reader, keyword, weapon.recoilVector, faults);
     } else if (std::strcmp(keyword, "SWITCH#") == 0) {
-        ReadVector(reader, keyword, weapon.switchVector);
+        ReadVector(reader, keyword, weapon.switchVector, faults);
     }
     return true;
 }
@@ -99,15 +106,20 @@ bool ReadWeaponsFile(KeywordReader& reader, const HashManager* names, WeaponMode
     if (blocks == 0) return false;
     LogLeftOut("Weapons", kMaxWeapons, blocks - kMaxWeapons);
     LoadedModels loaded;
+    FileFaults faults;
     // The blocks past the limit are passed over unread: their MODEL# loads nothing.
-    const bool read = ReadBlockKeywords(reader, static_cast<size_t>(blocks),
-                                        "Weapons File: Keywords After The Last Weapon Ignored:",
-                                        [&](const char* keyword, size_t block) {
-                                            return block >= weapons.size() ||
-                                                   ApplyKeyword(keyword, reader, names, models, loaded, weapons[block]);
-                                        });
+    const bool read = ReadBlockKeywords(
+        reader, static_cast<size_t>(blocks), "Weapons File: Keywords After The Last Weapon Ignored:",
+        [&](const char* keyword, size_t block) {
+            return block >= weapons.size() ||
+                   ApplyKeyword(keyword, reader, names, models, loaded, weapons[block], faults);
+        });
+    faults.notFinite.Log("Numbers Not Finite Ignored:");
+    faults.nameTooLong.Log("Names Too Long Ignored:");
     if (!read) return false;
+    FaultCount withoutModel;
     for (size_t i = 0; i < weapons.size(); ++i)
-        if (!weapons[i].model) LogError("Weapon Without MODEL#:", std::to_string(i).c_str());
+        if (!weapons[i].model && withoutModel.Add()) LogError("Weapon Without MODEL#:", std::to_string(i).c_str());
+    withoutModel.Log("Weapons Without MODEL#:");
     return true;
 }

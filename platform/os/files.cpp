@@ -326,6 +326,12 @@ bool ReadWholeFile(const char* path, size_t maxBytes, std::vector<unsigned char>
         *error = std::string("cannot open the file: ") + (path ? GetLastFileError() : "no path");
         return false;
     }
+    const bool read = ReadOpenedFile(file, maxBytes, bytes, error);
+    std::fclose(file);
+    return read;
+}
+
+bool ReadOpenedFile(FILE* file, size_t maxBytes, std::vector<unsigned char>* bytes, std::string* error) {
     bool read = false;
     long size = -1;
     if (std::fseek(file, 0, SEEK_END) == 0) size = std::ftell(file);
@@ -339,7 +345,6 @@ bool ReadWholeFile(const char* path, size_t maxBytes, std::vector<unsigned char>
         read = std::fread(bytes->data(), 1, bytes->size(), file) == bytes->size();
         if (!read) *error = "cannot read the file";
     }
-    std::fclose(file);
     return read;
 }
 

@@ -23,6 +23,9 @@ FILE* OpenFileBeneath(const char* folder, const char* path, const char* mode);
 // The whole file at path, opened as OpenFile opens it, when it holds at most maxBytes; false with
 // the reason otherwise.
 bool ReadWholeFile(const char* path, size_t maxBytes, std::vector<unsigned char>* bytes, std::string* error);
+// The same for a file the caller has opened (and closes), for a reader that tells a file that
+// cannot be opened from one that cannot be read.
+bool ReadOpenedFile(FILE* file, size_t maxBytes, std::vector<unsigned char>* bytes, std::string* error);
 
 // Replaces the file at path with contents in one step: the text goes into a new file in the same
 // folder, which is renamed over path once it is fully written and synced, so a failed write

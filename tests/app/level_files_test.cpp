@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "app/LevelFiles.h"
+#include "engine/core/FaultCount.h"
 #include "engine/core/Services.h"
 #include "support/temp_folder.h"
 
@@ -173,6 +175,71 @@ TEST_F(LevelFilesTest, PawnListRecordCutShortIsLeftOut) {
         const auto lines = Logged();
         EXPECT_NE(std::find(lines.begin(), lines.end(), "Pawn List Entry Skipped:"), lines.end()) << tail;
     }
+}
+
+// Each kind of refused value names its first few and then costs one message with the count of
+// all, per file, so a file of them cannot fill the error log.
+TEST_F(LevelFilesTest, EachKindOfRefusalNamesItsFirstThenLogsItsCountOnce) {
+    using Reader = std::function<bool(const std::string& path)>;
+    const Reader level = [](const std::string& path) {
+        std::vector<LevelSection> sections;
+        return ReadLevelFile(path.c_str(), sections);
+    };
+    const Reader terrains = [](const std::string& path) {
+        TerrainList list;
+        return ReadTerrainList(path.c_str(), "terrain.txt", 1 << 20, list);
+    };
+    const Reader pawns = [](const std::string& path) {
+        PawnList list;
+        return ReadPawnList(path.c_str(), list);
+    };
+    const struct {
+        const char* file;
+        Reader read;
+        const char* head;
+        const char* record;
+        const char* message;
+        const char* name;
+        const char* countMessage;
+    } kinds[] = {
+        {"level", level, "", "WORLD# ../w.txt", "Data Name Refused:", "../w.txt", "Data Names Refused:"},
+        {"level", level, "", "FOG# 1 nan 0 0 0", "Data Number Refused:", "nan", "Data Numbers Refused:"},
+        {"terrain list", terrains, "SPACING# 16", "TERRAIN# ../h.bmp d a b c p s", "Data Name Refused:", "../h.bmp",
+         "Data Names Refused:"},
+        {"terrain list", terrains, "SPACING# 16", "SCALE# inf", "Data Number Refused:", "inf",
+         "Data Numbers Refused:"},
+        {"pawn list", pawns, "0 0 0", "PAWN# ../m.x s.s N O 0 0 0 0 NULL#", "Data Name Refused:", "../m.x",
+         "Data Names Refused:"},
+        {"pawn list", pawns, "0 0 0", "PAWN# m.x s.s N O 0 nan 0 0 NULL#", "Data Number Refused:", "nan",
+         "Data Numbers Refused:"},
+        {"pawn list", pawns, "0 0 0", "ANIM# 0", "Pawn List Entry Skipped:", "ANIM# without PAWN#",
+         "Pawn List Entries Skipped:"},
+    };
+    for (const auto& kind : kinds) {
+        for (const int count : {kNamedFaults, 20000}) {
+            std::string text = std::string(kind.head) + "\n";
+            for (int i = 0; i < count; ++i) text += std::string(kind.record) + "\n";
+            services.GetErrorLog()->Clear();
+            EXPECT_TRUE(kind.read(folder.Write("faults.txt", text))) << kind.record;
+            std::vector<std::string> expected;
+            for (int i = 0; i < kNamedFaults; ++i) expected.insert(expected.end(), {kind.message, kind.name});
+            if (count > kNamedFaults) expected.insert(expected.end(), {kind.countMessage, std::to_string(count)});
+            EXPECT_EQ(Logged(), expected) << kind.file << ": " << kind.record << " x" << count;
+        }
+    }
+}
+
+// Refusals before a spacing that is not above 0 are counted as well, before the list fails.
+TEST_F(LevelFilesTest, ATerrainListThatFailsStillCountsItsRefusals) {
+    std::string text;
+    for (int i = 0; i < 100; ++i) text += "SCALE# nan\n";
+    TerrainList list;
+    EXPECT_FALSE(ReadTerrainList(folder.Write("terrain.txt", text).c_str(), "terrain.txt", 4, list));
+    const auto lines = Logged();
+    ASSERT_EQ(lines.size(), size_t(2 * kNamedFaults + 4));
+    EXPECT_EQ(lines[2 * kNamedFaults], "Data Numbers Refused:");
+    EXPECT_EQ(lines[2 * kNamedFaults + 1], "100");
+    EXPECT_EQ(lines[2 * kNamedFaults + 2], "Terrain Spacing Not Above 0:");
 }
 
 }  // namespace

@@ -1,7 +1,8 @@
 // SIGTERM while a script never returns: the script is stopped, the frame ends and the shutdown
 // writes both logs; two signals sent together are that one request, while a second sent apart
 // ends the program at once, still writing them. SIGTERM while a long level loads, between its
-// pawns or inside its foliage: the load stops and the program shuts down as usual.
+// pawns, inside its foliage or inside a long token of its terrain list: the load stops and the
+// program shuts down as usual, with no failure of the stopped step.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -120,6 +121,24 @@ TEST(Termination, SigtermInsideALongFoliageStepStopsTheLoadAndShutsDown) {
     program.Write("data/demo_foliage.txt", foliage);
     const auto errors = StopLoadAsItOpens(program, "data/demo_foliage.txt", "No Foliage Loaded.");
     EXPECT_FALSE(Contains(errors, "Foliage Trees Out Of Range Left Out:"));
+}
+
+TEST(Termination, SigtermInsideALongTokenOfTheTerrainListLogsNoFaultOfTheList) {
+    ProgramRun program;
+    // The demo's terrain list behind one token of 256 MB: its first pass is still in the token
+    // when the signal comes, on any build, and the spacing lies beyond it.
+    {
+        std::ofstream list(program.Folder() / "data/demo_terrain.txt", std::ios::binary);
+        const std::string chunk(1 << 20, 'x');
+        for (int i = 0; i < 256; ++i) list << chunk;
+        list << "\nSCALE# 0.5\nSPACING# 8\n"
+                "TERRAIN# demo_height.png ground_rock.bmp ground_grass.bmp ground_dirt.bmp ground_snow.bmp NULL NULL\n"
+                "END#\n";
+    }
+    const auto errors = StopLoadAsItOpens(program, "data/demo_terrain.txt", "Could Not Load Terrain");
+    EXPECT_FALSE(Contains(errors, "Terrain Spacing Not Above 0:"));
+    // The stop came within the list: no height map was opened.
+    EXPECT_EQ(LinesEndingWith(program.Lines("media.log"), "demo_height.png"), 0);
 }
 
 // Two signals: sent together (the second as soon as the program has taken the first, as `timeout`

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/core/FaultCount.h"
 #include "engine/core/KeywordReader.h"
 #include "engine/core/Services.h"
 
@@ -17,12 +18,12 @@ const char* Token(KeywordReader& reader, const char* keyword) {
 }
 
 // A name that does not fit is left empty, so its load fails as a missing file does.
-bool Name(KeywordReader& reader, const char* keyword, FoliageName& name) {
+bool Name(KeywordReader& reader, const char* keyword, FoliageName& name, FaultCount& refused) {
     name.fill('\0');
     const char* token = Token(reader, keyword);
     if (!token) return false;
     if (!reader.TokenWasCut() && std::strlen(token) < name.size()) std::memcpy(name.data(), token, std::strlen(token) + 1);
-    else LogEngineError("Data Name Refused:", token);
+    else if (refused.Add()) LogEngineError("Data Name Refused:", token);
     return true;
 }
 
@@ -42,15 +43,16 @@ bool Whole(KeywordReader& reader, const char* keyword, int& value) {
     return true;
 }
 
-bool ReadForest(KeywordReader& reader, ForestRecord& record) {
+bool ReadForest(KeywordReader& reader, ForestRecord& record, FaultCount& namesRefused) {
     constexpr const char* kKeyword = "FOREST#";
     const char* flag = Token(reader, kKeyword);
     if (!flag) return false;
     record.collide = std::strcmp(flag, "TRUE") == 0;
     int count = 0;
-    if (!Name(reader, kKeyword, record.hitParticle) || !Name(reader, kKeyword, record.hitSound) ||
-        !Number(reader, kKeyword, record.distance) || !Name(reader, kKeyword, record.nearModel) ||
-        !Name(reader, kKeyword, record.farModel) || !Whole(reader, kKeyword, count))
+    if (!Name(reader, kKeyword, record.hitParticle, namesRefused) ||
+        !Name(reader, kKeyword, record.hitSound, namesRefused) || !Number(reader, kKeyword, record.distance) ||
+        !Name(reader, kKeyword, record.nearModel, namesRefused) ||
+        !Name(reader, kKeyword, record.farModel, namesRefused) || !Whole(reader, kKeyword, count))
         return false;
     if (count < 0) {
         LogEngineError("Foliage Tree Count Refused:", std::to_string(count).c_str());
@@ -68,17 +70,35 @@ bool ReadForest(KeywordReader& reader, ForestRecord& record) {
     return true;
 }
 
-bool ReadGrassPatch(KeywordReader& reader, GrassPatchRecord& record) {
+bool ReadGrassPatch(KeywordReader& reader, GrassPatchRecord& record, FaultCount& namesRefused) {
     constexpr const char* kKeyword = "PATCH#";
-    return Name(reader, kKeyword, record.texture) && Whole(reader, kKeyword, record.radius) &&
+    return Name(reader, kKeyword, record.texture, namesRefused) && Whole(reader, kKeyword, record.radius) &&
            Whole(reader, kKeyword, record.blades) && Whole(reader, kKeyword, record.x) &&
            Whole(reader, kKeyword, record.z);
 }
 
-bool ReadFloorGrass(KeywordReader& reader, FloorGrassRecord& record) {
+bool ReadFloorGrass(KeywordReader& reader, FloorGrassRecord& record, FaultCount& namesRefused) {
     constexpr const char* kKeyword = "FLOOR#";
-    return Name(reader, kKeyword, record.texture) && Whole(reader, kKeyword, record.distance) &&
+    return Name(reader, kKeyword, record.texture, namesRefused) && Whole(reader, kKeyword, record.distance) &&
            Whole(reader, kKeyword, record.x) && Whole(reader, kKeyword, record.z);
+}
+
+bool ReadRecords(KeywordReader& reader, FoliageSink& sink, FaultCount& namesRefused) {
+    ForestRecord forest;
+    GrassPatchRecord patch;
+    FloorGrassRecord floor;
+    while (const char* token = reader.Next()) {
+        if (EngineLevelLoadStopped()) return false;
+        if (std::strcmp(token, "FOREST#") == 0) {
+            if (!ReadForest(reader, forest, namesRefused) || !sink.AddForest(forest)) return false;
+        } else if (std::strcmp(token, "PATCH#") == 0) {
+            if (!ReadGrassPatch(reader, patch, namesRefused) || !sink.AddGrassPatch(patch)) return false;
+        } else if (std::strcmp(token, "FLOOR#") == 0) {
+            if (!ReadFloorGrass(reader, floor, namesRefused)) return false;
+            sink.AddFloorGrassPatch(floor);
+        }
+    }
+    return !EngineLevelLoadStopped();
 }
 
 }  // namespace
@@ -96,19 +116,8 @@ FoliageCounts CountFoliageRecords(KeywordReader& reader) {
 }
 
 bool ReadFoliageRecords(KeywordReader& reader, FoliageSink& sink) {
-    ForestRecord forest;
-    GrassPatchRecord patch;
-    FloorGrassRecord floor;
-    while (const char* token = reader.Next()) {
-        if (EngineLevelLoadStopped()) return false;
-        if (std::strcmp(token, "FOREST#") == 0) {
-            if (!ReadForest(reader, forest) || !sink.AddForest(forest)) return false;
-        } else if (std::strcmp(token, "PATCH#") == 0) {
-            if (!ReadGrassPatch(reader, patch) || !sink.AddGrassPatch(patch)) return false;
-        } else if (std::strcmp(token, "FLOOR#") == 0) {
-            if (!ReadFloorGrass(reader, floor)) return false;
-            sink.AddFloorGrassPatch(floor);
-        }
-    }
-    return true;
+    FaultCount namesRefused;
+    const bool read = ReadRecords(reader, sink, namesRefused);
+    if (!EngineLevelLoadStopped()) namesRefused.Log("Data Names Refused:");
+    return read;
 }

@@ -50,13 +50,12 @@ public:
     virtual void AddFloorGrassPatch(const FloorGrassRecord& record) = 0;
 };
 
-// Both stop early, at once, when the level load is stopped (EngineLevelLoadStopped).
-
-// The keywords from the reader's position to the end; the reader is rewound. A stopped load's
-// counts fall short.
+// The keywords from the reader's position to the end; the reader is rewound. A level load stopped
+// meanwhile (EngineLevelLoadStopped) ends the count at once, short.
 FoliageCounts CountFoliageRecords(KeywordReader& reader);
 // Each record in file order to sink. False when sink refuses one, or when a record is cut short
 // by the end of the file, has a tree count below 0 or more pairs than the file holds, or a number
-// that is not finite (each logged), or the load is stopped (not logged); the records before it
-// stand.
+// that is not finite (each logged), or the level load is stopped (at once, not logged); the
+// records before it stand. A name that does not fit is refused and left empty, logged for the
+// first few records and then counted once (FaultCount).
 bool ReadFoliageRecords(KeywordReader& reader, FoliageSink& sink);

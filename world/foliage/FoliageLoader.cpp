@@ -43,7 +43,7 @@ bool FoliageLoader::AddForest(const ForestRecord& record) {
     positions.reserve(record.positions.size());
     for (const gfx::Vector2& position : record.positions)
         if (std::isfinite(position.x * spacing) && std::isfinite(position.y * spacing)) positions.push_back(position);
-    if (positions.size() < record.positions.size())
+    if (positions.size() < record.positions.size() && forestsCut.Add())
         LogEngineError("Foliage Trees Out Of Range Left Out:",
                        std::to_string(record.positions.size() - positions.size()).c_str());
     if (!forest->Add(0, record.nearModel.data(), record.farModel.data(), positions.data(),
@@ -64,6 +64,10 @@ bool FoliageLoader::AddGrassPatch(const GrassPatchRecord& record) {
         return false;
     }
     return true;
+}
+
+void FoliageLoader::LogCounts() const {
+    forestsCut.Log("Foliage Forests With Trees Out Of Range:");
 }
 
 void FoliageLoader::AddFloorGrassPatch(const FloorGrassRecord& record) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/FaultCount.h"
 #include "world/foliage/FoliageFile.h"
 
 class FloorGrassManager;
@@ -30,6 +31,9 @@ public:
     void AddFloorGrassPatch(const FloorGrassRecord& record) override;
 
     int GetForestsAdded() const { return forestsAdded; }
+    // After the file: how many forests lost trees whose place is out of a float's range, when
+    // more did than were named ("Foliage Trees Out Of Range Left Out:" and their count).
+    void LogCounts() const;
 
 private:
     int Place(int samples) const;
@@ -40,4 +44,5 @@ private:
     float spacing;
     const HashManager* names;
     int forestsAdded = 0;
+    FaultCount forestsCut;
 };

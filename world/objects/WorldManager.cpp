@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <string_view>
 
@@ -46,9 +47,19 @@ bool WorldManager::Load(const char* name) {
     EngineServices* services = Services();
     if (!services) return false;
     const char* path = services->ContentPath(folder::kData, name);
+    // A file that cannot be opened is the level loader's to report; one that cannot be read,
+    // too large for instance, says why.
+    FILE* file = path ? os::OpenFile(path, "rb") : nullptr;
+    if (!file) return false;
     std::vector<unsigned char> bytes;
     std::string reason;
-    if (!path || !os::ReadWholeFile(path, kMaxWorldFileBytes, &bytes, &reason)) return false;
+    const bool read = os::ReadOpenedFile(file, kMaxWorldFileBytes, &bytes, &reason);
+    std::fclose(file);
+    if (!read) {
+        services->LogError("Could Not Read World File:", name);
+        services->LogError(reason.c_str());
+        return false;
+    }
 
     const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     if (!ReadWorldFile(text, *this, &reason)) {

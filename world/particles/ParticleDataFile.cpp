@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/core/FaultCount.h"
 #include "engine/core/HashManager.h"
 #include "engine/core/KeywordReader.h"
 #include "engine/core/Paths.h"
@@ -164,6 +165,11 @@ bool ReadParticleDefinitions(KeywordReader& reader, std::vector<ParticleType>& d
     ParticleType scratch = EmptyParticleType();
     size_t current = 0;
     bool inRecord = false;
+    bool read = true;
+    FaultCount outside;
+    const auto logOutside = [&outside](const char* keyword) {
+        if (outside.Add()) LogEngineError("Particle Keyword Outside A Record:", keyword);
+    };
     while (const char* token = reader.Next()) {
         if (!std::strcmp(token, "BEGIN#")) {
             if (current >= definitions.size()) break;  // more than the first pass counted
@@ -171,16 +177,18 @@ bool ReadParticleDefinitions(KeywordReader& reader, std::vector<ParticleType>& d
             Begin(definitions[current], static_cast<int>(current));
         } else if (!std::strcmp(token, "END#")) {
             if (inRecord) ++current;
-            else LogEngineError("Particle Keyword Outside A Record:", token);
+            else logOutside(token);
             inRecord = false;
         } else if (token[0] && token[std::strlen(token) - 1] == '#') {
             if (!inRecord) {
-                LogEngineError("Particle Keyword Outside A Record:", token);
+                logOutside(token);
                 records.Read(token, scratch, false);
             } else if (!records.Read(token, definitions[current], true)) {
-                return false;
+                read = false;
+                break;
             }
         }
     }
-    return true;
+    outside.Log("Particle Keywords Outside A Record:");
+    return read;
 }

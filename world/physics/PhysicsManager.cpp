@@ -183,7 +183,8 @@ int PhysicsManager::Step(float realTick, float averageTick) {
     } else {
         // The frame in equal steps no longer than step (a frame of whole steps takes no extra
         // one for rounding): whole steps of that length would overshoot it by up to one, running
-        // the world at up to twice the clock.
+        // the world at up to twice the clock. A frame that needs more than the most steps is cut
+        // short to that many whole steps.
         const float n = std::min(std::ceil(averageTick / step - 0.001f), static_cast<float>(kMostPhysicsStepsPerFrame));
         steps = static_cast<int>(n);
         simulator->Advance(std::min(step * n, averageTick), steps);

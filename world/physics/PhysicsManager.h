@@ -2,9 +2,8 @@
 // player, projectiles, scripts and explosions, simulated by platform/physics. Each physical object
 // of the physics file is a rigid box sized by its model; each "BODY#" is a fixed (animated) box;
 // one more animated box follows the player, so the objects collide with the player. Each game
-// frame moves the player's box, applies the live explosions, steps the simulation in equal
-// substeps that add up to the frame's time and copies every body's transform into its object's
-// world matrix.
+// frame moves the player's box, applies the live explosions, steps the simulation over the
+// frame's time (Step) and copies every body's transform into its object's world matrix.
 //
 // Level-owned. Without a simulator (no physics file, a file that could not be opened, a load
 // stopped midway) every per-frame call, push, hit and draw touches only the objects that have a
@@ -74,10 +73,11 @@ public:
     // Ages the live explosions by the averaged frame time and pushes the objects in reach of the
     // young ones away from their centre (straight up from an object's own centre).
     bool ApplyExplosions(float averageTick);
-    // Advances the simulation by the real frame time, limited to 1.2 x and 0.8 x the previous step
-    // and to 1/45 s but never below 1 ms, in steps of that length until the averaged frame time is
-    // covered (at most 45 a frame), then carries the transforms to the objects. A zero first frame
-    // advances nothing. Returns the number of simulation steps taken.
+    // The step is the real frame time, limited to 1.2 x and 0.8 x the previous step and to 1/45 s
+    // but never below 1 ms. An averaged frame time no longer than the step advances one whole
+    // step; a longer one advances in n equal parts of the frame, each no longer than the step, and
+    // one that would need more than 45 takes 45 whole steps, cut short. Then the transforms go to
+    // the objects. A zero first frame advances nothing. Returns the number of simulation steps.
     int Step(float realTick, float averageTick);
 
     // False when all 100 records are live or there is no simulator.

@@ -5,6 +5,7 @@
 
 #include "app/Engine.h"
 #include "engine/core/Configuration.h"
+#include "engine/core/FaultCount.h"
 #include "engine/core/KeywordReader.h"
 #include "support/temp_folder.h"
 
@@ -137,6 +138,20 @@ TEST_F(ConfigurationTest, IgnoredValuesLogTheirKeyword) {
         const std::string key = std::string(text).substr(0, std::string(text).find(' '));
         EXPECT_EQ(LogLines(), (std::vector<std::string>{"Ignored Configuration Value:", key})) << text;
     }
+}
+
+// Past the first few, ignored values cost one message with the count of all, so a file of them
+// cannot fill the error log.
+TEST_F(ConfigurationTest, IgnoredValuesAreNamedForTheFirstFewThenCountedOnce) {
+    engine.OpenLogs();
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += "MAXSOUNDS# 0\n";
+    Read(text + "MAXSOUNDS# 7\n");
+    EXPECT_EQ(engine.maxSounds, 7);
+    std::vector<std::string> expected;
+    for (int i = 0; i < kNamedFaults; ++i) expected.insert(expected.end(), {"Ignored Configuration Value:", "MAXSOUNDS#"});
+    expected.insert(expected.end(), {"Ignored Configuration Values:", "3000"});
+    EXPECT_EQ(LogLines(), expected);
 }
 
 // A name that could lead out of its folder, or a volume that is not a finite number from 0 to 1,

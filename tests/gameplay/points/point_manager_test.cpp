@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FaultCount.h"
 #include "engine/core/Services.h"
 #include "gameplay/points/PointManager.h"
 #include "world/terrain/GroundHeight.h"
@@ -172,6 +173,41 @@ TEST_F(PointManagerTest, ALinkEqualToThePointCountIsCut) {
         const std::vector<std::string> lines = LogLines();
         const auto logged = std::count(lines.begin(), lines.end(), std::string("Point Link Out Of Range:"));
         EXPECT_EQ(logged, c.link == c.loaded ? 0 : 2) << c.link;
+    }
+}
+
+// Faulty records name the first few of each kind and then cost one message with the count of
+// all, so a file of them cannot fill the error log; a few are all named, as before.
+TEST_F(PointManagerTest, EachKindOfFaultNamesItsFirstRecordsThenLogsItsCountOnce) {
+    const struct {
+        std::string point;
+        int faultsPerPoint;
+        const char* message;
+        const char* countMessage;
+    } kinds[] = {
+        {"POINT# 0 0 0 0 2000000000 -5 NULL", 2, "Point Link Out Of Range:", "Point Links Out Of Range:"},
+        {"POINT# 0 0 0 0 -1 -1 " + std::string(40, 'o'), 1, "Point Order Name Refused:", "Point Order Names Refused:"},
+    };
+    for (const auto& kind : kinds) {
+        for (const int count : {1, 20000}) {
+            std::string text = "0 0 0\n";
+            for (int i = 0; i < count; ++i) text += kind.point + "\n";
+            PointManager points(false, 1);
+            LogLines();
+            ASSERT_TRUE(points.Load(Write("faults.txt", text).c_str(), nullptr));
+            EXPECT_EQ(points.GetCount(), count);
+            const std::vector<std::string> lines = LogLines();
+            const int faults = count * kind.faultsPerPoint;
+            const int named = std::min(faults, kNamedFaults);
+            EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string(kind.message)), named) << kind.point;
+            if (faults <= kNamedFaults) {
+                EXPECT_EQ(lines.size(), size_t(2 * named)) << kind.point;
+                continue;
+            }
+            ASSERT_EQ(lines.size(), size_t(2 * named + 2)) << kind.point;
+            EXPECT_EQ(lines[lines.size() - 2], kind.countMessage);
+            EXPECT_EQ(lines.back(), std::to_string(faults));
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/Engine.h"
+#include "engine/core/FaultCount.h"
 #include "engine/core/HashManager.h"
 #include "engine/core/KeywordReader.h"
 #include "gameplay/projectiles/ProjectilesFile.h"
@@ -105,6 +106,19 @@ TEST_F(ProjectilesFileTest, NumbersThatAreNotFiniteAreRefused) {
         ASSERT_EQ(log.size(), 2u) << text;
         EXPECT_EQ(log[0], "Number Not Finite Ignored:");
         EXPECT_EQ(log[1], text.substr(0, text.find(' ')));
+    }
+}
+
+// Past the first few, numbers that are not finite cost one message with the count of all.
+TEST_F(ProjectilesFileTest, NumbersNotFiniteAreNamedForTheFirstFewThenCountedOnce) {
+    for (const int count : {kNamedFaults, 2000}) {
+        std::string text = "BEGIN# ";
+        for (int i = 0; i < count; ++i) text += "SPEED# inf\n";
+        ASSERT_TRUE(Read(text + "END# BEGIN# RANGE# nan END#"));
+        std::vector<std::string> expected;
+        for (int i = 0; i < kNamedFaults; ++i) expected.insert(expected.end(), {"Number Not Finite Ignored:", "SPEED#"});
+        expected.insert(expected.end(), {"Numbers Not Finite Ignored:", std::to_string(count + 1)});
+        EXPECT_EQ(Log(), expected) << count;
     }
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/Engine.h"
+#include "engine/core/FaultCount.h"
 #include "engine/core/KeywordReader.h"
 #include "gameplay/triggers/TriggerFile.h"
 #include "support/log_lines.h"
@@ -88,6 +89,35 @@ TEST_F(TriggerFileTest, BadRecordsStayInertAndAreLogged) {
     }
     ASSERT_TRUE(Read("ZEROSCALE NULL 2 SCRIPT 1 2 3 4 " + std::string(31, 'm') + " INDOOR 0 0 0 1"));
     EXPECT_EQ(triggers[0].type, TriggerType::Script) << "31 characters fit";
+}
+
+// Bad records name the first few of each kind and then cost one message with the count of all,
+// so a file of them cannot fill the error log.
+TEST_F(TriggerFileTest, EachKindOfBadRecordNamesItsFirstThenLogsItsCountOnce) {
+    const struct {
+        std::string record;
+        const char* message;
+        const char* name;
+        const char* countMessage;
+    } kinds[] = {
+        {"DOOR", "Unknown Trigger Ignored:", "DOOR", "Unknown Triggers Ignored:"},
+        {"SCRIPT 1 2 3 4 " + std::string(32, 'm'), "Trigger Method Name Too Long Ignored:", "SCRIPT",
+         "Trigger Method Names Too Long Ignored:"},
+        {"INDOOR 1 nan 3 4", "Number Not Finite Ignored:", "INDOOR", "Numbers Not Finite Ignored:"},
+    };
+    for (const auto& kind : kinds) {
+        for (const int count : {kNamedFaults, 30000}) {
+            std::string text = "ZEROSCALE NULL " + std::to_string(count + 1) + "\n";
+            for (int i = 0; i < count; ++i) text += kind.record + "\n";
+            ASSERT_TRUE(Read(text + "INDOOR 0 0 0 1")) << kind.record;
+            ASSERT_EQ(triggers.size(), size_t(count + 1)) << kind.record;
+            EXPECT_EQ(triggers.back().type, TriggerType::Indoor) << kind.record;
+            std::vector<std::string> expected;
+            for (int i = 0; i < kNamedFaults; ++i) expected.insert(expected.end(), {kind.message, kind.name});
+            if (count > kNamedFaults) expected.insert(expected.end(), {kind.countMessage, std::to_string(count)});
+            EXPECT_EQ(Log(), expected) << kind.record << " x" << count;
+        }
+    }
 }
 
 TEST_F(TriggerFileTest, ScriptsThatCannotBeMadeFailTheFile) {

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "app/Engine.h"
+#include "engine/core/FaultCount.h"
 #include "engine/core/HashManager.h"
 #include "engine/core/KeywordReader.h"
 #include "gameplay/weapons/WeaponsFile.h"
@@ -97,6 +98,35 @@ TEST_F(WeaponsFileTest, WeaponWithoutModelKeepsTheDefaultsAndIsLogged) {
     EXPECT_EQ(bare.flashParticle, -1);
     EXPECT_NE(weapons[1].model, nullptr);
     EXPECT_EQ(Log(), (std::vector<std::string>{"Weapon Without MODEL#:", "0"}));
+}
+
+// Each fault a file can repeat is named for its first few and then costs one message with the
+// count of all, so a file of them cannot fill the error log.
+TEST_F(WeaponsFileTest, EachRepeatedFaultNamesItsFirstThenLogsItsCountOnce) {
+    const struct {
+        std::string repeated;  // inside one weapon, or a weapon of its own
+        bool ownWeapon;
+        const char* message;
+        const char* name;  // null: the weapon's index
+        const char* countMessage;
+    } kinds[] = {
+        {"SCALE# nan", false, "Number Not Finite Ignored:", "SCALE#", "Numbers Not Finite Ignored:"},
+        {"MUZZLEFLASH# " + std::string(40, 'n'), false, "Name Too Long Ignored:", "MUZZLEFLASH#",
+         "Names Too Long Ignored:"},
+        {"BEGIN# FIRERATE# 1 END#", true, "Weapon Without MODEL#:", nullptr, "Weapons Without MODEL#:"},
+    };
+    for (const auto& kind : kinds) {
+        for (const int count : {kNamedFaults, 200}) {
+            std::string text = kind.ownWeapon ? "" : "BEGIN# MODEL# a.x ";
+            for (int i = 0; i < count; ++i) text += kind.repeated + "\n";
+            ASSERT_TRUE(Read(text + (kind.ownWeapon ? "" : "END#"))) << kind.repeated;
+            std::vector<std::string> expected;
+            for (int i = 0; i < kNamedFaults; ++i)
+                expected.insert(expected.end(), {kind.message, kind.name ? kind.name : std::to_string(i)});
+            if (count > kNamedFaults) expected.insert(expected.end(), {kind.countMessage, std::to_string(count)});
+            EXPECT_EQ(Log(), expected) << kind.repeated << " x" << count;
+        }
+    }
 }
 
 TEST_F(WeaponsFileTest, SecondModelReplacesTheFirst) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FaultCount.h"
 #include "engine/core/KeywordReader.h"
 #include "tests/world/foliage/foliage_fixture.h"
 #include "world/foliage/FoliageFile.h"
@@ -116,6 +117,31 @@ TEST_F(FoliageFileTest, ARefusedRecordEndsTheFileAndLongNamesReadEmpty) {
     EXPECT_FALSE(Read("PATCH# " + std::string(40, 'g') + " 1 7 0 0 PATCH# g.bmp 1 1 0 0", sink));
     ASSERT_EQ(sink.patches.size(), 1u);
     EXPECT_STREQ(sink.patches[0].texture.data(), "");
+}
+
+// Names refused in any record of a file are named for the first few and then cost one message
+// with the count of all, so a file of them cannot fill the error log.
+TEST_F(FoliageFileTest, RefusedNamesAreNamedForTheFirstFewThenCountedOnce) {
+    const std::string longName(40, 'n');
+    const std::string records[] = {
+        "FOREST# TRUE " + longName + " NULL 10 n.x f.x 0",
+        "PATCH# " + longName + " 1 1 0 0",
+        "FLOOR# " + longName + " 1 0 0",
+    };
+    for (const std::string& record : records) {
+        for (const int count : {kNamedFaults, 20000}) {
+            std::string text;
+            for (int i = 0; i < count; ++i) text += record + "\n";
+            LogLines();
+            RecordingSink sink;
+            EXPECT_TRUE(Read(text, sink)) << record;
+            EXPECT_EQ(sink.order.size(), size_t(count)) << record;
+            std::vector<std::string> expected;
+            for (int i = 0; i < kNamedFaults; ++i) expected.insert(expected.end(), {"Data Name Refused:", longName});
+            if (count > kNamedFaults) expected.insert(expected.end(), {"Data Names Refused:", std::to_string(count)});
+            EXPECT_EQ(LogLines(), expected) << record << " x" << count;
+        }
+    }
 }
 
 }  // namespace

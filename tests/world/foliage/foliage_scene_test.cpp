@@ -13,6 +13,7 @@
 
 #include "support/log_lines.h"
 #include "support/world_scene.h"
+#include "engine/core/FaultCount.h"
 #include "gameplay/player/Player.h"
 #include "world/collision/CollisionManager.h"
 #include "world/foliage/FloorGrassManager.h"
@@ -141,6 +142,20 @@ TEST_F(FoliageSceneTest, TreesPlacedBeyondAFloatsRangeAreLeftOut) {
     for (const gfx::Vector3& corner : forest.GetVolume().worldCorners)
         EXPECT_TRUE(std::isfinite(corner.x) && std::isfinite(corner.y) && std::isfinite(corner.z));
     EXPECT_EQ(LogLines(), (std::vector<std::string>{"Foliage Trees Out Of Range Left Out:", "2"}));
+}
+
+// Forests that lose trees so are named for the first few and then counted once, so a file of
+// them cannot fill the error log.
+TEST_F(FoliageSceneTest, ForestsThatLoseTreesAreNamedForTheFirstFewThenCounted) {
+    constexpr int kForests = 12;
+    std::string text;
+    for (int i = 0; i < kForests; ++i) text += "FOREST# FALSE NULL NULL 300 tree.x tree_far.x 2 340 506 3e38 1\n";
+    LogLines();
+    ASSERT_TRUE(engine().LoadFoliage(Write(text).c_str()));
+    std::vector<std::string> expected;
+    for (int i = 0; i < kNamedFaults; ++i) expected.insert(expected.end(), {"Foliage Trees Out Of Range Left Out:", "1"});
+    expected.insert(expected.end(), {"Foliage Forests With Trees Out Of Range:", std::to_string(kForests)});
+    EXPECT_EQ(LogLines(), expected);
 }
 
 TEST_F(FoliageSceneTest, AMissingFileMakesNoFoliage) {

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "support/log_lines.h"
 #include "support/box_probes.h"
@@ -186,6 +189,17 @@ TEST_F(WorldManagerTest, FailedLoadsLeaveNoGroups) {
     ASSERT_NE(engine().effectInputs.worldTexture, nullptr);
     engine().DeleteLevel();
     EXPECT_EQ(engine().effectInputs.worldTexture, nullptr);
+}
+
+// A file over the size limit is not read, and the log says why before the level's failure.
+TEST_F(WorldManagerTest, AFileOverTheSizeLimitSaysWhy) {
+    const std::string name = File("ground_grass.bmp 0\n");
+    std::filesystem::resize_file(ProgramFiles::Program() / "data" / name, (std::uintmax_t{256} << 20) + 1);  // sparse
+    TakeLogLines(engine().GetErrorLog());
+    EXPECT_FALSE(world().Load(name.c_str()));
+    EXPECT_EQ(world().GetGroupCount(), 0);
+    EXPECT_EQ(TakeLogLines(engine().GetErrorLog()),
+              (std::vector<std::string>{"Could Not Read World File:", name, "the file is larger than 268435456 bytes"}));
 }
 
 TEST(WorldObjectDetail, TheNearestBandThatHoldsTheObjectWins) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <string>
 
+#include "engine/core/FaultCount.h"
 #include "tests/world/particles/particle_fixture.h"
 
 namespace {
@@ -70,6 +71,18 @@ TEST_F(ParticleDataTest, KeywordsOutsideARecordAndAStrayEndAreSkippedAndLogged) 
     EXPECT_EQ(std::count(log.begin(), log.end(), "Particle Keyword Outside A Record:"), 5);
     for (const char* keyword : {"SIZE#", "EFFECTNAME#", "END#", "RADIUS#", "NUMPARTICLES#"})
         EXPECT_TRUE(Has(log, keyword)) << keyword;
+}
+
+// Past the first few, keywords outside a record cost one message with the count of all, so a file
+// of them cannot fill the error log.
+TEST_F(ParticleDataTest, KeywordsOutsideARecordAreNamedForTheFirstFewThenCountedOnce) {
+    std::string text = "BEGIN# EFFECTNAME# a END#\n";
+    for (int i = 0; i < 3000; ++i) text += "RADIUS# 7\n";
+    ASSERT_TRUE(Load(text));
+    std::vector<std::string> expected;
+    for (int i = 0; i < kNamedFaults; ++i) expected.insert(expected.end(), {"Particle Keyword Outside A Record:", "RADIUS#"});
+    expected.insert(expected.end(), {"Particle Keywords Outside A Record:", "3000"});
+    EXPECT_EQ(LogLines(), expected);
 }
 
 TEST_F(ParticleDataTest, AnimatedFramesAreClampedAndNamedAfterTheStem) {
