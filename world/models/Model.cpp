@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FaultCount.h"
 #include "engine/core/Services.h"
 #include "engine/render/GraphicsDevice.h"
 #include "platform/os/files.h"
@@ -81,6 +82,7 @@ void Model::AssignTextures(const gfx::ExtendedMaterial* list, DWORD count, Textu
     textureIndices = new int[materialCount];
     lightmapIndices = new int[materialCount];
     emissiveColours.assign(materialCount, gfx::ColorValue{});
+    FaultCount refused;  // a file can name any number of them
     for (DWORD i = 0; i < materialCount; ++i) {
         textureIndices[i] = -1;
         lightmapIndices[i] = -1;
@@ -88,7 +90,7 @@ void Model::AssignTextures(const gfx::ExtendedMaterial* list, DWORD count, Textu
         const char* name = list[i].pTextureFilename;
         if (!name) continue;
         if (!IsUsableTextureName(name)) {
-            if (Services()) Services()->LogError("Could Not Load Texture:", name);
+            if (refused.Add()) LogEngineError("Could Not Load Texture:", name);
             continue;
         }
         textureIndices[i] = textures.LoadTexture(name);
@@ -96,6 +98,7 @@ void Model::AssignTextures(const gfx::ExtendedMaterial* list, DWORD count, Textu
         lightmapIndices[i] = FindLightmap(name, textures);
         if (lightmapIndices[i] != -1) hasLightmap = true;
     }
+    refused.Log("Could Not Load Textures:");
 }
 
 gfx::ColorValue Model::GetEmissive(DWORD material) const {

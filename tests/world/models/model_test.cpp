@@ -1,6 +1,7 @@
 // Static models on the real device.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -143,6 +144,22 @@ TEST_F(ModelTest, TextureNamesFromTheFileAreChecked) {
     EXPECT_EQ(LogLines(), (std::vector<std::string>{missing, "..\\..\\secret.bmp", missing, "/etc/passwd", missing,
                                                     unique + "\\rock_lightmap.bmp", missing, "a.b.bmp", missing,
                                                     "a.b_lightmap.bmp", missing, std::string(259, 'n')}));
+}
+
+// A model file of many materials whose names leave textures/: the first few are named, then the
+// count of all, once.
+TEST_F(ModelTest, RefusedTextureNamesAreNamedForTheFirstFewThenCountedOnce) {
+    const std::vector<std::string> names(2000, "../../secret.bmp");
+    const std::string path = Write("many.x", BoxFile(names));
+    Model model;
+    ASSERT_TRUE(model.Load(path.c_str(), *engine));
+    const std::vector<std::string> lines = LogLines();
+    const std::string missing = "Could Not Load Texture:";
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), missing), 5);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2], "Could Not Load Textures:");
+    EXPECT_EQ(lines.back(), "2000");
+    EXPECT_EQ(lines.size(), 12u);
 }
 
 TEST_F(ModelTest, AFailedLoadLeavesNothingBehind) {
