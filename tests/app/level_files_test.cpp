@@ -9,6 +9,7 @@
 #include "app/LevelFiles.h"
 #include "engine/core/FaultCount.h"
 #include "engine/core/Services.h"
+#include "support/log_lines.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -221,10 +222,7 @@ TEST_F(LevelFilesTest, EachKindOfRefusalNamesItsFirstThenLogsItsCountOnce) {
             for (int i = 0; i < count; ++i) text += std::string(kind.record) + "\n";
             services.GetErrorLog()->Clear();
             EXPECT_TRUE(kind.read(folder.Write("faults.txt", text))) << kind.record;
-            std::vector<std::string> expected;
-            for (int i = 0; i < kNamedFaults; ++i) expected.insert(expected.end(), {kind.message, kind.name});
-            if (count > kNamedFaults) expected.insert(expected.end(), {kind.countMessage, std::to_string(count)});
-            EXPECT_EQ(Logged(), expected) << kind.file << ": " << kind.record << " x" << count;
+            EXPECT_EQ(Logged(), CountedFaultLines(kind.message, kind.name, kind.countMessage, count)) << kind.file << ": " << kind.record << " x" << count;
         }
     }
 }

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FaultCount.h"
 #include "engine/core/Log.h"
 
 // The lines a log holds, taken out of it so that the next look sees only what came after.
@@ -12,6 +13,16 @@ inline std::vector<std::string> TakeLogLines(Log* log) {
     if (!log) return lines;
     for (log->Next(true); log->Next(false);) lines.emplace_back(log->Current());
     log->Clear();
+    return lines;
+}
+
+// What a reader logs for count faults of one kind that each name the same thing: the first
+// kNamedFaults in full (message, then name), then, past them, countMessage with the count of all.
+inline std::vector<std::string> CountedFaultLines(const std::string& message, const std::string& name,
+                                                  const std::string& countMessage, int count) {
+    std::vector<std::string> lines;
+    for (int i = 0; i < count && i < kNamedFaults; ++i) lines.insert(lines.end(), {message, name});
+    if (count > kNamedFaults) lines.insert(lines.end(), {countMessage, std::to_string(count)});
     return lines;
 }
 

@@ -5,8 +5,8 @@
 
 #include "app/Engine.h"
 #include "engine/core/Configuration.h"
-#include "engine/core/FaultCount.h"
 #include "engine/core/KeywordReader.h"
+#include "support/log_lines.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -148,10 +148,8 @@ TEST_F(ConfigurationTest, IgnoredValuesAreNamedForTheFirstFewThenCountedOnce) {
     for (int i = 0; i < 3000; ++i) text += "MAXSOUNDS# 0\n";
     Read(text + "MAXSOUNDS# 7\n");
     EXPECT_EQ(engine.maxSounds, 7);
-    std::vector<std::string> expected;
-    for (int i = 0; i < kNamedFaults; ++i) expected.insert(expected.end(), {"Ignored Configuration Value:", "MAXSOUNDS#"});
-    expected.insert(expected.end(), {"Ignored Configuration Values:", "3000"});
-    EXPECT_EQ(LogLines(), expected);
+    EXPECT_EQ(LogLines(),
+              CountedFaultLines("Ignored Configuration Value:", "MAXSOUNDS#", "Ignored Configuration Values:", 3000));
 }
 
 // A name that could lead out of its folder, or a volume that is not a finite number from 0 to 1,

@@ -115,10 +115,9 @@ TEST_F(ProjectilesFileTest, NumbersNotFiniteAreNamedForTheFirstFewThenCountedOnc
         std::string text = "BEGIN# ";
         for (int i = 0; i < count; ++i) text += "SPEED# inf\n";
         ASSERT_TRUE(Read(text + "END# BEGIN# RANGE# nan END#"));
-        std::vector<std::string> expected;
-        for (int i = 0; i < kNamedFaults; ++i) expected.insert(expected.end(), {"Number Not Finite Ignored:", "SPEED#"});
-        expected.insert(expected.end(), {"Numbers Not Finite Ignored:", std::to_string(count + 1)});
-        EXPECT_EQ(Log(), expected) << count;
+        // The RANGE# of the second record comes after the five named.
+        EXPECT_EQ(Log(), CountedFaultLines("Number Not Finite Ignored:", "SPEED#", "Numbers Not Finite Ignored:", count + 1))
+            << count;
     }
 }
 

@@ -112,10 +112,7 @@ TEST_F(TriggerFileTest, EachKindOfBadRecordNamesItsFirstThenLogsItsCountOnce) {
             ASSERT_TRUE(Read(text + "INDOOR 0 0 0 1")) << kind.record;
             ASSERT_EQ(triggers.size(), size_t(count + 1)) << kind.record;
             EXPECT_EQ(triggers.back().type, TriggerType::Indoor) << kind.record;
-            std::vector<std::string> expected;
-            for (int i = 0; i < kNamedFaults; ++i) expected.insert(expected.end(), {kind.message, kind.name});
-            if (count > kNamedFaults) expected.insert(expected.end(), {kind.countMessage, std::to_string(count)});
-            EXPECT_EQ(Log(), expected) << kind.record << " x" << count;
+            EXPECT_EQ(Log(), CountedFaultLines(kind.message, kind.name, kind.countMessage, count)) << kind.record << " x" << count;
         }
     }
 }

@@ -5,6 +5,7 @@
 
 #include "engine/core/FaultCount.h"
 #include "engine/core/KeywordReader.h"
+#include "support/log_lines.h"
 #include "tests/world/foliage/foliage_fixture.h"
 #include "world/foliage/FoliageFile.h"
 
@@ -136,10 +137,8 @@ TEST_F(FoliageFileTest, RefusedNamesAreNamedForTheFirstFewThenCountedOnce) {
             RecordingSink sink;
             EXPECT_TRUE(Read(text, sink)) << record;
             EXPECT_EQ(sink.order.size(), size_t(count)) << record;
-            std::vector<std::string> expected;
-            for (int i = 0; i < kNamedFaults; ++i) expected.insert(expected.end(), {"Data Name Refused:", longName});
-            if (count > kNamedFaults) expected.insert(expected.end(), {"Data Names Refused:", std::to_string(count)});
-            EXPECT_EQ(LogLines(), expected) << record << " x" << count;
+            EXPECT_EQ(LogLines(), CountedFaultLines("Data Name Refused:", longName, "Data Names Refused:", count))
+                << record << " x" << count;
         }
     }
 }

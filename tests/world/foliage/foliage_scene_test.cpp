@@ -13,7 +13,6 @@
 
 #include "support/log_lines.h"
 #include "support/world_scene.h"
-#include "engine/core/FaultCount.h"
 #include "gameplay/player/Player.h"
 #include "world/collision/CollisionManager.h"
 #include "world/foliage/FloorGrassManager.h"
@@ -152,10 +151,8 @@ TEST_F(FoliageSceneTest, ForestsThatLoseTreesAreNamedForTheFirstFewThenCounted) 
     for (int i = 0; i < kForests; ++i) text += "FOREST# FALSE NULL NULL 300 tree.x tree_far.x 2 340 506 3e38 1\n";
     LogLines();
     ASSERT_TRUE(engine().LoadFoliage(Write(text).c_str()));
-    std::vector<std::string> expected;
-    for (int i = 0; i < kNamedFaults; ++i) expected.insert(expected.end(), {"Foliage Trees Out Of Range Left Out:", "1"});
-    expected.insert(expected.end(), {"Foliage Forests With Trees Out Of Range:", std::to_string(kForests)});
-    EXPECT_EQ(LogLines(), expected);
+    EXPECT_EQ(LogLines(), CountedFaultLines("Foliage Trees Out Of Range Left Out:", "1",
+                                            "Foliage Forests With Trees Out Of Range:", kForests));
 }
 
 TEST_F(FoliageSceneTest, AMissingFileMakesNoFoliage) {

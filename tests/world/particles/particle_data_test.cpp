@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <string>
 
-#include "engine/core/FaultCount.h"
+#include "support/log_lines.h"
 #include "tests/world/particles/particle_fixture.h"
 
 namespace {
@@ -79,10 +79,8 @@ TEST_F(ParticleDataTest, KeywordsOutsideARecordAreNamedForTheFirstFewThenCounted
     std::string text = "BEGIN# EFFECTNAME# a END#\n";
     for (int i = 0; i < 3000; ++i) text += "RADIUS# 7\n";
     ASSERT_TRUE(Load(text));
-    std::vector<std::string> expected;
-    for (int i = 0; i < kNamedFaults; ++i) expected.insert(expected.end(), {"Particle Keyword Outside A Record:", "RADIUS#"});
-    expected.insert(expected.end(), {"Particle Keywords Outside A Record:", "3000"});
-    EXPECT_EQ(LogLines(), expected);
+    EXPECT_EQ(LogLines(), CountedFaultLines("Particle Keyword Outside A Record:", "RADIUS#",
+                                            "Particle Keywords Outside A Record:", 3000));
 }
 
 TEST_F(ParticleDataTest, AnimatedFramesAreClampedAndNamedAfterTheStem) {

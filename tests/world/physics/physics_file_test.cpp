@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/core/FaultCount.h"
+#include "support/log_lines.h"
 #include "tests/world/physics/physics_fixture.h"
 #include "world/physics/PhysicsFile.h"
 
@@ -80,10 +81,7 @@ TEST_F(PhysicsFileTest, EachKindOfFaultNamesItsFirstRecordsThenLogsItsCountOnce)
             for (int i = 0; i < count; ++i) text += std::string(kind.record) + "\n";
             PhysicsFileRecords records;
             ASSERT_TRUE(ReadPhysicsFile(WriteFile("data", "faults.osk", text).c_str(), records));
-            std::vector<std::string> expected;
-            for (int i = 0; i < kNamedFaults; ++i) expected.insert(expected.end(), {kind.message, kind.name});
-            if (count > kNamedFaults) expected.insert(expected.end(), {kind.countMessage, std::to_string(count)});
-            EXPECT_EQ(LogLines(), expected) << kind.record << " x" << count;
+            EXPECT_EQ(LogLines(), CountedFaultLines(kind.message, kind.name, kind.countMessage, count)) << kind.record << " x" << count;
         }
     }
 }

@@ -7,10 +7,10 @@
 #include <cstring>
 #include <string>
 
-#include "engine/core/FaultCount.h"
 #include "engine/render/Effect.h"
 #include "engine/render/Frustum.h"
 #include "support/box_probes.h"
+#include "support/log_lines.h"
 #include "tests/world/physics/physics_fixture.h"
 #include "tests/world/script_call.h"
 
@@ -282,10 +282,8 @@ TEST_F(PhysicsManagerTest, RaisedObjectBoxesNameTheFirstFewThenLogTheirCount) {
     auto manager = Load(file, &loaded);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(manager->GetCount(), 40);
-    std::vector<std::string> expected;
-    for (int i = 0; i < kNamedFaults; ++i) expected.insert(expected.end(), {"Physical Object Box Raised:", unique + "/flat.x"});
-    expected.insert(expected.end(), {"Physical Object Boxes Raised:", "40"});
-    EXPECT_EQ(LogLines(), expected);
+    EXPECT_EQ(LogLines(),
+              CountedFaultLines("Physical Object Box Raised:", unique + "/flat.x", "Physical Object Boxes Raised:", 40));
 }
 
 // Numbers at the edge of the float range are finite, so they reach the simulation; stepping them
