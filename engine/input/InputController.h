@@ -57,7 +57,6 @@ public:
     bool InitJoystick();  // sets joystickReady
     void BeginFrame();    // at the start of each frame, before anything reads
 
-
     // ---- keyboard (key-table indices) ------------------------------------------------------
     void ReadKeyboard();
     int GetPressedKey();             // reads; first key down, -1 when none

@@ -66,7 +66,8 @@ private:
     void OnEvent(const SDL_Event& event) override;
 
     SDL_Joystick* joystick_;
-    ButtonLatch<32> buttons_;  // from SDL's button events
+    static constexpr size_t kButtons = sizeof(DIJOYSTATE::rgbButtons);
+    ButtonLatch<kButtons> buttons_;  // from SDL's button events
 };
 
 // 0 for a scancode that has no DirectInput key or is out of range.

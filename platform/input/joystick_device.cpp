@@ -43,7 +43,7 @@ JoystickDevice::~JoystickDevice() {
 void JoystickDevice::StartState() {
     SDL_JoystickUpdate();
     buttons_.Clear();
-    const int buttons = std::min(SDL_JoystickNumButtons(joystick_), 32);
+    const int buttons = std::min(SDL_JoystickNumButtons(joystick_), static_cast<int>(kButtons));
     for (int button = 0; button < buttons; ++button)
         if (SDL_JoystickGetButton(joystick_, button)) buttons_.Hold(static_cast<size_t>(button));
 }
@@ -78,7 +78,7 @@ void JoystickDevice::ReadState(void* data) {
 // is kept even if the release came in the same update.
 void JoystickDevice::OnEvent(const SDL_Event& event) {
     if (event.type != SDL_JOYBUTTONDOWN && event.type != SDL_JOYBUTTONUP) return;
-    if (event.jbutton.which != SDL_JoystickInstanceID(joystick_) || event.jbutton.button >= 32) return;
+    if (event.jbutton.which != SDL_JoystickInstanceID(joystick_) || event.jbutton.button >= kButtons) return;
     buttons_.Set(event.jbutton.button, event.type == SDL_JOYBUTTONDOWN);
 }
 
