@@ -46,12 +46,14 @@ void Engine::RunFrame(DWORD now) {
     switch (engineMode) {
     case 0:
         RunMenuScript();
-        FinishFrame();
+        // A frame whose menu starts the game has neither placed the camera nor found what it sees:
+        // it shows the menu as it was, and the scene comes with the first game frame.
+        FinishFrame(false);
         break;
     case 1:
         UpdateGame();
         PreRender();
-        FinishFrame();
+        FinishFrame(engineMode == 1);
         break;
     default:
         break;
@@ -146,11 +148,11 @@ void Engine::PreRender() {
     renderMode = false;
 }
 
-void Engine::FinishFrame() {
+void Engine::FinishFrame(bool withScene) {
     UpdateEffectInputs();
     graphics->Clear();
     graphics->BeginScene();
-    if (engineMode == 1) {
+    if (withScene) {
         RenderScene();
         if (useGlow && overlayManager) overlayManager->Render(true);
         if (toonDepth && overlayManager) overlayManager->Render(true);

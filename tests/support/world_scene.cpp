@@ -124,7 +124,7 @@ void WorldScene::DrawFrame(double frameSeconds) {
     engine->BuildFrustumPlanes(engine->camera->viewProjection);
     engine->UpdateVisibility();
     engine->PreRender();
-    engine->FinishFrame();
+    engine->FinishFrame(true);
 }
 
 std::vector<uint32_t> WorldScene::ReadFrame() const {

@@ -1,0 +1,88 @@
+// What the window shows between the menu and the game: the frame whose menu starts the game shows
+// the menu as it was, not the level drawn before the game has placed its camera. The real program
+// on an X server of the test's own; the game's first frame holds until the test has looked.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "program_run.h"
+#include "virtual_screen.h"
+
+namespace {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+};
+
+// The whole virtual screen, as ImageMagick's import reads it; empty when it could not.
+Picture ScreenShot() {
+    Picture picture;
+    const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen("import -window root -depth 8 ppm:-", "r"), pclose);
+    if (!pipe) return picture;
+    int maximum = 0;
+    if (std::fscanf(pipe.get(), "P6 %d %d %d", &picture.width, &picture.height, &maximum) != 3 || maximum != 255 ||
+        std::fgetc(pipe.get()) == EOF)
+        return {};
+    picture.rgb.resize(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 3);
+    if (std::fread(picture.rgb.data(), 1, picture.rgb.size(), pipe.get()) != picture.rgb.size()) return {};
+    return picture;
+}
+
+class StartPicture : public VirtualScreenTest {};
+
+// The menu writes white words on the cleared screen and starts the game in its 30th frame; the
+// game's first frame holds until "go.txt" appears. Nothing of the level may show meanwhile: its
+// sky, water and hills have colour, while the menu's words and the cleared screen (and the screen's
+// own background) are grey.
+TEST_F(StartPicture, TheFrameThatStartsTheGameShowsTheMenuAsItWas) {
+    if (!Installed("import")) {
+        if (std::getenv("OSTREL_CI")) FAIL() << "ImageMagick's import: bash tools/install-packages.sh --bench";
+        GTEST_SKIP() << "needs ImageMagick's import";
+    }
+    ProgramRun program;
+    program.Write("scripts/menu.s", R"(menu {
+        font [-1]
+        frames [0]
+        INIT [() { font = AddFont(40, 0, 700, 1, false, "Arial"); NewOrder("MAIN"); }]
+        MAIN [() {
+            frames = frames + 1;
+            DrawText(font, "MENU MENU MENU", 20, 20, 255, 255, 255, 255);
+            if (frames = 30) { StartGame(); NewOrder("GAME"); }
+        }]
+        GAME [() { }]
+    })");
+    program.Write("scripts/gamescript.s", R"(game {
+        INIT [() { LoadWorldFile("demo_level.txt"); NewOrder("HOLD"); }]
+        HOLD [() {
+            FileWrite("holding.txt", "yes", false);
+            go = ReadFromFile("go.txt", "go");
+            while (go = "") { go = ReadFromFile("go.txt", "go"); }
+            ShutDown();
+        }]
+    })");
+    program.Start("W4");
+    ASSERT_TRUE(program.WaitForFile("holding.txt", 120.0)) << "the game's first frame runs";
+    const Picture shown = ScreenShot();
+    program.Write("go.txt", "go on\n");
+    EXPECT_TRUE(RunsToItsOwnEnd(program));
+    ASSERT_FALSE(shown.rgb.empty()) << "no screenshot";
+
+    long coloured = 0, white = 0;
+    for (size_t i = 0; i < shown.rgb.size(); i += 3) {
+        const int r = shown.rgb[i], g = shown.rgb[i + 1], b = shown.rgb[i + 2];
+        if (std::max({r, g, b}) - std::min({r, g, b}) > 16) ++coloured;
+        if (r == 255 && g == 255 && b == 255) ++white;
+    }
+    EXPECT_GT(white, 0) << "the menu's words show";
+    EXPECT_EQ(coloured, 0) << "pixels of the level show before the game's first frame";
+    ExpectNoScriptError(program.Lines("errors.log"));
+}
+
+}  // namespace
