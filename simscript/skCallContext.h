@@ -1,6 +1,7 @@
 // The context every call into a script carries, and the stack frame of each running method.
 #pragma once
 
+#include <csignal>
 #include <memory>
 
 #include "simscript/skLocals.h"
@@ -17,11 +18,16 @@ class skCallContext {
 
   skCallFrame* getTopFrame() const { return m_TopFrame; }
   skInterpreter* getInterpreter() const { return m_Interpreter; }
+  // The interpreter's interrupt count when the outermost running call began: only a request made
+  // while a call runs stops it.
+  std::sig_atomic_t interruptAt() const { return m_InterruptAt; }
 
  private:
   friend class skCallFrame;
+  void beginOutermostCall();
   skCallFrame* m_TopFrame = nullptr;
   skInterpreter* m_Interpreter;
+  std::sig_atomic_t m_InterruptAt = 0;
 };
 
 // One running method. Constructing a frame pushes it on its context; destroying it pops it, so
@@ -36,10 +42,12 @@ class skCallFrame {
               skCallContext& context)
       : m_Location(location), m_Context(context), m_Self(self), m_Layout(layout), m_Slots(slots),
         m_Parent(context.m_TopFrame) {
+    if (m_Parent == nullptr) context.beginOutermostCall();
     context.m_TopFrame = this;
   }
   skCallFrame(const skString& location, skExecutable* self, skValueTable& locals, skCallContext& context)
       : m_Location(location), m_Context(context), m_Self(self), m_Named(&locals), m_Parent(context.m_TopFrame) {
+    if (m_Parent == nullptr) context.beginOutermostCall();
     context.m_TopFrame = this;
   }
   ~skCallFrame() { m_Context.m_TopFrame = m_Parent; }

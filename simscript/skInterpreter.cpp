@@ -195,6 +195,10 @@ void skInterpreter::stopScript(skCallFrame& frame, const char* message) {
 // Going on would overflow the stack.
 void skInterpreter::stackTooDeep(skCallFrame& frame) { stopScript(frame, "Script nesting too deep\n"); }
 
+void skCallContext::beginOutermostCall() {
+  m_InterruptAt = m_Interpreter != nullptr ? m_Interpreter->interruptRequests() : 0;
+}
+
 // The program is ending; the script must not keep it from doing so.
 void skInterpreter::interrupted(skCallFrame& frame) { stopScript(frame, "Script interrupted"); }
 

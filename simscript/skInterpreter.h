@@ -72,11 +72,13 @@ class skInterpreter : public skExecutable {
   void evaluateText(const skString& location, skExecutable* object, const skString& code,
                     skValueTable& locals, skValue& result, skCallContext& context);
 
-  // The embedding program's stop request, such as a flag its signal handler sets: while the flag
-  // is nonzero, a running script stops at its next block (every loop pass and every method call
+  // The embedding program's stop request, such as a count its signal handling raises: a call
+  // during which the count changes stops at its next block (every loop pass and every method call
   // runs one) with the run-time error "Script interrupted", which a step hook cannot wave through.
-  // Null: scripts are never interrupted.
+  // A call that began after a request is not stopped by it, only by a later one. Null: scripts are
+  // never interrupted.
   void setInterruptFlag(const volatile std::sig_atomic_t* flag) { m_Interrupt = flag != nullptr ? flag : &s_NeverInterrupted; }
+  std::sig_atomic_t interruptRequests() const { return *m_Interrupt; }
 
   // Methods run in their compiled form (the default) or by walking their parse trees; both give the
   // same results, errors, traces and step-hook calls. A method keeps the form it first ran in.

@@ -108,13 +108,15 @@ class skCompiledRun {
  public:
   skCompiledRun(skInterpreter& interpreter, skCallFrame& frame, skCompiledMethod& method, skValue& result)
       : m_In(interpreter), m_Frame(frame), m_Method(method), m_Result(result), m_Code(method.code.data()),
-        m_Slots(frame.slots()), m_Constants(method.constants.data()), m_Self(interpreter.selfOf(frame)) {}
+        m_Slots(frame.slots()), m_Constants(method.constants.data()), m_Self(interpreter.selfOf(frame)),
+        m_InterruptAt(frame.context().interruptAt()) {}
   // The run of a call that the loop runs, of a method of a plain tree-node object.
   skCompiledRun(skInterpreter& interpreter, skCallFrame& frame, skCompiledMethod& method, skValue& result,
                 skTreeNodeObject* self, uint32_t loopDepthLimit)
       : m_In(interpreter), m_Frame(frame), m_Method(method), m_Result(result), m_Code(method.code.data()),
         m_Slots(frame.slots()), m_Constants(method.constants.data()), m_Self(self), m_SelfTree(self),
-        m_SelfTreeKnown(true), m_LoopCallee(true), m_LoopDepthLimit(loopDepthLimit) {}
+        m_SelfTreeKnown(true), m_LoopCallee(true), m_LoopDepthLimit(loopDepthLimit),
+        m_InterruptAt(frame.context().interruptAt()) {}
 
   void run();
   // Runs a method in its frame; the iterators its for-each loops start are gone when it ends.
@@ -323,11 +325,11 @@ class skCompiledRun {
 
   // Blocks and statements.
   SK_INLINE Step block(Step in) {
-    if (*m_In.m_Interrupt != 0) m_In.interrupted(m_Frame);
+    if (*m_In.m_Interrupt != m_InterruptAt) m_In.interrupted(m_Frame);
     return in + 1;
   }
   SK_INLINE Step statement(Step in) {
-    if ((in->flags & skInstruction::StartsBlock) != 0 && *m_In.m_Interrupt != 0) m_In.interrupted(m_Frame);
+    if ((in->flags & skInstruction::StartsBlock) != 0 && *m_In.m_Interrupt != m_InterruptAt) m_In.interrupted(m_Frame);
     m_Frame.setLine(in->x);
     if (m_In.m_StepHook != nullptr && !m_In.m_StepHook->beforeStatement(m_Frame, in->b)) {
       leave(in->a);
@@ -389,7 +391,7 @@ class skCompiledRun {
     if (!countOn(in)) return in + 1;
     const Step body = to(in->x);
     if ((in->flags & skInstruction::EntersStatement) == 0) return body;
-    if (*m_In.m_Interrupt != 0) m_In.interrupted(m_Frame);
+    if (*m_In.m_Interrupt != m_InterruptAt) m_In.interrupted(m_Frame);
     m_Frame.setLine(body->x);
     return body + 1;
   }
@@ -681,6 +683,7 @@ class skCompiledRun {
   // The depth of skLoopFrames past which a call that this run's loop starts is too deep. (A run sits
   // on the native stack, where every byte counts against the nesting limit: it is kept small.)
   uint32_t m_LoopDepthLimit = 0;
+  const std::sig_atomic_t m_InterruptAt;
 
   friend struct skLoopCall;
   // The site, when a call of it with `count` arguments would run its parsed method directly inside the

@@ -99,17 +99,18 @@ BOOL GetClientRect(HWND window, RECT* rect);
 // ---- message queue --------------------------------------------------------------------------
 // One message per call, as the engine's loop expects: messages posted by the program first, then
 // window-system events, then WM_QUIT once PostQuitMessage was called and nothing else is pending.
-// A window close, SIGINT and SIGTERM arrive as WM_CLOSE, which DefWindowProc turns into
+// A window close, SIGINT, SIGTERM and SIGHUP arrive as WM_CLOSE, which DefWindowProc turns into
 // DestroyWindow and so WM_DESTROY.
 BOOL PeekMessage(MSG* message, HWND window, UINT filterMin, UINT filterMax, UINT removeFlags);
 BOOL TranslateMessage(const MSG* message);
 LRESULT DispatchMessage(const MSG* message);
 BOOL PostMessage(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
 void PostQuitMessage(int exitCode);
-// From the start of the program, SIGINT and SIGTERM arrive as WM_CLOSE (or WM_QUIT when there is
-// no window) instead of ending the process, so the engine still shuts down and writes its logs.
-// When the message loop has not taken the signal after a second, ScriptInterruptFlag is raised for
-// the script interpreter to stop the script that holds the loop. A second signal, or a program
+// From the start of the program, SIGINT, SIGTERM and SIGHUP (the program's terminal closed) arrive
+// as WM_CLOSE (or WM_QUIT when there is no window) instead of ending the process, so the engine
+// still shuts down and writes its logs. When the message loop has not taken the signal after a
+// second, ScriptInterruptFlag is raised by one for the script interpreter to stop the scripts that
+// run then, and again each second while the loop has not taken it. A second signal, or a program
 // that has not reached its message loop ten seconds after the first, calls the forced-exit
 // handler (on a thread of its own) and ends by the signal. Signals that come within
 // kSignalsTogetherMilliseconds of the first are that one request, not a second.
@@ -119,8 +120,11 @@ void CatchTerminationSignals();
 // preempted on a loaded machine. A person pressing Ctrl+C twice takes 150 ms at the quickest, and
 // usually several times that.
 constexpr int kSignalsTogetherMilliseconds = 100;
+// A frame takes far less; a script that runs this long after the signal does not return.
+constexpr int kScriptInterruptSeconds = 1;
 bool QuitRequestedBySignal();                          // a termination signal has come
-const volatile std::sig_atomic_t* ScriptInterruptFlag();  // never lowered once raised
+// The count of requests to stop running scripts; it only grows.
+const volatile std::sig_atomic_t* ScriptInterruptFlag();
 // It should save what must not be lost and return soon; it may run while the main thread is busy.
 // The reason is a line for the error log.
 void SetForcedExitHandler(void (*handler)(const char* reason));

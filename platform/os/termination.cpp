@@ -1,4 +1,4 @@
-// SIGINT and SIGTERM: a quit request for the message loop, and a watch for a program that cannot
+// SIGINT, SIGTERM and SIGHUP: a quit request for the message loop, and a watch for a program that cannot
 // take it. The handler only reads the clock, sets flags and posts a semaphore (all safe in a signal
 // handler); a thread of its own waits on the semaphore and does what cannot be done in a handler.
 #include <semaphore.h>
@@ -19,8 +19,7 @@
 namespace os {
 namespace {
 
-// A frame takes far less; a script that runs this long after the signal does not return.
-constexpr int kScriptInterruptSeconds = 1;
+constexpr int kTerminationSignals[] = {SIGINT, SIGTERM, SIGHUP};
 // A start-up that has not reached the message loop by then is taken for stuck.
 constexpr int kForcedExitSeconds = 10;
 
@@ -29,7 +28,7 @@ constexpr int kForcedExitSeconds = 10;
 static_assert(std::atomic<std::int64_t>::is_always_lock_free);
 
 volatile std::sig_atomic_t quitRequested = 0;  // for the message loop, cleared when it is taken
-volatile std::sig_atomic_t scriptInterrupt = 0;
+volatile std::sig_atomic_t scriptInterrupt = 0;  // raised by one for each request to stop scripts
 volatile std::sig_atomic_t lastSignal = 0;
 std::atomic<std::int64_t> firstSignalAt{0};  // CLOCK_MONOTONIC nanoseconds; 0 until a signal comes
 std::atomic<bool> quitTaken{false};
@@ -84,18 +83,21 @@ bool WaitForSignal(const timespec* deadline) {
 }
 
 // The first signal asks the message loop to quit. When the loop has not taken the request after
-// a moment, a script must be holding it, and running scripts are asked to stop. A second signal
-// (the handler posts none that came together with the first), or a program that still has not
-// reached its loop a few seconds after the first, ends at once (the handler writes the logs
-// first). Once the loop has taken the request the shutdown is under way, and only a second signal
-// cuts it short.
+// a moment, a script must be holding it, and the scripts running then are asked to stop; the ask
+// is repeated each moment for one that holds the loop after them. A second signal (the handler
+// posts none that came together with the first), or a program that still has not reached its loop
+// a few seconds after the first, ends at once (the handler writes the logs first). Once the loop
+// has taken the request the shutdown is under way, and only a second signal cuts it short.
 void Watch() {
     WaitForSignal(nullptr);
     timespec start{};
     clock_gettime(CLOCK_MONOTONIC, &start);
-    const timespec interruptAt = After(start, kScriptInterruptSeconds);
-    if (WaitForSignal(&interruptAt)) ExitAtOnce();
-    if (!quitTaken) scriptInterrupt = 1;
+    for (int second = kScriptInterruptSeconds; second < kForcedExitSeconds && !quitTaken;
+         second += kScriptInterruptSeconds) {
+        const timespec askAt = After(start, second);
+        if (WaitForSignal(&askAt)) ExitAtOnce();
+        if (!quitTaken) scriptInterrupt = scriptInterrupt + 1;
+    }
     const timespec forcedAt = After(start, kForcedExitSeconds);
     if (WaitForSignal(&forcedAt) || !quitTaken) ExitAtOnce();
     WaitForSignal(nullptr);
@@ -118,10 +120,9 @@ void CatchTerminationSignals() {
         struct sigaction action{};
         action.sa_handler = OnTerminationSignal;
         sigemptyset(&action.sa_mask);
-        sigaddset(&action.sa_mask, SIGINT);
-        sigaddset(&action.sa_mask, SIGTERM);
-        sigaction(SIGINT, &action, nullptr);
-        sigaction(SIGTERM, &action, nullptr);
+        // SIGHUP: the terminal the program runs in was closed.
+        for (const int signal : kTerminationSignals) sigaddset(&action.sa_mask, signal);
+        for (const int signal : kTerminationSignals) sigaction(signal, &action, nullptr);
     });
 }
 

@@ -223,10 +223,11 @@ TEST(Evaluator, JoiningPastTheStringLimitIsARuntimeError) {
 }
 
 // The embedding program asks a script that never returns to stop; a step hook cannot keep it going.
-TEST(Evaluator, InterruptFlagStopsAnEndlessLoop) {
+// A request stops the calls that run when it is made, not one that begins after it.
+TEST(Evaluator, InterruptRequestStopsTheCallRunningThen) {
   struct RaiseLater : skStepHook {
     bool beforeStatement(skCallFrame&, int) override {
-      if (++statements == 1000) *flag = 1;
+      if (++statements == raiseAt) *flag = *flag + 1;
       return true;
     }
     bool afterBlock(skCallFrame&) override { return true; }
@@ -234,6 +235,7 @@ TEST(Evaluator, InterruptFlagStopsAnEndlessLoop) {
     void breakpoint(skCallFrame*) override {}
     volatile std::sig_atomic_t* flag = nullptr;
     int statements = 0;
+    int raiseAt = 1000;
   } hook;
   volatile std::sig_atomic_t flag = 0;
   hook.flag = &flag;
@@ -242,8 +244,12 @@ TEST(Evaluator, InterruptFlagStopsAnEndlessLoop) {
   script.interpreter.setInterruptFlag(&flag);
   EXPECT_EQ(script.runError("x = 0;\nspin();"), "test:spin:0-Script interrupted");
   EXPECT_EQ(hook.statements, 1000);
-  // A pending request stops the next script at once; without a flag scripts run.
-  EXPECT_EQ(script.runError("y = 1;"), "test:m2:0-Script interrupted");
+  hook.raiseAt = 0;
+  EXPECT_EQ(script.runError("y = 1;"), "") << "a call begun after the request";
+  hook.statements = 0;
+  hook.raiseAt = 500;
+  EXPECT_EQ(script.runError("spin();"), "test:spin:0-Script interrupted") << "a second request";
+  EXPECT_EQ(hook.statements, 500);
   script.interpreter.setInterruptFlag(nullptr);
   EXPECT_EQ(script.runError("y = 1;"), "");
 }

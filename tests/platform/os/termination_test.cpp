@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/os/os.h"
 #include "support/temp_folder.h"
@@ -28,10 +29,9 @@ void WriteMarker(const char* reason) {
     std::ofstream(marker) << "interrupt " << *os::ScriptInterruptFlag() << ", " << reason;
 }
 
-// Runs body in a child that catches the signals; the child's wait status and how long it ran.
+// Starts body in a child that catches the signals.
 template <typename Body>
-int RunChild(Body body, double* seconds) {
-    const auto start = Clock::now();
+pid_t StartChild(Body body) {
     const pid_t pid = fork();
     if (pid == 0) {
         os::CatchTerminationSignals();
@@ -39,6 +39,14 @@ int RunChild(Body body, double* seconds) {
         body();
         _exit(0);
     }
+    return pid;
+}
+
+// Runs body in a child; the child's wait status and how long it ran.
+template <typename Body>
+int RunChild(Body body, double* seconds) {
+    const auto start = Clock::now();
+    const pid_t pid = StartChild(body);
     int status = 0;
     waitpid(pid, &status, 0);
     *seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -69,7 +77,8 @@ TEST_F(TerminationTest, ASecondSignalEndsAtOnceAfterTheHandler) {
     EXPECT_EQ(Marker(), "interrupt 0, Forced Exit On Signal.");
 }
 
-// Nothing takes the quit: the scripts are asked to stop, then the program is ended.
+// Nothing takes the quit: the scripts are asked to stop, again each second, then the program is
+// ended.
 TEST_F(TerminationTest, AQuitNobodyTakesStopsScriptsThenEndsTheProgram) {
     double seconds = 0;
     const int status = RunChild([] { std::raise(SIGTERM); std::this_thread::sleep_for(std::chrono::seconds(60)); },
@@ -78,29 +87,38 @@ TEST_F(TerminationTest, AQuitNobodyTakesStopsScriptsThenEndsTheProgram) {
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
     EXPECT_GE(seconds, 9.0);
     EXPECT_LT(seconds, 40.0);
-    EXPECT_EQ(Marker(), "interrupt 1, Forced Exit On Signal.");
+    int asked = 0;
+    char reason[64] = {};
+    ASSERT_EQ(std::sscanf(Marker().c_str(), "interrupt %d, %63[^\n]", &asked, reason), 2) << Marker();
+    EXPECT_GE(asked, 2) << "a script that holds the loop after the stopped one is asked to stop too";
+    EXPECT_STREQ(reason, "Forced Exit On Signal.");
 }
 
-// The message loop takes the quit at once: no script is stopped and nothing is forced. Two
-// signals back to back (as `timeout` sends them) are that one quit.
+// The message loop takes the quit at once: no script is stopped and nothing is forced. SIGHUP (a
+// closed terminal) is a request like the others, and two signals back to back (as `timeout` sends
+// them) are one.
 TEST_F(TerminationTest, AQuitTheLoopTakesNeitherStopsScriptsNorForcesAnEnd) {
-    for (const bool twice : {false, true}) {
-        SCOPED_TRACE(twice ? "two signals back to back" : "one signal");
-        std::remove(marker.c_str());
-        double seconds = 0;
-        const int status = RunChild(
-            [twice] {
-                std::raise(SIGTERM);
-                if (twice) std::raise(SIGINT);
-                os::MSG message{};
-                while (!os::PeekMessage(&message, nullptr, 0, 0, os::PM_REMOVE) || message.message != os::WM_QUIT) {}
-                std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-                _exit(*os::ScriptInterruptFlag() == 0 && os::QuitRequestedBySignal() ? 0 : 1);
-            },
-            &seconds);
+    const std::vector<std::vector<int>> cases = {{SIGTERM}, {SIGHUP}, {SIGTERM, SIGINT}};
+    // The cases run side by side, each past the moment a held loop would have its scripts stopped.
+    std::vector<pid_t> children;
+    for (size_t i = 0; i < cases.size(); ++i) {
+        const std::vector<int>& signals = cases[i];
+        marker = (folder.path / ("forced" + std::to_string(i))).string();
+        children.push_back(StartChild([&signals] {
+            for (const int signal : signals) std::raise(signal);
+            os::MSG message{};
+            while (!os::PeekMessage(&message, nullptr, 0, 0, os::PM_REMOVE) || message.message != os::WM_QUIT) {}
+            std::this_thread::sleep_for(std::chrono::milliseconds(1000 * os::kScriptInterruptSeconds + 500));
+            _exit(*os::ScriptInterruptFlag() == 0 && os::QuitRequestedBySignal() ? 0 : 1);
+        }));
+    }
+    for (size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "signals " << testing::PrintToString(cases[i]));
+        int status = 0;
+        waitpid(children[i], &status, 0);
         ASSERT_TRUE(WIFEXITED(status)) << "wait status " << status;
         EXPECT_EQ(WEXITSTATUS(status), 0);
-        EXPECT_EQ(Marker(), "");
+        EXPECT_EQ(folder.Read("forced" + std::to_string(i)), "");
     }
 }
 
