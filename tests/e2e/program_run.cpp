@@ -77,6 +77,7 @@ ProgramRun::~ProgramRun() {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
+    CloseTerminal();
     if (std::getenv("OSTREL_KEEP_E2E")) return;
     fs::remove_all(folder);
     fs::remove(errorOutput);
@@ -89,9 +90,35 @@ void ProgramRun::Write(const std::string& relativePath, const std::string& text)
     std::ofstream(folder / relativePath, std::ios::binary) << text;
 }
 
-void ProgramRun::Start(const std::string& word) {
+void ProgramRun::Start(const std::string& word) { Launch(word, ""); }
+
+bool ProgramRun::StartInTerminal(const std::string& word) {
+    terminal = posix_openpt(O_RDWR | O_NOCTTY);
+    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) return false;
+    const char* name = ptsname(terminal);
+    if (!name) return false;
+    Launch(word, name);
+    return true;
+}
+
+void ProgramRun::CloseTerminal() {
+    if (terminal >= 0) close(terminal);
+    terminal = -1;
+}
+
+void ProgramRun::Launch(const std::string& word, const std::string& terminalName) {
     pid = fork();
     if (pid == 0) {
+        if (!terminalName.empty()) {
+            // The leader of a session of its own, whose first terminal opened becomes its controlling
+            // terminal, as a shell's job is: closing the terminal hangs it up.
+            setsid();
+            const int tty = open(terminalName.c_str(), O_RDWR);
+            if (tty < 0) _exit(126);
+            dup2(tty, STDIN_FILENO);
+            dup2(tty, STDOUT_FILENO);
+            close(terminal);
+        }
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("ALSOFT_DRIVERS", "null", 0);
         // The graphics drivers' allocations cannot be attributed at exit (see no_leak_check.cpp).

@@ -45,6 +45,11 @@ public:
     // Starts the program and returns at once; Wait gives the raw wait status. A program the test
     // has not waited for is killed when the object goes.
     void Start(const std::string& word);
+    // The same, on a terminal of its own (a pseudo-terminal it leads a session on, as a job started
+    // in a terminal window); false when no terminal could be made.
+    bool StartInTerminal(const std::string& word);
+    // Closes the terminal, as closing the window of a terminal does: the program is hung up.
+    void CloseTerminal();
     void Signal(int signal) const;
     // True once one of the program's threads has taken the signal sent to it (its handler runs).
     bool WaitUntilDelivered(int signal, double timeoutSeconds) const;
@@ -60,6 +65,7 @@ public:
 
 private:
     void MakeFolder(const std::filesystem::path& parent);
+    void Launch(const std::string& word, const std::string& terminalName);
     // Sends SIGTERM once stop(seconds since the program caught signals) is true.
     template <typename Stop>
     int RunUntil(const std::string& word, Stop stop);
@@ -67,6 +73,7 @@ private:
     std::filesystem::path folder;
     std::filesystem::path errorOutput;
     int pid = -1;
+    int terminal = -1;  // the terminal's own side, while the program runs on one
     bool endedByItself = false;
 };
 

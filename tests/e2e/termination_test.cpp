@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <thread>
@@ -26,6 +28,12 @@ namespace {
 const char* const kSpinningGame = R"(game {
     INIT [() { StartGame(); NewOrder("SPIN"); }]
     SPIN [() { FileWrite("spinning.txt", "yes", false); x = 0; while (x = 0) { y = 1; } }]
+})";
+
+// The game's frames run, "running.txt" telling that they do.
+const char* const kRunningGame = R"(game {
+    INIT [() { StartGame(); NewOrder("RUN"); }]
+    RUN [() { FileWrite("running.txt", "yes", false); }]
 })";
 
 void StartSpinning(ProgramRun& program) {
@@ -54,7 +62,30 @@ TEST(Termination, SigtermStopsAScriptThatNeverReturnsAndTheShutdownWritesBothLog
     const auto errors = ErrorsAfterSigterm(program);
     EXPECT_TRUE(Contains(errors, "Runtime Error - Order:"));
     EXPECT_TRUE(Contains(errors, "SPIN"));
-    EXPECT_TRUE(HasLineWith(errors, "Script interrupted"));
+    // Only the script that held the loop was stopped: the menu's, which runs later in the same
+    // frame, ran as usual.
+    const auto interrupted = std::count_if(errors.begin(), errors.end(), [](const std::string& line) {
+        return line.find("Script interrupted") != std::string::npos;
+    });
+    EXPECT_EQ(interrupted, 1);
+    EXPECT_FALSE(HasLineWith(errors, "menu.s:")) << "the menu script was stopped too";
+    ExpectCleanShutdown(errors);
+    EXPECT_TRUE(HasLineWith(program.Lines("media.log"), "gamescript.s"));
+}
+
+// Closing the terminal a game runs in hangs it up (SIGHUP): it shuts down as usual, and writes both
+// logs, as for any other request to end.
+TEST(Termination, ClosingTheTerminalEndsTheGameInTheUsualShutdown) {
+    ProgramRun program;
+    program.Write("scripts/gamescript.s", kRunningGame);
+    ASSERT_TRUE(program.StartInTerminal("W4"));
+    ASSERT_TRUE(program.WaitForFile("running.txt", 60.0));
+    program.CloseTerminal();
+    const int status = program.Wait(60.0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+    const auto errors = program.Lines("errors.log");
+    ASSERT_FALSE(errors.empty()) << "no error log";
+    EXPECT_EQ(errors.front(), "Initiating Engine...");
     ExpectCleanShutdown(errors);
     EXPECT_TRUE(HasLineWith(program.Lines("media.log"), "gamescript.s"));
 }
@@ -126,11 +157,13 @@ TEST(Termination, SigtermInsideALongFoliageStepStopsTheLoadAndShutsDown) {
 TEST(Termination, SigtermInsideALongTokenOfTheTerrainListLogsNoFaultOfTheList) {
     ProgramRun program;
     // The demo's terrain list behind one token of 256 MB: its first pass is still in the token
-    // when the signal comes, on any build, and the spacing lies beyond it.
+    // when the signal comes, on any build, and the spacing lies beyond it. The token is a hole of
+    // zero bytes, which takes no room on the disk.
+    const std::filesystem::path listPath = program.Folder() / "data/demo_terrain.txt";
+    std::filesystem::resize_file(listPath, 0);
+    std::filesystem::resize_file(listPath, std::uintmax_t{256} << 20);
     {
-        std::ofstream list(program.Folder() / "data/demo_terrain.txt", std::ios::binary);
-        const std::string chunk(1 << 20, 'x');
-        for (int i = 0; i < 256; ++i) list << chunk;
+        std::ofstream list(listPath, std::ios::binary | std::ios::app);
         list << "\nSCALE# 0.5\nSPACING# 8\n"
                 "TERRAIN# demo_height.png ground_rock.bmp ground_grass.bmp ground_dirt.bmp ground_snow.bmp NULL NULL\n"
                 "END#\n";
@@ -146,11 +179,6 @@ TEST(Termination, SigtermInsideALongTokenOfTheTerrainListLogsNoFaultOfTheList) {
 // sent apart, as a person presses Ctrl+C twice, the second ends the program at once, still
 // writing both logs.
 TEST(Termination, SignalsSentTogetherAreOneRequestAndASecondSentApartEndsAtOnce) {
-    // The game's frames run, "running.txt" telling that they do.
-    const char* const runningGame = R"(game {
-        INIT [() { StartGame(); NewOrder("RUN"); }]
-        RUN [() { FileWrite("running.txt", "yes", false); }]
-    })";
     struct Case {
         const char* name;
         const char* game;
@@ -160,7 +188,7 @@ TEST(Termination, SignalsSentTogetherAreOneRequestAndASecondSentApartEndsAtOnce)
         bool forced;
     };
     const Case cases[] = {
-        {"running game, SIGTERM twice together", runningGame, "running.txt", SIGTERM, false, false},
+        {"running game, SIGTERM twice together", kRunningGame, "running.txt", SIGTERM, false, false},
         {"spinning script, SIGTERM and SIGINT together", kSpinningGame, "spinning.txt", SIGINT, false, false},
         {"spinning script, SIGTERM twice apart", kSpinningGame, "spinning.txt", SIGTERM, true, true},
     };
@@ -170,12 +198,15 @@ TEST(Termination, SignalsSentTogetherAreOneRequestAndASecondSentApartEndsAtOnce)
         program.Write("scripts/gamescript.s", c.game);
         program.Start("W4");
         ASSERT_TRUE(program.WaitForFile(c.started, 60.0));
+        const auto first = std::chrono::steady_clock::now();
         program.Signal(SIGTERM);
         ASSERT_TRUE(program.WaitUntilDelivered(SIGTERM, 10.0));
         // Past the moment in which signals are one request, and well within the second after
         // which the spinning script is stopped and the program shuts down.
         if (c.apart) std::this_thread::sleep_for(std::chrono::milliseconds(3 * os::kSignalsTogetherMilliseconds));
         program.Signal(c.second);
+        const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - first);
+        SCOPED_TRACE(testing::Message() << "the second signal was sent " << gap.count() << " ms after the first");
         const int status = program.Wait(60.0);
 
         const auto errors = program.Lines("errors.log");
