@@ -18,6 +18,30 @@ if [ -z "${PROGRAM:-}" ]; then
   cmake --build "$root/build-rel" -j 4 --target ostrel program_content
   PROGRAM=$root/build-rel/program
 fi
+
+# Ends and reaps a process this script started: asked first, then killed if it has not ended
+# within ten seconds.
+stop() {
+  kill -TERM "$1" 2>/dev/null || return 0
+  for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  kill -KILL "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+work=
+program=
+xvfb=
+# Whichever way the script ends (a failed step under set -e, Ctrl-C, a signal), nothing it started
+# is left running.
+cleanup() {
+  [ -z "$program" ] || stop "$program"
+  [ -z "$xvfb" ] || stop "$xvfb"
+  [ -z "$work" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+
 work=$(mktemp -d)
 cp -rL "$PROGRAM"/. "$work"/
 cat > "$work/scripts/menu.s" <<'SCRIPT'
@@ -52,7 +76,6 @@ SCRIPT
 display=:$((90 + RANDOM % 100))
 Xvfb "$display" -screen 0 800x600x24 >/dev/null 2>&1 &
 xvfb=$!
-trap 'kill $xvfb 2>/dev/null; rm -rf "$work"' EXIT
 export DISPLAY=$display SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null
 for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
 xdotool mousemove 400 300  # over the window, which then takes the keys
@@ -71,7 +94,7 @@ for _ in $(seq 10); do xdotool key --delay 0 space; wait_frames 4; done
 for _ in $(seq 5); do xdotool click 1; wait_frames 4; done
 wait_frames 3
 read -r frames fire dik taps clicks < "$work/presses.txt"
-kill -TERM $program
-wait $program || true
+stop "$program"
+program=
 echo "frames $frames: FireKeyDown saw $fire taps of 10, GetDIKey agreed in $dik;" \
      "IsKeyDown after a KeyIsDown scan saw $taps taps of 10 and $clicks clicks of 5"

@@ -154,7 +154,14 @@ bool InputController::InitJoystick() {
     return joystickReady;
 }
 
-void InputController::BeginFrame() { input::BeginFrame(); }
+// Devices lost with the focus are taken back before anything reads: in the frame where the window
+// comes back every read sees the keys as they are then (a key released while another window had the
+// focus is up from the first read on), not the last read before the focus went.
+void InputController::BeginFrame() {
+    input::BeginFrame();
+    if (keyboardReady) keyboard->Acquire();
+    if (mouseReady) mouse->Acquire();
+}
 
 // ---- keyboard -------------------------------------------------------------------------------
 

@@ -55,7 +55,8 @@ public:
 
     bool Init(os::HWND window, os::HINSTANCE instance);
     bool InitJoystick();  // sets joystickReady
-    void BeginFrame();    // at the start of each frame, before anything reads
+    // At the start of each frame, before anything reads; takes back devices lost with the focus.
+    void BeginFrame();
 
     // ---- keyboard (key-table indices) ------------------------------------------------------
     void ReadKeyboard();

@@ -81,6 +81,15 @@ ButtonLatch<256>& Keys() {
     return keys;
 }
 
+constexpr bool IsMouseButton(int vk) {
+    return vk == VK_LBUTTON || vk == VK_RBUTTON || vk == VK_MBUTTON || vk == VK_XBUTTON1 || vk == VK_XBUTTON2;
+}
+
+void ForgetPresses(bool mouseButtons) {
+    for (int vk = 1; vk < 256; ++vk)
+        if (IsMouseButton(vk) == mouseButtons) Keys().Forget(static_cast<size_t>(vk));
+}
+
 int VirtualKeyOfButton(Uint8 button) {
     switch (button) {
     case SDL_BUTTON_LEFT: return VK_LBUTTON;
@@ -138,6 +147,10 @@ void WatchAsyncKeys() {
     SDL_DelEventWatch(WatchKeys, nullptr);
     SDL_AddEventWatch(WatchKeys, nullptr);
 }
+
+void ForgetKeyPresses() { ForgetPresses(false); }
+
+void ForgetMouseButtonPresses() { ForgetPresses(true); }
 
 int16_t GetAsyncKeyState(int vKey) {
     if (vKey < 0 || vKey > 255) return 0;

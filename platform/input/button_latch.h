@@ -34,6 +34,11 @@ public:
         CatchUp();
         for (size_t i = 0; i < kCount; ++i) out[i] = frameHeld_[i] || framePressed_[i] ? kDown : 0;
     }
+    // Its presses, of this frame and those not yet shown, gone; held as it was.
+    void Forget(size_t index) {
+        CatchUp();
+        pressed_[index] = framePressed_[index] = false;
+    }
     // As the last event left it, not as the frame reads it: for keys that follow others.
     bool HeldNow(size_t index) const { return held_[index]; }
     bool HeldInFrame(size_t index) {

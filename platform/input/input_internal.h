@@ -76,5 +76,9 @@ BYTE DikFromScancode(int scancode);
 int VirtualKeyFromScancode(int scancode);
 // Starts (or restarts, after SDL's event loop was shut down) the watch behind GetAsyncKeyState.
 void WatchAsyncKeys();
+// A keyboard or mouse acquired anew or let go forgets its presses; GetAsyncKeyState forgets those
+// of its keys or buttons too, so that it agrees with the device in every read of the frame.
+void ForgetKeyPresses();
+void ForgetMouseButtonPresses();
 
 }  // namespace input

@@ -6,6 +6,7 @@ const DIDATAFORMAT c_dfDIKeyboard{256};
 
 void KeyboardDevice::StartState() {
     keys_.Clear();
+    ForgetKeyPresses();
     int count = 0;
     const Uint8* held = SDL_GetKeyboardState(&count);
     for (int scancode = 0; held && scancode < count; ++scancode) {
@@ -14,7 +15,10 @@ void KeyboardDevice::StartState() {
     }
 }
 
-void KeyboardDevice::ClearState() { keys_.Clear(); }
+void KeyboardDevice::ClearState() {
+    keys_.Clear();
+    ForgetKeyPresses();
+}
 
 void KeyboardDevice::ReadState(void* data) { keys_.Read(static_cast<BYTE*>(data)); }
 

@@ -34,6 +34,7 @@ int ButtonIndex(Uint8 sdlButton) {
 void MouseDevice::StartState() {
     x_ = y_ = wheel_ = 0;
     buttons_.Clear();
+    ForgetMouseButtonPresses();
     const Uint32 held = SDL_GetMouseState(nullptr, nullptr);
     const Uint8 sdlButtons[] = {SDL_BUTTON_LEFT, SDL_BUTTON_RIGHT, SDL_BUTTON_MIDDLE, SDL_BUTTON_X1};
     for (Uint8 button : sdlButtons)
@@ -44,6 +45,7 @@ void MouseDevice::StartState() {
 void MouseDevice::ClearState() {
     x_ = y_ = wheel_ = 0;
     buttons_.Clear();
+    ForgetMouseButtonPresses();
     ReleasePointer();
 }
 

@@ -127,15 +127,15 @@ TEST_F(ShortPress, TapsInAMenuThatReadsOnlyTheMouseAreNotReplayedInTheGame) {
     })");
     program.Write("scripts/gamescript.s", R"(game {
         frames [0]
-        escapes [0]
-        fires [0]
+        escapeDownFrames [0]
+        fireDownFrames [0]
         INIT [() { NewOrder("MAIN"); }]
         MAIN [() {
             frames = frames + 1;
             FillDIKeyBuffer();
-            if (ESCAPEKeyDown()) { escapes = escapes + 1; }
-            if (FireKeyDown()) { fires = fires + 1; }
-            FileWrite("game.txt", toInt(escapes) # " " # toInt(fires) # " " # toInt(frames), false);
+            if (ESCAPEKeyDown()) { escapeDownFrames = escapeDownFrames + 1; }
+            if (FireKeyDown()) { fireDownFrames = fireDownFrames + 1; }
+            FileWrite("game.txt", toInt(escapeDownFrames) # " " # toInt(fireDownFrames) # " " # toInt(frames), false);
         }]
     })");
     const auto menuFrames = [&] {
@@ -143,10 +143,15 @@ TEST_F(ShortPress, TapsInAMenuThatReadsOnlyTheMouseAreNotReplayedInTheGame) {
         std::ifstream(program.Folder() / "menu.txt") >> frames;
         return frames;
     };
-    Counts game;  // escapes, fires, frames
+    // The game's frames in which Escape, and Space, read as down; and all its frames.
+    struct GameCounts {
+        int escapeDownFrames = -1;
+        int fireDownFrames = -1;
+        int frames = -1;
+    } game;
     const auto gameFrames = [&] {
-        game = Counts{};
-        std::ifstream(program.Folder() / "game.txt") >> game.clicks >> game.taps >> game.frames;
+        game = GameCounts{};
+        std::ifstream(program.Folder() / "game.txt") >> game.escapeDownFrames >> game.fireDownFrames >> game.frames;
         return game.frames;
     };
     ASSERT_TRUE(Xdotool({"mousemove", "400", "300"}));
@@ -158,15 +163,15 @@ TEST_F(ShortPress, TapsInAMenuThatReadsOnlyTheMouseAreNotReplayedInTheGame) {
     ASSERT_TRUE(Eventually([&] { return menuFrames() >= tappedAt + kFramesToArrive; })) << "the menu runs on";
     ASSERT_TRUE(Xdotool({"click", "1"}));
     ASSERT_TRUE(Eventually([&] { return gameFrames() >= 5; })) << "the click starts the game";
-    EXPECT_EQ(game.clicks, 0) << "Escape tapped in the menu, seen by the game";
-    EXPECT_EQ(game.taps, 0) << "Space tapped in the menu, seen by the game";
+    EXPECT_EQ(game.escapeDownFrames, 0) << "Escape tapped in the menu, seen by the game";
+    EXPECT_EQ(game.fireDownFrames, 0) << "Space tapped in the menu, seen by the game";
 
     // The game itself sees a tap, so the zeros above are the menu's taps forgotten.
     ASSERT_TRUE(Xdotool({"key", "--delay", "0", "space"}));
     const int firedAt = gameFrames();
-    EXPECT_TRUE(Eventually([&] { return gameFrames() >= firedAt + kFramesToArrive || game.taps > 0; }));
-    EXPECT_EQ(game.taps, 1) << "a tap in the game";
-    EXPECT_EQ(game.clicks, 0);
+    EXPECT_TRUE(Eventually([&] { return gameFrames() >= firedAt + kFramesToArrive || game.fireDownFrames > 0; }));
+    EXPECT_EQ(game.fireDownFrames, 1) << "a tap in the game";
+    EXPECT_EQ(game.escapeDownFrames, 0);
 
     program.Signal(SIGTERM);
     program.Wait(30.0);

@@ -158,28 +158,29 @@ TEST_F(InputCommands, EachActionKeyTestsItsBindingSlot) {
     }
 }
 
-// A tap shorter than a frame, on each device: every read of the frame after it agrees that it
-// came, whichever read comes first and however often it reads; the frame after that sees none.
-TEST_F(InputCommands, EveryReadOfAFrameSeesItsTapsAndNoLaterFrameDoes) {
+// A tap shorter than a frame, on each device: every read of the frame after it agrees whether it
+// came, whichever read comes first and however often it reads, in the frame where the engine takes
+// or shares the mouse and in the one where the window gets the focus back too; the frame after that
+// sees none.
+TEST_F(InputCommands, EveryReadOfAFrameAgreesAboutItsTapsAndNoLaterFrameSeesThem) {
     SDL_Joystick* stick = joysticks.Attach();
     ASSERT_TRUE(controller->InitJoystick());
     ASSERT_TRUE(controller->ReadJoystick());  // acquired before the tap, as a game's first read does
     struct Read {
         const char* command;
         std::vector<skValue> arguments;
-        const char* tapped;  // the answer in the frame after the tap; null for a command that
-        const char* none;    // answers nothing, which only reads
+        const char* down;  // the answer while the key or button reads as down; null for a command
+        const char* up;    // that answers nothing, which only reads
     };
+    enum Device { kKeyboard = 1, kMouse = 2, kController = 4 };
     const struct {
-        const char* device;
-        std::function<void()> tap;
+        Device device;
+        const char* name;
+        std::function<void(bool down)> press;
         std::vector<Read> reads;
     } devices[] = {
-        {"keyboard (Space)",
-         [this] {
-             PushKey(SDL_SCANCODE_SPACE, true);
-             PushKey(SDL_SCANCODE_SPACE, false);
-         },
+        {kKeyboard, "keyboard (Space)",
+         [this](bool down) { PushKey(SDL_SCANCODE_SPACE, down); },
          {{"FillDIKeyBuffer", {}, nullptr, nullptr},
           {"FireKeyDown", {}, "true", "false"},
           {"GetDIKey", {}, "118", "-1"},
@@ -189,22 +190,18 @@ TEST_F(InputCommands, EveryReadOfAFrameSeesItsTapsAndNoLaterFrameDoes) {
           {"IsKeyDown", {46}, "true", "false"},
           {"KeyIsDown", {}, "46", "-1"},
           {"IsKeyDown", {46}, "true", "false"}}},
-        {"mouse (left button)",
-         [this] {
-             PushButton(SDL_BUTTON_LEFT, true);
-             PushButton(SDL_BUTTON_LEFT, false);
-         },
+        {kMouse, "mouse (left button)",
+         [this](bool down) { PushButton(SDL_BUTTON_LEFT, down); },
          {{"GetMouseData", {}, nullptr, nullptr},
           {"WhichMouseButton", {}, "0", "-1"},
           {"IsKeyDown", {72}, "true", "false"},
+          {"KeyIsDown", {}, "72", "-1"},
           {"GetMouseData", {}, nullptr, nullptr},
           {"WhichMouseButton", {}, "0", "-1"}}},
-        {"controller (button 3)",
-         [this, stick] {
-             SDL_JoystickSetVirtualButton(stick, 3, SDL_PRESSED);
-             controller->ReadJoystick();
-             SDL_JoystickSetVirtualButton(stick, 3, SDL_RELEASED);
-             controller->ReadJoystick();
+        {kController, "controller (button 3)",
+         [this, stick](bool down) {
+             SDL_JoystickSetVirtualButton(stick, 3, down ? SDL_PRESSED : SDL_RELEASED);
+             controller->ReadJoystick();  // as the event pump, it brings SDL the change
          },
          {{"GetJoyStickData", {}, "true", "true"},
           {"GetJoyButton", {}, "3", "-1"},
@@ -212,21 +209,76 @@ TEST_F(InputCommands, EveryReadOfAFrameSeesItsTapsAndNoLaterFrameDoes) {
           {"GetJoyStickData", {}, "true", "true"},
           {"GetJoyButton", {}, "3", "-1"}}},
     };
+    // Which devices the frame sees the press on, after what led to it: a press that a device
+    // could not see is forgotten by the polled keys too.
+    const struct {
+        const char* what;
+        std::function<void(const std::function<void(bool)>& press, const std::function<void()>& read)> lead;
+        int seenBy;
+    } frames[] = {
+        {"a tap in the frame before",
+         [this](const auto& press, const auto&) {
+             press(true);
+             press(false);
+             controller->BeginFrame();
+         },
+         kKeyboard | kMouse | kController},
+        {"a tap, then the frame where the game takes the mouse",
+         [this](const auto& press, const auto&) {
+             press(true);
+             press(false);
+             controller->BeginFrame();
+             controller->HoldMouse(true);
+         },
+         kKeyboard | kController},
+        {"a tap, then the frame where the menu shares the mouse again",
+         [this](const auto& press, const auto&) {
+             press(true);
+             press(false);
+             controller->BeginFrame();
+             controller->HoldMouse(false);
+         },
+         kKeyboard | kController},
+        {"a tap while another window has the focus, which then comes back",
+         [this](const auto& press, const auto&) {
+             PushFocus(false);
+             press(true);
+             press(false);
+             PushFocus(true);
+             controller->BeginFrame();
+         },
+         kController},
+        {"held and read as the focus goes, released while it is away, and the focus back",
+         [this](const auto& press, const auto& read) {
+             press(true);
+             controller->BeginFrame();
+             read();
+             PushFocus(false);
+             press(false);
+             PushFocus(true);
+             controller->BeginFrame();
+         },
+         0},
+    };
     for (const auto& device : devices) {
-        SCOPED_TRACE(device.device);
-        device.tap();
-        for (bool tapped : {true, false}) {
-            controller->BeginFrame();
+        const auto readAll = [&](const std::string& situation, bool down) {
             for (int pass = 0; pass < 2; ++pass) {
                 for (const Read& read : device.reads) {
                     skArgumentList arguments;
                     for (const skValue& argument : read.arguments) arguments.append(argument);
                     const skValue result = host.Call(script, read.command, arguments);
-                    const char* expected = tapped ? read.tapped : read.none;
+                    const char* expected = down ? read.down : read.up;
                     if (!expected) continue;
-                    EXPECT_EQ(std::string(result.asString().c_str()), expected) << read.command << (tapped ? " after the tap" : " a frame later");
+                    EXPECT_EQ(std::string(result.asString().c_str()), expected)
+                        << device.name << ", " << situation << ": " << read.command << ", pass " << pass;
                 }
             }
+        };
+        for (const auto& frame : frames) {
+            frame.lead(device.press, [&] { readAll(std::string(frame.what) + ", while held", true); });
+            readAll(frame.what, (frame.seenBy & device.device) != 0);
+            controller->BeginFrame();
+            readAll(std::string(frame.what) + ", a frame later", false);
         }
     }
 }

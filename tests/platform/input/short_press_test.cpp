@@ -1,5 +1,6 @@
 // Presses by input frame, on every kind of device: a press, however short, reads as down in every
-// read of the frame after it and in no other.
+// read of the frame after it and in no other, and the polled key of a keyboard key or mouse button
+// agrees with its device in every frame.
 #include <functional>
 #include <string>
 
@@ -14,7 +15,10 @@ struct Hand {
     std::unique_ptr<input::DirectInputDevice> device;
     std::function<void(bool down)> press;
     std::function<bool(input::DirectInputDevice&)> readDown;
+    int polledKey = 0;  // its virtual-key code for GetAsyncKeyState; 0 for none
 };
+
+bool PolledDown(int virtualKey) { return (input::GetAsyncKeyState(virtualKey) & 0x8001) != 0; }
 
 class ShortPressTest : public InputWindowTest {
 public:
@@ -25,7 +29,8 @@ public:
                     std::array<BYTE, 256> keys{};
                     EXPECT_EQ(device.GetDeviceState(sizeof keys, keys.data()), input::DI_OK);
                     return keys[input::DIK_SPACE] == 0x80;
-                }};
+                },
+                input::VK_SPACE};
     }
 
     Hand Mouse() {
@@ -35,7 +40,8 @@ public:
                     input::DIMOUSESTATE state{};
                     EXPECT_EQ(device.GetDeviceState(sizeof state, &state), input::DI_OK);
                     return state.rgbButtons[0] == 0x80;
-                }};
+                },
+                input::VK_LBUTTON};
     }
 
     // Each change reaches SDL with an update of its joysticks, as the program's event pump makes.
@@ -58,7 +64,7 @@ protected:
 };
 
 // Steps: 'p' press, 'r' release, 'f' the next frame begins, 'a' unacquire and acquire again; 'D' a
-// read that sees the key down, 'U' a read that sees it up.
+// read that sees the key down, 'U' a read that sees it up, by the device and by its polled key.
 TEST_F(ShortPressTest, APressReadsAsDownInEveryReadOfTheFrameAfterItAndInNoOther) {
     const struct {
         const char* steps;
@@ -72,6 +78,7 @@ TEST_F(ShortPressTest, APressReadsAsDownInEveryReadOfTheFrameAfterItAndInNoOther
         {"prfDpfDrfU", "a short press, then a held one"},
         {"prffU", "a tap whose frame no read took is not replayed"},
         {"prafU", "pressed and released before acquiring"},
+        {"prfaUfU", "a tap, then acquired anew in the frame that would show it"},
     };
     const struct {
         const char* name;
@@ -96,8 +103,13 @@ TEST_F(ShortPressTest, APressReadsAsDownInEveryReadOfTheFrameAfterItAndInNoOther
                     EXPECT_EQ(hand.device->Unacquire(), input::DI_OK) << where;
                     EXPECT_EQ(hand.device->Acquire(), input::DI_OK) << where;
                     break;
-                case 'D': EXPECT_TRUE(hand.readDown(*hand.device)) << where; break;
-                case 'U': EXPECT_FALSE(hand.readDown(*hand.device)) << where; break;
+                case 'D':
+                case 'U': {
+                    const bool down = *step == 'D';
+                    EXPECT_EQ(hand.readDown(*hand.device), down) << where;
+                    if (hand.polledKey) EXPECT_EQ(PolledDown(hand.polledKey), down) << where << ", polled";
+                    break;
+                }
                 default: FAIL() << where;
                 }
             }
