@@ -72,8 +72,9 @@ def main():
     crates.append((sx, tops[0, 0][2] + CRATE * 1.5))
 
     lines = [
-        "Crates resting in a stack 160 ahead of the start; the player can push them, and the game",
-        "script's blast key sets off an explosion under them that throws them.",
+        "Crates resting in a stack 160 ahead of the start: the game script's blast key sets off an",
+        "explosion under them that throws them, and shots knock them about; walking into one stops the",
+        "player and leaves the crate standing.",
         "Made by tools/make_demo_physics.py from the demo's height map.",
         "",
         "Model, mass, place, yaw, hit particle, hit sound: three crates in a row, each on a tile of the",

@@ -177,18 +177,17 @@ int PhysicsManager::Step(float realTick, float averageTick) {
     step = std::clamp(step, kShortestPhysicsStep, kLongestPhysicsStep);
     previous = step;
 
+    // A longer frame in the fewest equal parts no longer than step: whole steps of that length
+    // would overshoot it by up to one, running the world at up to twice the clock. Each part is
+    // tested as the very value passed on, so rounding cannot carry one over the step. A frame that
+    // needs more than the most steps is cut short to that many whole steps.
     int steps = 1;
-    if (step >= averageTick) {
-        simulator->Advance(step, 1);
-    } else {
-        // The frame in equal steps no longer than step (a frame of whole steps takes no extra
-        // one for rounding): whole steps of that length would overshoot it by up to one, running
-        // the world at up to twice the clock. A frame that needs more than the most steps is cut
-        // short to that many whole steps.
-        const float n = std::min(std::ceil(averageTick / step - 0.001f), static_cast<float>(kMostPhysicsStepsPerFrame));
-        steps = static_cast<int>(n);
-        simulator->Advance(std::min(step * n, averageTick), steps);
+    float part = step;
+    if (averageTick > step) {
+        while (steps < kMostPhysicsStepsPerFrame && averageTick / static_cast<float>(steps) > step) ++steps;
+        if (averageTick / static_cast<float>(steps) <= step) part = averageTick / static_cast<float>(steps);
     }
+    for (int i = 0; i < steps; ++i) simulator->Advance(part, 1);
     CarryTransforms();
     return steps;
 }

@@ -75,9 +75,10 @@ public:
     bool ApplyExplosions(float averageTick);
     // The step is the real frame time, limited to 1.2 x and 0.8 x the previous step and to 1/45 s
     // but never below 1 ms. An averaged frame time no longer than the step advances one whole
-    // step; a longer one advances in n equal parts of the frame, each no longer than the step, and
-    // one that would need more than 45 takes 45 whole steps, cut short. Then the transforms go to
-    // the objects. A zero first frame advances nothing. Returns the number of simulation steps.
+    // step; a longer one advances in the fewest equal parts of the frame that are no longer than
+    // the step, and one that would need more than 45 takes 45 whole steps, cut short. Then the
+    // transforms go to the objects. A zero first frame advances nothing. Returns the number of
+    // simulation steps.
     int Step(float realTick, float averageTick);
 
     // False when all 100 records are live or there is no simulator.

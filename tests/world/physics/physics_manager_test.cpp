@@ -121,9 +121,9 @@ TEST_F(PhysicsManagerTest, ATurnedCrateHoldsASphereExactlyWhereItsBoxDoes) {
 }
 
 // The step follows the real frame time within 0.8 and 1.2 times the previous one and 1/45 s,
-// never below 1 ms. A frame shorter than the step takes one step; a longer one is split into
-// equal steps no longer than the step, so the world runs by the clock (a falling crate's speed
-// tells the time it was given), at most 45 steps a frame.
+// never below 1 ms. A frame no longer than the step takes one step; a longer one is split into
+// the fewest equal parts no longer than the step, so the world runs by the clock (a falling
+// crate's speed tells the time it was given), at most 45 steps a frame.
 TEST_F(PhysicsManagerTest, StepLengthsAndCounts) {
     const struct {
         float previous, real, average;
@@ -135,6 +135,7 @@ TEST_F(PhysicsManagerTest, StepLengthsAndCounts) {
         {0.0222f, 0.0222f, 0.05f, 3, 0.0222f, 0.05f},   // not 0.0666 in three whole steps
         {0.0212f, 0.0212f, 0.0214f, 2, 0.0212f, 0.0214f},  // not twice the frame
         {0.02f, 0.02f, 0.04f, 2, 0.02f, 0.04f},         // whole steps take no third for rounding
+        {0.02f, 0.02f, 0.02001f, 2, 0.02f, 0.02001f},   // a hair past a step: not one step, short
         {0.0f, 0.5f, 0.1f, 5, kLongestPhysicsStep, 0.1f},
         {0.02f, 0.0f, 0.0f, 1, 0.016f, 0.016f},
         {0.00101f, 0.0f, 0.0f, 1, kShortestPhysicsStep, kShortestPhysicsStep},
@@ -151,6 +152,20 @@ TEST_F(PhysicsManagerTest, StepLengthsAndCounts) {
         EXPECT_NEAR(before - Velocity(*manager, 0).y, 10.0f * c.advanced, 1e-4f)
             << c.previous << " " << c.real << " " << c.average;
     }
+    // Frames just short of, at and just past whole steps: no part is longer than the step, one
+    // part fewer would be, and together they make the frame.
+    for (const float step : {1.0f / 60.0f, 0.02f, kLongestPhysicsStep})
+        for (int whole = 1; whole <= 4; ++whole)
+            for (const float over : {-0.0005f, 0.0f, 0.0001f, 0.0009f, 0.002f}) {
+                const float average = step * static_cast<float>(whole) * (1.0f + over);
+                clock.previousStep = step;
+                const float before = Velocity(*manager, 0).y;
+                const int steps = manager->Step(step, average);
+                EXPECT_LE(average / static_cast<float>(steps), step) << step << " " << average;
+                if (steps > 1) EXPECT_GT(average / static_cast<float>(steps - 1), step) << step << " " << average;
+                EXPECT_NEAR(before - Velocity(*manager, 0).y, 10.0f * std::max(average, step), 1e-4f)
+                    << step << " " << average;
+            }
     // Frames of 0 ms shrink the step to 1 ms and no further.
     clock.previousStep = 0.02f;
     for (int frame = 0; frame < 100; ++frame) ASSERT_EQ(manager->Step(0.0f, 0.0f), 1);
