@@ -1,0 +1,118 @@
+#!/usr/bin/env bash
+# What the window shows between the demo's menu and its game, in the real program on a virtual
+# screen of the window's size (640 x 480):
+#
+#   bash tools/start-picture-runs.sh [runs]                       (builds build-rel/ first)
+#   PROGRAM=/other/build/program bash tools/start-picture-runs.sh  (another build's folder)
+#
+# Each run waits for the menu, clicks "Start" and reads the screen 60 times a second (ffmpeg's
+# screen grab) until the game has shown for a second. A reading is the menu (its white title on
+# black), the game (the level, no title), or a stray picture: the title over anything else in the
+# top left corner, which the menu leaves black. Printed per run: the readings of each kind.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+runs=${1:-3}
+if [ -z "${PROGRAM:-}" ]; then
+  cmake -S "$root" -B "$root/build-rel" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$root/build-rel" -j 4 --target ostrel program_content
+  PROGRAM=$root/build-rel/program
+fi
+
+# Ends and reaps a process this script started: asked first, then killed if it has not ended
+# within ten seconds.
+stop() {
+  kill -TERM "$1" 2>/dev/null || return 0
+  for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  kill -KILL "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+work=
+program=
+xvfb=
+cleanup() {
+  [ -z "$program" ] || stop "$program"
+  [ -z "$xvfb" ] || stop "$xvfb"
+  [ -z "$work" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+
+work=$(mktemp -d)
+cp -rL "$PROGRAM"/. "$work/program"
+cat > "$work/readings.py" <<'PYTHON'
+import subprocess, sys, time
+
+WIDTH, HEIGHT = 640, 480
+
+def kind(pixels):
+    def at(x, y):
+        i = (y * WIDTH + x) * 3
+        return pixels[i], pixels[i + 1], pixels[i + 2]
+    # The menu's title, white, spans rows 50 to 90 around the middle, and the menu leaves the top
+    # left corner black. The game draws the level there and shows no title.
+    title = sum(at(x, y) == (255, 255, 255) for y in range(50, 90, 2) for x in range(200, 440, 2))
+    corner = sum(max(at(x, y)) > 24 for y in range(0, 20, 2) for x in range(0, 40, 2))
+    lit = sum(max(at(x, y)) > 24 for y in range(0, HEIGHT, 8) for x in range(0, WIDTH, 8))
+    if title > 30:
+        return "stray" if corner > 100 else "menu"
+    return "game" if lit > 1000 else "blank"
+
+def frames(rate):
+    grab = subprocess.Popen(["ffmpeg", "-loglevel", "error", "-f", "x11grab", "-framerate", str(rate),
+                             "-video_size", f"{WIDTH}x{HEIGHT}", "-i", sys.argv[2], "-f", "rawvideo",
+                             "-pix_fmt", "rgb24", "-"], stdout=subprocess.PIPE)
+    try:
+        while True:
+            pixels = grab.stdout.read(WIDTH * HEIGHT * 3)
+            if len(pixels) < WIDTH * HEIGHT * 3:
+                return
+            yield time.time(), kind(pixels)
+    finally:
+        grab.kill()
+        grab.wait()
+
+if sys.argv[1] == "menu":
+    end = time.time() + 120
+    for _, seen in frames(5):
+        if seen == "menu" or time.time() > end:
+            sys.exit(0 if seen == "menu" else 1)
+# Half a second of the menu, the click, then until the game has shown for a second.
+counts = {"menu": 0, "stray": 0, "game": 0, "blank": 0}
+start = time.time()
+clicked = None
+game_since = None
+for now, seen in frames(60):
+    if clicked is None:
+        if now - start > 0.5:
+            subprocess.run(["xdotool", "click", "1"], check=True)
+            clicked = time.time()
+        continue
+    counts[seen] += 1
+    game_since = (game_since or now) if seen == "game" else None
+    if (game_since is not None and now - game_since > 1.0) or now - clicked > 60:
+        break
+print(f"readings: menu {counts['menu']}, stray {counts['stray']}, game {counts['game']}, "
+      f"blank {counts['blank']}")
+PYTHON
+
+for run in $(seq "$runs"); do
+  display=:$((90 + RANDOM % 100))
+  Xvfb "$display" -screen 0 640x480x24 >/dev/null 2>&1 &
+  xvfb=$!
+  export DISPLAY=$display SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null
+  for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+  (cd "$work/program" && exec ./ostrel W4) >/dev/null 2>&1 &
+  program=$!
+  python3 "$work/readings.py" menu "$display"
+  # Over "Start"; the click comes after half a second of readings of the menu shown hovered.
+  xdotool mousemove 320 200
+  printf 'run %s: ' "$run"
+  python3 "$work/readings.py" click "$display"
+  stop "$program"
+  program=
+  stop "$xvfb"
+  xvfb=
+done
