@@ -12,35 +12,7 @@
 # frames "IsKeyDown" saw the taps (Space) and the clicks (the left button) after the scan.
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
-if [ -z "${PROGRAM:-}" ]; then
-  cmake -S "$root" -B "$root/build-rel" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$root/build-rel" -j 4 --target ostrel program_content
-  PROGRAM=$root/build-rel/program
-fi
-
-# Ends and reaps a process this script started: asked first, then killed if it has not ended
-# within ten seconds.
-stop() {
-  kill -TERM "$1" 2>/dev/null || return 0
-  for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
-  kill -KILL "$1" 2>/dev/null || true
-  wait "$1" 2>/dev/null || true
-}
-work=
-program=
-xvfb=
-# Whichever way the script ends (a failed step under set -e, Ctrl-C, a signal), nothing it started
-# is left running.
-cleanup() {
-  [ -z "$program" ] || stop "$program"
-  [ -z "$xvfb" ] || stop "$xvfb"
-  [ -z "$work" ] || rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-trap 'exit 129' HUP
+source "$(dirname "$0")/screen-runs.sh"
 
 work=$(mktemp -d)
 cp -rL "$PROGRAM"/. "$work"/
@@ -73,11 +45,7 @@ game {
 }
 SCRIPT
 
-display=:$((90 + RANDOM % 100))
-Xvfb "$display" -screen 0 800x600x24 >/dev/null 2>&1 &
-xvfb=$!
-export DISPLAY=$display SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null
-for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+start_screen 800x600x24
 xdotool mousemove 400 300  # over the window, which then takes the keys
 (cd "$work" && exec ./ostrel W4 >/dev/null 2>&1) &
 program=$!

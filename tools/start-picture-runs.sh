@@ -11,34 +11,8 @@
 # top left corner, which the menu leaves black. Printed per run: the readings of each kind.
 set -euo pipefail
 
-root=$(cd "$(dirname "$0")/.." && pwd)
 runs=${1:-3}
-if [ -z "${PROGRAM:-}" ]; then
-  cmake -S "$root" -B "$root/build-rel" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build "$root/build-rel" -j 4 --target ostrel program_content
-  PROGRAM=$root/build-rel/program
-fi
-
-# Ends and reaps a process this script started: asked first, then killed if it has not ended
-# within ten seconds.
-stop() {
-  kill -TERM "$1" 2>/dev/null || return 0
-  for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
-  kill -KILL "$1" 2>/dev/null || true
-  wait "$1" 2>/dev/null || true
-}
-work=
-program=
-xvfb=
-cleanup() {
-  [ -z "$program" ] || stop "$program"
-  [ -z "$xvfb" ] || stop "$xvfb"
-  [ -z "$work" ] || rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT
-trap 'exit 143' TERM
-trap 'exit 129' HUP
+source "$(dirname "$0")/screen-runs.sh"
 
 work=$(mktemp -d)
 cp -rL "$PROGRAM"/. "$work/program"
@@ -99,18 +73,14 @@ print(f"readings: menu {counts['menu']}, stray {counts['stray']}, game {counts['
 PYTHON
 
 for run in $(seq "$runs"); do
-  display=:$((90 + RANDOM % 100))
-  Xvfb "$display" -screen 0 640x480x24 >/dev/null 2>&1 &
-  xvfb=$!
-  export DISPLAY=$display SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null
-  for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+  start_screen 640x480x24
   (cd "$work/program" && exec ./ostrel W4) >/dev/null 2>&1 &
   program=$!
-  python3 "$work/readings.py" menu "$display"
+  python3 "$work/readings.py" menu "$DISPLAY"
   # Over "Start"; the click comes after half a second of readings of the menu shown hovered.
   xdotool mousemove 320 200
   printf 'run %s: ' "$run"
-  python3 "$work/readings.py" click "$display"
+  python3 "$work/readings.py" click "$DISPLAY"
   stop "$program"
   program=
   stop "$xvfb"

@@ -1,0 +1,44 @@
+# Sourced by the tools that run the real program on a virtual screen (press-runs.sh,
+# start-picture-runs.sh): the program's folder to run, and an end that leaves nothing running.
+
+# PROGRAM is the folder of the build to run; without it, build-rel/ (Release) is built first.
+root=$(cd "$(dirname "$0")/.." && pwd)
+if [ -z "${PROGRAM:-}" ]; then
+  cmake -S "$root" -B "$root/build-rel" -G Ninja -DCMAKE_BUILD_TYPE=Release >/dev/null
+  cmake --build "$root/build-rel" -j 4 --target ostrel program_content
+  PROGRAM=$root/build-rel/program
+fi
+
+# Ends and reaps a process the script started: asked first, then killed if it has not ended
+# within ten seconds.
+stop() {
+  kill -TERM "$1" 2>/dev/null || return 0
+  for _ in $(seq 100); do kill -0 "$1" 2>/dev/null || break; sleep 0.1; done
+  kill -KILL "$1" 2>/dev/null || true
+  wait "$1" 2>/dev/null || true
+}
+
+# The script keeps what it started in these; whichever way it ends (a failed step under set -e,
+# Ctrl-C, a signal), nothing is left running and the work folder goes.
+work=
+program=
+xvfb=
+cleanup() {
+  [ -z "$program" ] || stop "$program"
+  [ -z "$xvfb" ] || stop "$xvfb"
+  [ -z "$work" ] || rm -rf "$work"
+}
+trap cleanup EXIT
+trap 'exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
+
+# Starts an X server of the given size on a free-looking display, exports it for the programs
+# started next, and waits until it takes connections.
+start_screen() {
+  local display=:$((90 + RANDOM % 100))
+  Xvfb "$display" -screen 0 "$1" >/dev/null 2>&1 &
+  xvfb=$!
+  export DISPLAY=$display SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null
+  for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+}
