@@ -56,12 +56,13 @@ bool Engine::LoadLevel(const char* name) {
     loadStopLogged = false;
     struct EndOfLoad {
         Engine& engine;
+        const char* level;
         ~EndOfLoad() {
             engine.loadingLevel = false;
-            engine.LogFileLoadFailures();
-            engine.LogModelsRefused();
+            engine.LogFileLoadFailures(level);
+            engine.LogModelsRefused(level);
         }
-    } endOfLoad{*this};
+    } endOfLoad{*this, name ? name : ""};
     ResetLevel();
     const bool managers = CreateLevelManagers();
     LogError("Loading Level:", name ? name : "");
@@ -71,7 +72,7 @@ bool Engine::LoadLevel(const char* name) {
     const bool usable = name && std::strlen(name) < kFileNameSize && IsContentName(name);
     if (name && !usable) LogError("Data Name Refused:", name);
     std::vector<LevelSection> sections;
-    if (!usable || !ReadLevelFile(ContentPath(folder::kData, name), sections)) return false;
+    if (!usable || !ReadLevelFile(ContentPath(folder::kData, name), name, sections)) return false;
 
     bool result = true;
     SubFiles files;
@@ -81,27 +82,31 @@ bool Engine::LoadLevel(const char* name) {
         if (DataName* file = files.For(section.keyword)) *file = section.names[0];
         else ApplyLevelSection(section, result);
     }
-    LogFileLoadFailures();  // the level file's own names: the water's textures
+    LogFileLoadFailures(name);  // the level file's own names: the water's textures
 
     // The sub-files in their order; a failed terrain list, pawn list or world file fails the
     // level, the others are only logged.
     const struct {
         std::function<bool()> load;
+        const char* file;
         const char* failure;
         bool failsLevel;
     } steps[] = {
-        {[&] { return LoadTerrainList(files.terrain.data()); }, "Could Not Load Terrain", true},
-        {[&] { return LoadPawnList(files.pawns.data()); }, "Could Not Load Pawns", true},
-        {[&] { return LoadPoints(files.points.data()); }, "Could Not Load Points", false},
-        {[&] { return worldManager->Load(files.world.data()); }, "Could Not Load World", true},
-        {[&] { return LoadTriggers(files.triggers.data()); }, "Could Not Load Triggers", false},
-        {[&] { return LoadPhysicalObjects(files.physics.data()); }, "Could Not Load Physical Objects", false},
-        {[&] { return foliageLoaded = LoadFoliage(files.foliage.data()); }, "No Foliage Loaded.", false},
+        {[&] { return LoadTerrainList(files.terrain.data()); }, files.terrain.data(), "Could Not Load Terrain", true},
+        {[&] { return LoadPawnList(files.pawns.data()); }, files.pawns.data(), "Could Not Load Pawns", true},
+        {[&] { return LoadPoints(files.points.data()); }, files.points.data(), "Could Not Load Points", false},
+        {[&] { return worldManager->Load(files.world.data()); }, files.world.data(), "Could Not Load World", true},
+        {[&] { return LoadTriggers(files.triggers.data()); }, files.triggers.data(), "Could Not Load Triggers",
+         false},
+        {[&] { return LoadPhysicalObjects(files.physics.data()); }, files.physics.data(),
+         "Could Not Load Physical Objects", false},
+        {[&] { return foliageLoaded = LoadFoliage(files.foliage.data()); }, files.foliage.data(),
+         "No Foliage Loaded.", false},
     };
     for (const auto& step : steps) {
         if (LevelLoadStopped()) return false;
         const bool loaded = step.load();
-        LogFileLoadFailures();
+        LogFileLoadFailures(step.file);
         if (loaded) continue;
         // A step that was stopped has not failed.
         if (LevelLoadStopped()) return false;

@@ -142,7 +142,8 @@ TEST_F(EngineWorldTest, TheNearListTakesObjectsWithinTheSunsHeightLessTheirRadiu
     const float reach = 200.0f + 8.0f - radius;
     const float distances[] = {reach - 1.0f, reach + 1.0f, reach + 2.0f * radius - 1.0f};  // only the first is near
     std::string groups;
-    for (const float distance : distances) groups += "1 0 0 " + std::to_string(distance) + "\n" + Object("crate.x", 0, 0);
+    for (const float distance : distances)
+        groups += "1 0 0 " + std::to_string(distance) + "\n" + Object("crate.x", 0, 0);
     engine().DeleteLevel();
     ASSERT_TRUE(engine().CreateLevelManagers());
     ASSERT_TRUE(scene->LoadWorld(File("ground_grass.bmp 3\n" + groups).c_str()));
@@ -189,9 +190,11 @@ TEST_F(EngineWorldTest, ObjectsPastAFullModelArrayAreLoggedOncePerName) {
     std::vector<std::string> refusals;
     const std::vector<std::string> lines = TakeLogLines(engine().GetErrorLog());
     for (auto line = lines.begin(); line != lines.end(); ++line)
-        if (*line == "Could Not Load Model:" && lines.end() - line >= 3) refusals.insert(refusals.end(), line, line + 3);
-    EXPECT_EQ(refusals, (std::vector<std::string>{"Could Not Load Model:", "rock.x", "the model array is full (MAXMODELS#)",
-                                                  "Could Not Load Model:", "tree.x", "the model array is full (MAXMODELS#)"}));
+        if (*line == "Could Not Load Model:" && lines.end() - line >= 3)
+            refusals.insert(refusals.end(), line, line + 3);
+    const std::string full = "the model array is full (MAXMODELS#)";
+    EXPECT_EQ(refusals, (std::vector<std::string>{"Could Not Load Model:", "rock.x", full, "Could Not Load Model:",
+                                                  "tree.x", full}));
 
     // A new level may refuse the same names again, and says so again.
     engine().DeleteLevel();
