@@ -50,7 +50,7 @@ bool Engine::LoadFoliage(const char* name) {
     floorGrassCount = counts.floorGrassPatches;
     FoliageLoader loader(forests, *grassManager, *floorGrassManager, terrainSpacing, hashManager);
     const bool read = ReadFoliageRecords(reader, name, loader);
-    if (!LevelLoadStopped()) loader.LogCounts(name);
+    loader.LogCounts(name);
     return read;
 }
 

@@ -57,10 +57,11 @@ bool Engine::LoadLevel(const char* name) {
     struct EndOfLoad {
         Engine& engine;
         const char* level;
+        // A load that was stopped logs no count (LogCount): it did not finish what it counted.
         ~EndOfLoad() {
-            engine.loadingLevel = false;
-            engine.LogFileLoadFailures(level);
             engine.LogModelsRefused(level);
+            engine.modelFailures = engine.textureFailures = FaultCount{};
+            engine.loadingLevel = false;
         }
     } endOfLoad{*this, name ? name : ""};
     ResetLevel();
@@ -82,6 +83,7 @@ bool Engine::LoadLevel(const char* name) {
         if (DataName* file = files.For(section.keyword)) *file = section.names[0];
         else ApplyLevelSection(section, result);
     }
+    if (LevelLoadStopped()) return false;
     LogFileLoadFailures(name);  // the level file's own names: the water's textures
 
     // The sub-files in their order; a failed terrain list, pawn list or world file fails the
@@ -106,10 +108,10 @@ bool Engine::LoadLevel(const char* name) {
     for (const auto& step : steps) {
         if (LevelLoadStopped()) return false;
         const bool loaded = step.load();
+        // A step that was stopped has neither failed nor finished: nothing of it is counted.
+        if (LevelLoadStopped()) return false;
         LogFileLoadFailures(step.file);
         if (loaded) continue;
-        // A step that was stopped has not failed.
-        if (LevelLoadStopped()) return false;
         LogError(step.failure);
         if (step.failsLevel) result = false;
     }

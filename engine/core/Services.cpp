@@ -237,7 +237,7 @@ bool EngineLevelLoadStopped() {
 
 void LogCount(const char* message, const char* file, long long count) {
     EngineServices* services = Services();
-    if (!services) return;
+    if (!services || EngineLevelLoadStopped()) return;
     char number[32];
     std::snprintf(number, sizeof number, "%lld", count);
     services->LogError(message, file ? file : "");

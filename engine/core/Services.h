@@ -119,7 +119,8 @@ bool EngineLevelLoadStopped();
 // bytes, so that a hostile file of one endless stretch cannot hold a stopped load.
 constexpr size_t kLoadStopCheckBytes = size_t{1} << 16;
 // Every count line of a reader in one form: the message, the file as its reader names it, and the
-// count, each on a line of its own.
+// count, each on a line of its own. Nothing once a level load is stopped (EngineLevelLoadStopped):
+// a stopped load logs nothing of what it did not finish.
 void LogCount(const char* message, const char* file, long long count);
 // A limit's count for a whole file, once: "<what> Past <limit> Left Out:", the file and how many
 // records were left out (LogCount); nothing when none was.

@@ -120,6 +120,6 @@ FoliageCounts CountFoliageRecords(KeywordReader& reader) {
 bool ReadFoliageRecords(KeywordReader& reader, const char* name, FoliageSink& sink) {
     FaultCount namesRefused;
     const bool read = ReadRecords(reader, sink, namesRefused);
-    if (!EngineLevelLoadStopped()) namesRefused.Log("Data Names Refused:", name);
+    namesRefused.Log("Data Names Refused:", name);
     return read;
 }
