@@ -36,6 +36,7 @@ class FloorGrassManager;
 class Forest;
 class GrassManager;
 struct LevelSection;
+struct LevelSectionFaults;
 class LightManager;
 class MaterialsManager;
 class Model;
@@ -354,8 +355,8 @@ private:
     std::vector<LevelObjects> retiredLevels;
 
     // Level loading (EngineLevel.cpp).
-    void ApplyLevelSection(const LevelSection& section, bool& result);
-    void CreatePlayer(const LevelSection& section, bool& result);
+    void ApplyLevelSection(const LevelSection& section, LevelSectionFaults& faults, bool& result);
+    void CreatePlayer(const LevelSection& section, FaultCount& failures, bool& result);
 
     // The level's physical objects (EnginePhysics.cpp).
     bool CreatePhysicsManager();

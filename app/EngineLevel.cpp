@@ -1,6 +1,8 @@
 // Loading a level: the level file's sections acted on in file order, then its sub-files in a fixed
 // order. Parts of the level that come later name their file and leave it unread.
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -43,6 +45,26 @@ const char* NameOf(const LevelSection& section, size_t index) {
 
 }  // namespace
 
+// What a level file can repeat without end, each kind logged in full for its first few sections
+// and counted, the count logged once the sections are done: each keyword's "Found" line, and the
+// failures of the sections that load at once.
+struct LevelSectionFaults {
+    std::array<FaultCount, kLevelKeywordCount> found;
+    FaultCount skyBoxes, water, players;
+
+    bool Found(LevelKeyword keyword) { return found[static_cast<size_t>(keyword)].Add(); }
+    void Log(const char* level) const {
+        for (int k = 0; k < kLevelKeywordCount; ++k) {
+            char message[kLineSize];
+            std::snprintf(message, sizeof message, "%s Sections Found:", KeywordOf(static_cast<LevelKeyword>(k)));
+            found[static_cast<size_t>(k)].Log(message, level);
+        }
+        skyBoxes.Log("SKYBOX# Sections Failed:", level);
+        water.Log("WATER# Sections Failed:", level);
+        players.Log("PLAYER# Sections Failed:", level);
+    }
+};
+
 bool Engine::LevelLoadStopped() {
     if (!loadingLevel || !os::QuitRequestedBySignal()) return false;
     if (!loadStopLogged) LogError("Level Load Stopped On Signal.");
@@ -77,13 +99,15 @@ bool Engine::LoadLevel(const char* name) {
 
     bool result = true;
     SubFiles files;
+    LevelSectionFaults faults;
     for (const LevelSection& section : sections) {
         if (LevelLoadStopped()) return false;
-        if (const char* found = FoundLine(section.keyword)) LogError(found);
+        if (const char* found = FoundLine(section.keyword); found && faults.Found(section.keyword)) LogError(found);
         if (DataName* file = files.For(section.keyword)) *file = section.names[0];
-        else ApplyLevelSection(section, result);
+        else ApplyLevelSection(section, faults, result);
     }
     if (LevelLoadStopped()) return false;
+    faults.Log(name);
     LogFileLoadFailures(name);  // the level file's own names: the water's textures
 
     // The sub-files in their order; a failed terrain list, pawn list or world file fails the
@@ -121,7 +145,7 @@ bool Engine::LoadLevel(const char* name) {
 }
 
 // A section whose load was stopped by a signal has not failed: its failure goes unsaid.
-void Engine::ApplyLevelSection(const LevelSection& section, bool& result) {
+void Engine::ApplyLevelSection(const LevelSection& section, LevelSectionFaults& faults, bool& result) {
     const auto& n = section.numbers;
     switch (section.keyword) {
     case LevelKeyword::Fog:
@@ -139,13 +163,14 @@ void Engine::ApplyLevelSection(const LevelSection& section, bool& result) {
         SetGravity(n[0], n[1], n[2]);
         break;
     case LevelKeyword::Player:
-        CreatePlayer(section, result);
+        CreatePlayer(section, faults.players, result);
         break;
     case LevelKeyword::SkyBox:
+        // The sky counts its failure, and logs its own lines of it while they are named.
         if (skyBoxManager->Load(NameOf(section, 0), NameOf(section, 1), NameOf(section, 2), NameOf(section, 3),
-                                NameOf(section, 4), NameOf(section, 5)) < 0 &&
+                                NameOf(section, 4), NameOf(section, 5), &faults.skyBoxes) < 0 &&
             !LevelLoadStopped()) {
-            LogError("Failed to Load SkyBox.");
+            if (faults.skyBoxes.AllNamed()) LogError("Failed to Load SkyBox.");
             result = false;
         }
         break;
@@ -153,7 +178,7 @@ void Engine::ApplyLevelSection(const LevelSection& section, bool& result) {
         if (!waterManager->Load(NameOf(section, 0), NameOf(section, 1), NameOf(section, 2), n[0],
                                 ParticleIndexOf(NameOf(section, 3)), SoundIndexOf(NameOf(section, 4))) &&
             !LevelLoadStopped()) {
-            LogError("Could Not Load Water");
+            if (faults.water.Add()) LogError("Could Not Load Water");
             result = false;
         }
         break;
@@ -163,11 +188,11 @@ void Engine::ApplyLevelSection(const LevelSection& section, bool& result) {
 }
 
 // A second PLAYER# replaces the first player.
-void Engine::CreatePlayer(const LevelSection& section, bool& result) {
+void Engine::CreatePlayer(const LevelSection& section, FaultCount& failures, bool& result) {
     delete player;
     player = new (std::nothrow) Player();
     if (!player) {
-        LogError("Could Not Create Player");
+        if (failures.Add()) LogError("Could Not Create Player");
         result = false;
         return;
     }

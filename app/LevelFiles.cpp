@@ -111,6 +111,12 @@ void ReadSection(KeywordReader& reader, const SectionFormat& format, LevelSectio
 
 }  // namespace
 
+const char* KeywordOf(LevelKeyword keyword) {
+    for (const SectionFormat& format : kSections)
+        if (format.kind == keyword) return format.keyword;
+    return "";
+}
+
 const char* FoundLine(LevelKeyword keyword) {
     for (const SectionFormat& format : kSections)
         if (format.kind == keyword) return format.found;

@@ -32,6 +32,7 @@ enum class LevelKeyword {
     Water,
     Gravity,
 };
+constexpr int kLevelKeywordCount = static_cast<int>(LevelKeyword::Gravity) + 1;
 
 // One section as the file gives it: names and numbers in their order within the section.
 //   SKYBOX#  six texture names
@@ -47,6 +48,8 @@ struct LevelSection {
     std::array<float, 8> numbers{};
 };
 
+// The section's keyword as the file gives it ("SKYBOX#").
+const char* KeywordOf(LevelKeyword keyword);
 // The error-log line of a found section (none for PLAYER#).
 const char* FoundLine(LevelKeyword keyword);
 

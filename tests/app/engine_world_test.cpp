@@ -204,6 +204,37 @@ TEST_F(EngineWorldTest, ObjectsPastAFullModelArrayAreLoggedOncePerName) {
     EXPECT_EQ(CountLines(engine(), "Could Not Load Model:"), 1);
 }
 
+// A level file that repeats failing SKYBOX# and WATER# sections: the first few of each kind log
+// their lines as one section does, the rest are counted once per kind when the sections end, so
+// the lines of the later sections and of the sub-files are all there, whatever the file repeats.
+TEST_F(EngineWorldTest, RepeatedFailingSectionsAreNamedForTheFirstFewThenCounted) {
+    constexpr int kRepeats = 30;
+    std::string text;
+    for (int i = 0; i < kRepeats; ++i)
+        text += "SKYBOX# gone_face.bmp sky_negx.bmp sky_posx.bmp sky_posz.bmp sky_negz.bmp sky_bottom.bmp\n"
+                "WATER# gone_water.x water.bmp caustic.bmp 2 NULL NULL\n";
+    files.emplace();
+    const std::string level = files->WriteText("data/", "repeats.txt", text + "FOG# 200 560 0.8 0.9 0.9\n");
+    TakeLogLines(engine().GetErrorLog());
+    EXPECT_FALSE(engine().LoadLevel(level.c_str()));
+    const std::vector<std::string> lines = TakeLogLines(engine().GetErrorLog());
+
+    ASSERT_GT(lines.size(), 5u);
+    const std::string& reason = lines[5];  // why the face could not be read
+    std::vector<std::string> expected = {"Loading Level:", level};
+    for (int i = 0; i < kNamedFaults; ++i)
+        expected.insert(expected.end(), {"Found SkyBox.", "Could Not Load Sky Face:", "gone_face.bmp", reason,
+                                         "Failed to Load SkyBox.", "Found Water Data", "Could Not Load Water"});
+    const std::string repeats = std::to_string(kRepeats);
+    expected.insert(expected.end(), {"Found Fog.", "SKYBOX# Sections Found:", level, repeats,
+                                     "WATER# Sections Found:", level, repeats, "SKYBOX# Sections Failed:", level,
+                                     repeats, "WATER# Sections Failed:", level, repeats, "Could Not Load Terrain",
+                                     "Could Not Load Pawns", "Could Not Load Points", "Could Not Load World",
+                                     "Could Not Load Triggers", "Could Not Load Physical Objects",
+                                     "No Foliage Loaded."});
+    EXPECT_EQ(lines, expected);
+}
+
 // Two terrains both in view: only the first is culled, so only its nodes draw; indoors neither
 // terrain nor water draws.
 TEST_F(EngineWorldTest, TheSceneDrawsTheFirstTerrainAndNoWaterIndoors) {
