@@ -8,8 +8,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -21,6 +19,7 @@
 #include "support/graphics_window.h"
 #include "support/image_files.h"
 #include "support/log_lines.h"
+#include "support/program_files.h"
 #include "support/temp_folder.h"
 #include "tests/world/physics/box_model.h"
 
@@ -40,18 +39,11 @@ private:
     std::string stopAt;
 };
 
-struct StopCase {
-    const char* what;
-    std::string level;                   // the level file's text
-    std::vector<std::string> dataFiles;  // name, text, name, text ... in data/<own folder>/
-    std::string stopAt;                  // the model whose request brings the signal
-};
-
-// In a child: loads the case's level, stopped at its model, and writes the error log's lines, one
-// a line, into linesFile. The child's exit status is 0 when it got that far.
-void RunStoppedLoad(const StopCase& c, const std::string& own, const std::string& linesFile) {
+// In a child: loads the level, stopped at the model, with a model array of one, and writes the
+// error log's lines, one a line, into linesFile; the child's exit status is 0 when it got that far.
+[[noreturn]] void RunStoppedLoad(const std::string& level, const std::string& stopAt, const std::string& linesFile) {
     os::CatchTerminationSignals();
-    EngineStoppedAtModel engine(own + "/" + c.stopAt);
+    EngineStoppedAtModel engine(stopAt);
     engine.screenWidth = 64;
     engine.screenHeight = 48;
     GraphicsWindow display("LevelLoadStopClass", 64, 48);
@@ -61,11 +53,7 @@ void RunStoppedLoad(const StopCase& c, const std::string& own, const std::string
     engine.SetDefaults();
     engine.maxModels = 1;
     engine.pointManager = new PointManager(engine.pointList, engine.worldScale);
-    const std::filesystem::path program = engine.GetExePath();
-    for (size_t i = 0; i + 1 < c.dataFiles.size(); i += 2)
-        std::ofstream(program / "data" / own / c.dataFiles[i]) << c.dataFiles[i + 1];
-    std::ofstream(program / "data" / own / "level.txt") << c.level;
-    engine.LoadLevel((own + "/level.txt").c_str());
+    engine.LoadLevel(level.c_str());
     std::ofstream out(linesFile);
     for (const std::string& line : TakeLogLines(engine.GetErrorLog())) out << line << '\n';
     out.close();
@@ -79,7 +67,7 @@ std::vector<std::string> LinesOf(const std::string& text) {
     return lines;
 }
 
-// A world object of the given model, in the world file's fifteen tokens.
+// A world object of the model, in the world file's fifteen tokens.
 std::string WorldObject(const std::string& model) {
     return model + " 0 0 0 0 FALSE NULL NULL 900 0.2 400 0.6 150 1.0 TRUE\n";
 }
@@ -89,40 +77,40 @@ std::string PhysicalObject(const std::string& model) {
 }
 
 TEST(LevelLoadStop, AStoppedLoadLogsNoCountOfWhatItDidNotFinish) {
-    const std::string own = "stop_test_" + std::to_string(::getpid());
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    for (const char* folder : {"data", "models", "textures"})
-        std::filesystem::create_directories(program / folder / own);
-    std::ofstream(program / "models" / own / "box.x") << BoxModel(1.0f);
-    std::ofstream(program / "models" / own / "flat.x") << BoxModel(0.0f);
-    const testimages::Bytes ground = testimages::Tga(3, 4, 4, 8, 0x20, testimages::Bytes(16, 120));
-    std::ofstream(program / "textures" / own / "ground.tga", std::ios::binary)
-        .write(reinterpret_cast<const char*>(ground.data()), static_cast<std::streamsize>(ground.size()));
+    ProgramFiles files;
+    const std::string box = files.WriteText("models/", "box.x", BoxModel(1.0f));
+    const std::string flat = files.WriteText("models/", "flat.x", BoxModel(0.0f));
+    const std::string ground =
+        files.Write("textures/", "ground.tga", testimages::Tga(3, 4, 4, 8, 0x20, testimages::Bytes(16, 120)));
+    const std::string own = box.substr(0, box.find('/'));
+    const std::string gone = own + "/gone.x", stop = own + "/stop.x";
 
-    // The world: six models that do not exist (six failed loads), one that fills the model array of
-    // one, six names the full array refuses, then the stop. The physics file: six objects whose
-    // flat boxes are raised, then the stop.
-    std::string world = own + "/ground.tga 1\n14 0 0 0\n";
-    for (int i = 0; i < 6; ++i) world += WorldObject(own + "/gone.x");
-    world += WorldObject(own + "/box.x");
+    // The world: six models that do not exist (six failed loads), one that fills the model array,
+    // six names the full array refuses, then the stop. The physics file: six objects whose flat
+    // boxes are raised, then the stop.
+    std::string world = ground + " 1\n14 0 0 0\n";
+    for (int i = 0; i < 6; ++i) world += WorldObject(gone);
+    world += WorldObject(box);
     for (int i = 0; i < 6; ++i) world += WorldObject(own + "/m" + std::to_string(i) + ".x");
-    world += WorldObject(own + "/stop.x");
+    world += WorldObject(stop);
     std::string physics;
-    for (int i = 0; i < 6; ++i) physics += PhysicalObject(own + "/flat.x");
-    physics += PhysicalObject(own + "/stop.x");
+    for (int i = 0; i < 6; ++i) physics += PhysicalObject(flat);
+    physics += PhysicalObject(stop);
 
-    const StopCase cases[] = {
-        {"in the world, after failed and refused models", "WORLD# " + own + "/world.wld\n", {"world.wld", world},
-         "stop.x"},
-        {"in the physical objects, after raised boxes", "PHYSICS# " + own + "/physics.txt\n",
-         {"physics.txt", physics}, "stop.x"},
+    const struct {
+        const char* what;
+        std::string level;  // the level file's text
+    } cases[] = {
+        {"in the world, after failed and refused models", "WORLD# " + files.WriteText("data/", "w.wld", world)},
+        {"in the physical objects, after raised boxes", "PHYSICS# " + files.WriteText("data/", "p.txt", physics)},
     };
-    for (const StopCase& c : cases) {
+    for (const auto& c : cases) {
+        const std::string level = files.WriteText("data/", "level.txt", c.level);
         TempFolder folder;
         const std::string linesFile = (folder.path / "errors.txt").string();
         const pid_t child = fork();
         ASSERT_NE(child, -1);
-        if (child == 0) RunStoppedLoad(c, own, linesFile);
+        if (child == 0) RunStoppedLoad(level, stop, linesFile);
         int status = 0;
         ASSERT_EQ(waitpid(child, &status, 0), child);
         ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << c.what << ": wait status " << status;
@@ -131,9 +119,6 @@ TEST(LevelLoadStop, AStoppedLoadLogsNoCountOfWhatItDidNotFinish) {
         // The stop is the load's last line: the caller adds "Failed to Load Level.".
         EXPECT_EQ(lines.back(), "Level Load Stopped On Signal.") << c.what << ":\n" << folder.Read("errors.txt");
     }
-    std::filesystem::remove_all(program / "data" / own);
-    std::filesystem::remove_all(program / "models" / own);
-    std::filesystem::remove_all(program / "textures" / own);
 }
 
 }  // namespace
