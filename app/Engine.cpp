@@ -224,7 +224,7 @@ bool Engine::LoadConfiguration(const char* name) {
     const char* path = ContentPath(folder::kData, name);
     KeywordReader reader;
     if (!path || !reader.Open(path)) return false;
-    ReadConfiguration(*this, reader);
+    ReadConfiguration(*this, reader, name);
     return true;
 }
 

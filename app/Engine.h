@@ -36,6 +36,7 @@ class FloorGrassManager;
 class Forest;
 class GrassManager;
 struct LevelSection;
+struct LevelSectionFaults;
 class LightManager;
 class MaterialsManager;
 class Model;
@@ -278,13 +279,13 @@ private:
     // builders (EngineLevelLoadStopped), so the program reaches its loop and shuts down as after
     // any signal instead of being forced to end.
     bool LevelLoadStopped() override;
-    // "Model Names (MAXMODELS#) Past <capacity> Left Out:" and the count of the names the full
-    // model array refused in this level, when there were more than it named.
-    void LogModelsRefused() const;
-    // "Could Not Load Models:" / "Could Not Load Textures:" and the count of the failed loads of
-    // the file the level load has just read, when there were more than were named; the counts
-    // start again for the next file.
-    void LogFileLoadFailures();
+    // "Model Names (MAXMODELS#) Past <capacity> Left Out:", the level and the count of the names
+    // the full model array refused in this level, when there were more than it named.
+    void LogModelsRefused(const char* level) const;
+    // "Could Not Load Models:" / "Could Not Load Textures:", the file and the count of the failed
+    // loads of the file the level load has just read, when there were more than were named; the
+    // counts start again for the next file.
+    void LogFileLoadFailures(const char* file);
     FaultCount modelFailures;
     FaultCount textureFailures;
     bool loadingLevel = false;
@@ -356,8 +357,8 @@ private:
     std::vector<LevelObjects> retiredLevels;
 
     // Level loading (EngineLevel.cpp).
-    void ApplyLevelSection(const LevelSection& section, bool& result);
-    void CreatePlayer(const LevelSection& section, bool& result);
+    void ApplyLevelSection(const LevelSection& section, LevelSectionFaults& faults, bool& result);
+    void CreatePlayer(const LevelSection& section, FaultCount& failures, bool& result);
 
     // The level's physical objects (EnginePhysics.cpp).
     bool CreatePhysicsManager();

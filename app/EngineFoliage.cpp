@@ -49,8 +49,8 @@ bool Engine::LoadFoliage(const char* name) {
     }
     floorGrassCount = counts.floorGrassPatches;
     FoliageLoader loader(forests, *grassManager, *floorGrassManager, terrainSpacing, hashManager);
-    const bool read = ReadFoliageRecords(reader, loader);
-    if (!LevelLoadStopped()) loader.LogCounts();
+    const bool read = ReadFoliageRecords(reader, name, loader);
+    loader.LogCounts(name);
     return read;
 }
 

@@ -1,6 +1,8 @@
 // Loading a level: the level file's sections acted on in file order, then its sub-files in a fixed
 // order. Parts of the level that come later name their file and leave it unread.
+#include <array>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -43,6 +45,26 @@ const char* NameOf(const LevelSection& section, size_t index) {
 
 }  // namespace
 
+// What a level file can repeat without end, each kind logged in full for its first few sections
+// and counted, the count logged once the sections are done: each keyword's "Found" line, and the
+// failures of the sections that load at once.
+struct LevelSectionFaults {
+    std::array<FaultCount, kLevelKeywordCount> found;
+    FaultCount skyBoxes, water, players;
+
+    bool Found(LevelKeyword keyword) { return found[static_cast<size_t>(keyword)].Add(); }
+    void Log(const char* level) const {
+        for (int k = 0; k < kLevelKeywordCount; ++k) {
+            char message[kLineSize];
+            std::snprintf(message, sizeof message, "%s Sections Found:", KeywordOf(static_cast<LevelKeyword>(k)));
+            found[static_cast<size_t>(k)].Log(message, level);
+        }
+        skyBoxes.Log("SKYBOX# Sections Failed:", level);
+        water.Log("WATER# Sections Failed:", level);
+        players.Log("PLAYER# Sections Failed:", level);
+    }
+};
+
 bool Engine::LevelLoadStopped() {
     if (!loadingLevel || !os::QuitRequestedBySignal()) return false;
     if (!loadStopLogged) LogError("Level Load Stopped On Signal.");
@@ -56,12 +78,14 @@ bool Engine::LoadLevel(const char* name) {
     loadStopLogged = false;
     struct EndOfLoad {
         Engine& engine;
+        const char* level;
+        // A load that was stopped logs no count (LogCount): it did not finish what it counted.
         ~EndOfLoad() {
+            engine.LogModelsRefused(level);
+            engine.modelFailures = engine.textureFailures = FaultCount{};
             engine.loadingLevel = false;
-            engine.LogFileLoadFailures();
-            engine.LogModelsRefused();
         }
-    } endOfLoad{*this};
+    } endOfLoad{*this, name ? name : ""};
     ResetLevel();
     const bool managers = CreateLevelManagers();
     LogError("Loading Level:", name ? name : "");
@@ -71,40 +95,47 @@ bool Engine::LoadLevel(const char* name) {
     const bool usable = name && std::strlen(name) < kFileNameSize && IsContentName(name);
     if (name && !usable) LogError("Data Name Refused:", name);
     std::vector<LevelSection> sections;
-    if (!usable || !ReadLevelFile(ContentPath(folder::kData, name), sections)) return false;
+    if (!usable || !ReadLevelFile(ContentPath(folder::kData, name), name, sections)) return false;
 
     bool result = true;
     SubFiles files;
+    LevelSectionFaults faults;
     for (const LevelSection& section : sections) {
         if (LevelLoadStopped()) return false;
-        if (const char* found = FoundLine(section.keyword)) LogError(found);
+        if (const char* found = FoundLine(section.keyword); found && faults.Found(section.keyword)) LogError(found);
         if (DataName* file = files.For(section.keyword)) *file = section.names[0];
-        else ApplyLevelSection(section, result);
+        else ApplyLevelSection(section, faults, result);
     }
-    LogFileLoadFailures();  // the level file's own names: the water's textures
+    if (LevelLoadStopped()) return false;
+    faults.Log(name);
+    LogFileLoadFailures(name);  // the level file's own names: the water's textures
 
     // The sub-files in their order; a failed terrain list, pawn list or world file fails the
     // level, the others are only logged.
     const struct {
         std::function<bool()> load;
+        const char* file;
         const char* failure;
         bool failsLevel;
     } steps[] = {
-        {[&] { return LoadTerrainList(files.terrain.data()); }, "Could Not Load Terrain", true},
-        {[&] { return LoadPawnList(files.pawns.data()); }, "Could Not Load Pawns", true},
-        {[&] { return LoadPoints(files.points.data()); }, "Could Not Load Points", false},
-        {[&] { return worldManager->Load(files.world.data()); }, "Could Not Load World", true},
-        {[&] { return LoadTriggers(files.triggers.data()); }, "Could Not Load Triggers", false},
-        {[&] { return LoadPhysicalObjects(files.physics.data()); }, "Could Not Load Physical Objects", false},
-        {[&] { return foliageLoaded = LoadFoliage(files.foliage.data()); }, "No Foliage Loaded.", false},
+        {[&] { return LoadTerrainList(files.terrain.data()); }, files.terrain.data(), "Could Not Load Terrain", true},
+        {[&] { return LoadPawnList(files.pawns.data()); }, files.pawns.data(), "Could Not Load Pawns", true},
+        {[&] { return LoadPoints(files.points.data()); }, files.points.data(), "Could Not Load Points", false},
+        {[&] { return worldManager->Load(files.world.data()); }, files.world.data(), "Could Not Load World", true},
+        {[&] { return LoadTriggers(files.triggers.data()); }, files.triggers.data(), "Could Not Load Triggers",
+         false},
+        {[&] { return LoadPhysicalObjects(files.physics.data()); }, files.physics.data(),
+         "Could Not Load Physical Objects", false},
+        {[&] { return foliageLoaded = LoadFoliage(files.foliage.data()); }, files.foliage.data(),
+         "No Foliage Loaded.", false},
     };
     for (const auto& step : steps) {
         if (LevelLoadStopped()) return false;
         const bool loaded = step.load();
-        LogFileLoadFailures();
-        if (loaded) continue;
-        // A step that was stopped has not failed.
+        // A step that was stopped has neither failed nor finished: nothing of it is counted.
         if (LevelLoadStopped()) return false;
+        LogFileLoadFailures(step.file);
+        if (loaded) continue;
         LogError(step.failure);
         if (step.failsLevel) result = false;
     }
@@ -114,7 +145,7 @@ bool Engine::LoadLevel(const char* name) {
 }
 
 // A section whose load was stopped by a signal has not failed: its failure goes unsaid.
-void Engine::ApplyLevelSection(const LevelSection& section, bool& result) {
+void Engine::ApplyLevelSection(const LevelSection& section, LevelSectionFaults& faults, bool& result) {
     const auto& n = section.numbers;
     switch (section.keyword) {
     case LevelKeyword::Fog:
@@ -132,13 +163,14 @@ void Engine::ApplyLevelSection(const LevelSection& section, bool& result) {
         SetGravity(n[0], n[1], n[2]);
         break;
     case LevelKeyword::Player:
-        CreatePlayer(section, result);
+        CreatePlayer(section, faults.players, result);
         break;
     case LevelKeyword::SkyBox:
+        // The sky counts its failure, and logs its own lines of it while they are named.
         if (skyBoxManager->Load(NameOf(section, 0), NameOf(section, 1), NameOf(section, 2), NameOf(section, 3),
-                                NameOf(section, 4), NameOf(section, 5)) < 0 &&
+                                NameOf(section, 4), NameOf(section, 5), &faults.skyBoxes) < 0 &&
             !LevelLoadStopped()) {
-            LogError("Failed to Load SkyBox.");
+            if (faults.skyBoxes.AllNamed()) LogError("Failed to Load SkyBox.");
             result = false;
         }
         break;
@@ -146,7 +178,7 @@ void Engine::ApplyLevelSection(const LevelSection& section, bool& result) {
         if (!waterManager->Load(NameOf(section, 0), NameOf(section, 1), NameOf(section, 2), n[0],
                                 ParticleIndexOf(NameOf(section, 3)), SoundIndexOf(NameOf(section, 4))) &&
             !LevelLoadStopped()) {
-            LogError("Could Not Load Water");
+            if (faults.water.Add()) LogError("Could Not Load Water");
             result = false;
         }
         break;
@@ -156,11 +188,11 @@ void Engine::ApplyLevelSection(const LevelSection& section, bool& result) {
 }
 
 // A second PLAYER# replaces the first player.
-void Engine::CreatePlayer(const LevelSection& section, bool& result) {
+void Engine::CreatePlayer(const LevelSection& section, FaultCount& failures, bool& result) {
     delete player;
     player = new (std::nothrow) Player();
     if (!player) {
-        LogError("Could Not Create Player");
+        if (failures.Add()) LogError("Could Not Create Player");
         result = false;
         return;
     }

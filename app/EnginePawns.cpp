@@ -59,7 +59,7 @@ Pawn* Engine::GetPawn(int index) const {
 
 bool Engine::LoadPawnList(const char* name) {
     PawnList list;
-    if (!ReadPawnList(ContentPath(folder::kData, name), list)) return false;
+    if (!ReadPawnList(ContentPath(folder::kData, name), name, list)) return false;
     const float scale = static_cast<float>(worldScale);
     for (const PawnRecord& record : list.pawns) {
         if (LevelLoadStopped()) return false;

@@ -23,7 +23,7 @@ bool Engine::CreateProjectileManager() {
 bool Engine::LoadProjectileData() {
     if (gfx::Device* device = GraphicsDevice::Instance()->GetDevice())
         gfx::CreateSphere(device, 1.0f, kSphereSlices, kSphereSlices, &projectileSphere, nullptr);
-    return projectileManager->LoadData(ContentPath(folder::kData, projectileFile), hashManager);
+    return projectileManager->LoadData(ContentPath(folder::kData, projectileFile), projectileFile, hashManager);
 }
 
 void Engine::DeleteProjectileManager() {

@@ -55,14 +55,14 @@ int Engine::LoadModel(const char* name) {
     return index;
 }
 
-void Engine::LogModelsRefused() const {
+void Engine::LogModelsRefused(const char* level) const {
     if (modelsRefused.size() > kNamedFaults)
-        LogLeftOut("Model Names (MAXMODELS#)", modelCapacity, static_cast<long long>(modelsRefused.size()));
+        LogLeftOut("Model Names (MAXMODELS#)", modelCapacity, level, static_cast<long long>(modelsRefused.size()));
 }
 
-void Engine::LogFileLoadFailures() {
-    modelFailures.Log("Could Not Load Models:");
-    textureFailures.Log("Could Not Load Textures:");
+void Engine::LogFileLoadFailures(const char* file) {
+    modelFailures.Log("Could Not Load Models:", file);
+    textureFailures.Log("Could Not Load Textures:", file);
     modelFailures = FaultCount{};
     textureFailures = FaultCount{};
 }

@@ -49,7 +49,7 @@ bool Engine::LoadSoundList(const char* listName) {
         if (soundManager->IsFull()) ++leftOut;
         else LoadSound(name, &failures);
     }
-    LogLeftOut("Sounds (MAXSOUNDS#)", soundManager->GetCapacity(), leftOut);
-    failures.Log("Could Not Load Sounds:");
+    LogLeftOut("Sounds (MAXSOUNDS#)", soundManager->GetCapacity(), listName, leftOut);
+    failures.Log("Could Not Load Sounds:", listName);
     return true;
 }

@@ -14,7 +14,7 @@ bool Engine::CreateTriggerManager() {
 }
 
 bool Engine::LoadTriggers(const char* name) {
-    return triggerManager && triggerManager->Load(ContentPath(folder::kData, name), worldScale);
+    return triggerManager && triggerManager->Load(ContentPath(folder::kData, name), name, worldScale);
 }
 
 void Engine::DeleteTriggerManager(LevelObjects& level) {

@@ -21,7 +21,7 @@ bool Engine::CreateWeaponsManager() {
 bool Engine::LoadWeaponsData() {
     if (!weaponsManager->CreateScopeTarget()) return false;
     WeaponMeshLoader meshes;
-    if (!weaponsManager->Load(ContentPath(folder::kData, weaponsFile), hashManager, meshes)) return false;
+    if (!weaponsManager->Load(ContentPath(folder::kData, weaponsFile), weaponsFile, hashManager, meshes)) return false;
     weaponsManager->SetEffect(GetEffect(weaponEffect));
     if (menuManager) menuManager->scopeTexture = weaponsManager->GetScopeTarget()->GetTexture();
     return true;

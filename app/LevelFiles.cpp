@@ -19,9 +19,9 @@ void Report(const char* message, const char* name) {
 struct Refusals {
     FaultCount names, numbers;
 
-    void Log() const {
-        names.Log("Data Names Refused:");
-        numbers.Log("Data Numbers Refused:");
+    void Log(const char* file) const {
+        names.Log("Data Names Refused:", file);
+        numbers.Log("Data Numbers Refused:", file);
     }
 };
 
@@ -111,13 +111,19 @@ void ReadSection(KeywordReader& reader, const SectionFormat& format, LevelSectio
 
 }  // namespace
 
+const char* KeywordOf(LevelKeyword keyword) {
+    for (const SectionFormat& format : kSections)
+        if (format.kind == keyword) return format.keyword;
+    return "";
+}
+
 const char* FoundLine(LevelKeyword keyword) {
     for (const SectionFormat& format : kSections)
         if (format.kind == keyword) return format.found;
     return nullptr;
 }
 
-bool ReadLevelFile(const char* path, std::vector<LevelSection>& sections) {
+bool ReadLevelFile(const char* path, const char* name, std::vector<LevelSection>& sections) {
     sections.clear();
     KeywordReader reader;
     if (!path || !reader.Open(path)) return false;
@@ -129,7 +135,7 @@ bool ReadLevelFile(const char* path, std::vector<LevelSection>& sections) {
         ReadSection(reader, *format, sections.emplace_back(), refused);
     }
     if (EngineLevelLoadStopped()) return false;
-    refused.Log();
+    refused.Log(name);
     return true;
 }
 
@@ -150,7 +156,7 @@ bool ReadTerrainList(const char* path, const char* name, int maxTerrains, Terrai
     if (EngineLevelLoadStopped()) return false;
     // Heights are looked up by dividing by the spacing.
     if (!(list.spacing > 0.0f)) {
-        refused.Log();
+        refused.Log(name);
         Report("Terrain Spacing Not Above 0:", name ? name : "");
         return false;
     }
@@ -171,14 +177,14 @@ bool ReadTerrainList(const char* path, const char* name, int maxTerrains, Terrai
         ReadName(reader, terrain.hitSound, NameKind::Key, refused);
     }
     if (EngineLevelLoadStopped()) return false;
-    refused.Log();
+    refused.Log(name);
     return true;
 }
 
 // A record's next token: "NULL#" ends it, "ANIM#" brings its animation files, "PAWN#" starts the
 // next record, anything else is a stray word. A record cut short by the end of the file, and an
 // "ANIM#" that follows no record, are left out (logged).
-bool ReadPawnList(const char* path, PawnList& list) {
+bool ReadPawnList(const char* path, const char* name, PawnList& list) {
     list = PawnList{};
     KeywordReader reader;
     if (!path || !reader.Open(path)) return false;
@@ -196,15 +202,15 @@ bool ReadPawnList(const char* path, PawnList& list) {
             continue;
         }
         PawnRecord pawn;
-        const bool whole =
-            ReadName(reader, pawn.model, NameKind::File, refused) &&
-            ReadName(reader, pawn.script, NameKind::File, refused) &&
-            ReadName(reader, pawn.name, NameKind::Key, refused) && ReadName(reader, pawn.order, NameKind::Key, refused) &&
-            ReadNumber(reader, pawn.x, refused) && ReadNumber(reader, pawn.y, refused) &&
-            ReadNumber(reader, pawn.z, refused) && ReadNumber(reader, pawn.yaw, refused);
+        const bool whole = ReadName(reader, pawn.model, NameKind::File, refused) &&
+                           ReadName(reader, pawn.script, NameKind::File, refused) &&
+                           ReadName(reader, pawn.name, NameKind::Key, refused) &&
+                           ReadName(reader, pawn.order, NameKind::Key, refused) &&
+                           ReadNumber(reader, pawn.x, refused) && ReadNumber(reader, pawn.y, refused) &&
+                           ReadNumber(reader, pawn.z, refused) && ReadNumber(reader, pawn.yaw, refused);
         if (!whole) {
             if (EngineLevelLoadStopped()) return false;
-            Report("Pawn List Entry Skipped:", pawn.name[0] ? pawn.name.data() : "PAWN# cut short");
+            Report("Pawn List Entry Cut Short:", pawn.name[0] ? pawn.name.data() : "PAWN#");
             break;
         }
         token = reader.Next();
@@ -224,7 +230,7 @@ bool ReadPawnList(const char* path, PawnList& list) {
         list.pawns.push_back(std::move(pawn));
     }
     if (EngineLevelLoadStopped()) return false;
-    refused.Log();
-    strayAnimations.Log("Pawn List Entries Skipped:");
+    refused.Log(name);
+    strayAnimations.Log("Pawn List Entries Skipped:", name);
     return true;
 }

@@ -4,7 +4,7 @@
 // name that would leave its folder, is refused: logged ("Data Name Refused:" and the name as
 // read) and left empty, so its load fails as a missing file does. A number that is not finite is
 // refused likewise ("Data Number Refused:") and reads as 0. Each kind of refusal is logged for
-// the first few records of a file, then counted once (FaultCount).
+// the first few records of a file, then counted once, naming the file as name (FaultCount).
 //
 // A level load stopped by a signal (EngineLevelLoadStopped) ends each reader at once, false, with
 // no failure of its own logged.
@@ -32,6 +32,7 @@ enum class LevelKeyword {
     Water,
     Gravity,
 };
+constexpr int kLevelKeywordCount = static_cast<int>(LevelKeyword::Gravity) + 1;
 
 // One section as the file gives it: names and numbers in their order within the section.
 //   SKYBOX#  six texture names
@@ -47,11 +48,13 @@ struct LevelSection {
     std::array<float, 8> numbers{};
 };
 
+// The section's keyword as the file gives it ("SKYBOX#").
+const char* KeywordOf(LevelKeyword keyword);
 // The error-log line of a found section (none for PLAYER#).
 const char* FoundLine(LevelKeyword keyword);
 
 // False when the file cannot be opened. Tokens that are no section keyword are skipped.
-bool ReadLevelFile(const char* path, std::vector<LevelSection>& sections);
+bool ReadLevelFile(const char* path, const char* name, std::vector<LevelSection>& sections);
 
 struct TerrainRecord {
     DataName heightMap{}, layerD{}, layerA{}, layerB{}, layerC{};
@@ -79,5 +82,7 @@ struct PawnList {
     std::vector<PawnRecord> pawns;
 };
 
-// False when the file cannot be opened.
-bool ReadPawnList(const char* path, PawnList& list);
+// False when the file cannot be opened. A record cut short by the end of the file is left out
+// ("Pawn List Entry Cut Short:" and its pawn's name, or "PAWN#") and ends the list; an "ANIM#"
+// that follows no record is skipped ("Pawn List Entry Skipped:", then counted).
+bool ReadPawnList(const char* path, const char* name, PawnList& list);

@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!grass.CreatePatches(counts.grassPatches) || !floorGrass.CreatePatches(counts.floorGrassPatches))
         std::abort();
     FoliageLoader loader(forests, grass, floorGrass, ground.GetTerrainSpacing(), &names);
-    ReadFoliageRecords(reader, loader);
+    ReadFoliageRecords(reader, "fuzz", loader);
 
     if (grass.GetPatchCount() > counts.grassPatches || floorGrass.GetPatchCount() > counts.floorGrassPatches ||
         loader.GetForestsAdded() > counts.forests)

@@ -18,6 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     KeywordReader reader;
     if (!reader.Open(WriteScratchFile(data, size))) return 0;
     std::vector<Projectile> types;
-    ReadProjectilesFile(reader, names, types);
+    ReadProjectilesFile(reader, "fuzz", names, types);
     return 0;
 }

@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!reader.Open(WriteScratchFile(data, size))) return 0;
     AnyScript script;
     std::vector<Trigger> triggers;
-    if (ReadTriggerFile(reader, 32, script, triggers))
+    if (ReadTriggerFile(reader, "fuzz", 32, script, triggers))
         for (const Trigger& trigger : triggers) trigger.Contains({0.0f, 0.0f, 0.0f});
     return 0;
 }

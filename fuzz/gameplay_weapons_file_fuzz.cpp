@@ -47,6 +47,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!reader.Open(WriteScratchFile(data, size))) return 0;
     DeviceFreeModels models;
     std::vector<Weapon> weapons;
-    ReadWeaponsFile(reader, names, models, weapons);
+    ReadWeaponsFile(reader, "fuzz", names, models, weapons);
     return 0;
 }

@@ -30,7 +30,7 @@ void CheckNumber(float value) {
 void Read(const char* path) {
 #if defined(FUZZ_LEVEL_FILE)
     std::vector<LevelSection> sections;
-    if (!ReadLevelFile(path, sections)) return;
+    if (!ReadLevelFile(path, "fuzz", sections)) return;
     for (const LevelSection& section : sections) {
         for (const DataName& name : section.names) CheckName(name);
         for (float value : section.numbers) CheckNumber(value);
@@ -43,14 +43,15 @@ void Read(const char* path) {
     CheckNumber(list.scale);
     CheckNumber(list.spacing);
     for (const TerrainRecord& terrain : list.terrains) {
-        for (const DataName* name : {&terrain.heightMap, &terrain.layerD, &terrain.layerA, &terrain.layerB, &terrain.layerC})
+        for (const DataName* name :
+             {&terrain.heightMap, &terrain.layerD, &terrain.layerA, &terrain.layerB, &terrain.layerC})
             CheckFileName(*name);
         CheckName(terrain.hitParticle);
         CheckName(terrain.hitSound);
     }
 #elif defined(FUZZ_PAWN_LIST)
     PawnList list;
-    if (!ReadPawnList(path, list)) return;
+    if (!ReadPawnList(path, "fuzz", list)) return;
     for (float value : list.origin) CheckNumber(value);
     for (const PawnRecord& pawn : list.pawns) {
         CheckFileName(pawn.model);

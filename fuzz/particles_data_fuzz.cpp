@@ -45,7 +45,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<ParticleType> definitions;
     for (int i = 0; i < count; ++i) definitions.push_back(EmptyParticleType());
     StubTextures textures;
-    ReadParticleDefinitions(reader, definitions, textures);
+    ReadParticleDefinitions(reader, "fuzz", definitions, textures);
     for (const ParticleType& d : definitions) {
         if (d.frames < 0 || d.frames > kParticleTexturesPerEffect || d.particleCount < 0) std::abort();
         if (std::memchr(d.effectName, 0, sizeof d.effectName) == nullptr) std::abort();

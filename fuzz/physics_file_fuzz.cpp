@@ -23,7 +23,7 @@ void CheckName(const char (&name)[kFileNameSize]) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     PhysicsFileRecords records;
-    if (!ReadPhysicsFile(WriteScratchFile(data, size), records)) return 0;
+    if (!ReadPhysicsFile(WriteScratchFile(data, size), "fuzz", records)) return 0;
     if (records.objects.size() > kMaxPhysicalObjects || records.boxes.size() > kMaxPhysicsBoxes) std::abort();
     for (const PhysicsObjectRecord& object : records.objects) {
         CheckFinite(object.position);

@@ -22,6 +22,9 @@
 #   levelfiles        the demo level with 20,000 "SCALE# nan" before its terrain list and 20,000
 #                     "ANIM#" without a pawn after its pawn list
 #   worldsize         the demo level with its world file grown past 256 MB (sparse)
+#   levelsections     the demo level after 10,000 "SKYBOX#" sections whose top face does not exist
+#                     and 10,000 "WATER#" sections whose mesh does not exist
+#   skyboxes          the demo level after 20,000 such "SKYBOX#" sections
 #   startupfiles      the demo's weapons file with 20,000 "SCALE# nan" in one weapon, its particle
 #                     file with 20,000 keywords outside a record, its projectiles file with 20,000
 #                     "SPEED# inf" and its configuration with 20,000 "MAXSOUNDS# 0"
@@ -63,8 +66,8 @@ measure() {
   read -r seconds kib <"$folder/time.txt"
   printf '%-10s status %d, %s s, peak RSS %s KiB, errors.log %d lines\n' "$(basename "$folder")" "$status" \
     "$seconds" "$kib" "$(wc -l <"$folder/errors.log")"
-  grep -A1 -E 'Left Out:|Could Not|Failed|Too Many|Skipped:|Dropped:|Refused:|Ignored:|Range:|Record:|Values:' \
-    "$folder/errors.log" | tail -n 6 | sed 's/^/    /' || true
+  grep -A2 -E 'Left Out:|Could Not|Failed|Too Many|Skipped:|Dropped:|Refused:|Ignored:|Range:|Record:|Values:|Found:' \
+    "$folder/errors.log" | tail -n 9 | sed 's/^/    /' || true
 }
 
 startup() {
@@ -202,6 +205,23 @@ worldsize() {
   measure "$folder"
 }
 
+# The demo level behind failing sections: its own sky and water, later in the file, replace them.
+failing_sections() {
+  local folder
+  folder=$(layout "$1")
+  shut_down_at_once "$folder" 'LoadWorldFile("demo_level.txt"); '
+  awk -v skies="$2" -v waters="$3" 'BEGIN {
+      for (i = 0; i < skies; ++i)
+        print "SKYBOX# gone_top.bmp sky_negx.bmp sky_posx.bmp sky_posz.bmp sky_negz.bmp sky_bottom.bmp"
+      for (i = 0; i < waters; ++i) print "WATER# gone_water.x water.bmp caustic.bmp 2 NULL NULL" }
+    { print }' "$PROGRAM/data/demo_level.txt" >"$folder/data/demo_level.txt"
+  measure "$folder"
+}
+
+levelsections() { failing_sections levelsections 10000 10000; }
+
+skyboxes() { failing_sections skyboxes 20000 0; }
+
 startupfiles() {
   local folder
   folder=$(layout startupfiles)
@@ -254,7 +274,8 @@ EOF
 while [ $# -gt 0 ]; do
   case $1 in
     startup | particles | weapons | physics | sounds | physicsnan | soundnames | modelnames | missingmodel \
-      | missingtexture | pointlinks | triggerwords | foliagenames | levelfiles | worldsize | startupfiles) "$1" ;;
+      | missingtexture | pointlinks | triggerwords | foliagenames | levelfiles | worldsize | levelsections \
+      | skyboxes | startupfiles) "$1" ;;
     loopsound)
       if [[ ${2:-} =~ ^[0-9]+$ ]]; then loopsound "$2"; shift; else loopsound; fi ;;
     *) echo "unknown case: $1" >&2; exit 2 ;;

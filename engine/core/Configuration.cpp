@@ -25,7 +25,8 @@ void SetName(char (&field)[kFileNameSize], const char* name) {
 
 class ConfigurationReader {
 public:
-    ConfigurationReader(Configuration& settings, KeywordReader& reader) : settings(settings), reader(reader) {}
+    ConfigurationReader(Configuration& settings, KeywordReader& reader, const char* fileName)
+        : settings(settings), reader(reader), fileName(fileName) {}
 
     // The keyword is copied: reading its values reuses the reader's token buffer.
     void ReadAll() {
@@ -34,7 +35,7 @@ public:
             std::memcpy(key, token, sizeof key);
             Apply(key);
         }
-        ignored.Log("Ignored Configuration Values:");
+        ignored.Log("Ignored Configuration Values:", fileName);
     }
 
 private:
@@ -56,8 +57,10 @@ private:
         else if (std::strcmp(key, "FARNEARFOV#") == 0) FarNearFov(key);
         else if (std::strcmp(key, "VOLUME#") == 0) Volume(key);
         else if (std::strcmp(key, "GLOWTARGET#") == 0) Target(key, settings.glowTargetFormat, settings.glowTargetSize);
-        else if (std::strcmp(key, "SHADOWTARGET#") == 0) Target(key, settings.shadowTargetFormat, settings.shadowTargetSize);
-        else if (std::strcmp(key, "PROJECTTARGET#") == 0) Target(key, settings.projectTargetFormat, settings.projectTargetSize);
+        else if (std::strcmp(key, "SHADOWTARGET#") == 0)
+            Target(key, settings.shadowTargetFormat, settings.shadowTargetSize);
+        else if (std::strcmp(key, "PROJECTTARGET#") == 0)
+            Target(key, settings.projectTargetFormat, settings.projectTargetSize);
         else if (std::strcmp(key, "POINTLIST#") == 0) PointList();
         else if (std::strcmp(key, "MENU#") == 0) Name(key, settings.menuFile);
         else if (std::strcmp(key, "GAME#") == 0) Name(key, settings.gameFile);
@@ -150,6 +153,7 @@ private:
 
     Configuration& settings;
     KeywordReader& reader;
+    const char* fileName;
     FaultCount ignored;
 };
 
@@ -189,6 +193,6 @@ void Configuration::SetDefaults() {
     SetName(projectileFile, "projectiles.osk");
 }
 
-void ReadConfiguration(Configuration& settings, KeywordReader& reader) {
-    ConfigurationReader(settings, reader).ReadAll();
+void ReadConfiguration(Configuration& settings, KeywordReader& reader, const char* fileName) {
+    ConfigurationReader(settings, reader, fileName).ReadAll();
 }

@@ -56,6 +56,6 @@ struct Configuration {
 
 // Applies every setting of an open configuration file. Values out of range, and file names that
 // could leave their folder (IsContentName), keep the current setting and log "Ignored
-// Configuration Value:" with the key, for the first few of the file; past them one line gives the
-// count of all (FaultCount).
-void ReadConfiguration(Configuration& settings, KeywordReader& reader);
+// Configuration Value:" with the key, for the first few of the file; past them one count names the
+// file (fileName) with the count of all (FaultCount).
+void ReadConfiguration(Configuration& settings, KeywordReader& reader, const char* fileName);

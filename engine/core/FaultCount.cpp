@@ -1,9 +1,7 @@
 #include "engine/core/FaultCount.h"
 
-#include <string>
-
 #include "engine/core/Services.h"
 
-void FaultCount::Log(const char* message) const {
-    if (total > kNamedFaults) LogEngineError(message, std::to_string(total).c_str());
+void FaultCount::Log(const char* message, const char* file) const {
+    if (total > kNamedFaults) LogCount(message, file, total);
 }

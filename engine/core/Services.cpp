@@ -34,7 +34,9 @@ bool WriteLogFile(Log* log, const char* path, const char* name) {
     if (!written) {
         logFileFailed = true;
         if (path[0] == '/') std::fprintf(stderr, "ostrel: could not write %s: %s\n", path, os::GetLastFileError());
-        else std::fprintf(stderr, "ostrel: could not write %s: the program's folder is unknown or too long a path\n", name);
+        else
+            std::fprintf(stderr, "ostrel: could not write %s: the program's folder is unknown or too long a path\n",
+                         name);
         return false;
     }
     log->Clear();
@@ -233,13 +235,20 @@ bool EngineLevelLoadStopped() {
     return services && services->LevelLoadStopped();
 }
 
-void LogLeftOut(const char* what, long long limit, long long count) {
+void LogCount(const char* message, const char* file, long long count) {
+    EngineServices* services = Services();
+    if (!services || EngineLevelLoadStopped()) return;
+    char number[32];
+    std::snprintf(number, sizeof number, "%lld", count);
+    services->LogError(message, file ? file : "");
+    services->LogError(number);
+}
+
+void LogLeftOut(const char* what, long long limit, const char* file, long long count) {
     if (count <= 0) return;
     char message[kLineSize];
-    char number[32];
     std::snprintf(message, sizeof message, "%s Past %lld Left Out:", what, limit);
-    std::snprintf(number, sizeof number, "%lld", count);
-    LogEngineError(message, number);
+    LogCount(message, file, count);
 }
 
 int ParticleIndexOf(const char* name) {

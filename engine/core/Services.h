@@ -118,9 +118,13 @@ bool EngineLevelLoadStopped();
 // A tokenizer passing one long blank stretch or token asks EngineLevelLoadStopped once this many
 // bytes, so that a hostile file of one endless stretch cannot hold a stopped load.
 constexpr size_t kLoadStopCheckBytes = size_t{1} << 16;
-// A limit's message for a whole file, once: "<what> Past <limit> Left Out:" and, on a line of its
-// own, how many records were left out; nothing when none was.
-void LogLeftOut(const char* what, long long limit, long long count);
+// Every count line of a reader in one form: the message, the file as its reader names it, and the
+// count, each on a line of its own. Nothing once a level load is stopped (EngineLevelLoadStopped):
+// a stopped load logs nothing of what it did not finish.
+void LogCount(const char* message, const char* file, long long count);
+// A limit's count for a whole file, once: "<what> Past <limit> Left Out:", the file and how many
+// records were left out (LogCount); nothing when none was.
+void LogLeftOut(const char* what, long long limit, const char* file, long long count);
 // A name's index in the particle or sound name table; -1 when it has none or there are no tables.
 int ParticleIndexOf(const char* name);
 int SoundIndexOf(const char* name);

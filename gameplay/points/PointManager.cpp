@@ -58,7 +58,7 @@ bool PointManager::Load(const char* name, GroundHeight* ground) {
     }
     reader.Close();
     if (stopped()) return false;
-    ordersRefused.Log("Point Order Names Refused:");
+    ordersRefused.Log("Point Order Names Refused:", name);
     CheckLinks(name);
     return listSwitch ? LoadList(name) : true;
 }
@@ -97,7 +97,7 @@ void PointManager::CheckLinks(const char* name) {
             *link = -1;
         }
     }
-    outOfRange.Log("Point Links Out Of Range:");
+    outOfRange.Log("Point Links Out Of Range:", name);
 }
 
 bool PointManager::LoadList(const char* name) {

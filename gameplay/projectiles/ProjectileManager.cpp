@@ -17,10 +17,10 @@ gfx::Vector3 Impulse(const Projectile& shot) {
 
 }  // namespace
 
-bool ProjectileManager::LoadData(const char* path, const HashManager* names) {
+bool ProjectileManager::LoadData(const char* path, const char* fileName, const HashManager* names) {
     KeywordReader reader;
     if (!path || !reader.Open(path)) return false;
-    return ReadProjectilesFile(reader, names, types);
+    return ReadProjectilesFile(reader, fileName, names, types);
 }
 
 bool ProjectileManager::Launch(const gfx::Vector3& start, const gfx::Vector3& direction, ShotKind kind, int owner,
@@ -75,7 +75,8 @@ void ProjectileManager::Update(float dt, ProjectileTargets& level, ShotEffects& 
         shot.previousPosition = shot.position;
         gfx::Vec3Add(&shot.position, &shot.position, &move);
         gfx::Vec3Add(&shot.travelled, &shot.travelled, &move);
-        if (!IsFinite(shot.position) || gfx::Vec3LengthSq(&shot.travelled) > shot.range || MoveAndHit(i, level, effects))
+        if (!IsFinite(shot.position) || gfx::Vec3LengthSq(&shot.travelled) > shot.range ||
+            MoveAndHit(i, level, effects))
             shot.active = false;
         else
             highestLive = i;

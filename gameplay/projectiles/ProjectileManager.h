@@ -16,9 +16,9 @@ public:
     static constexpr int kCapacity = 200;
     static constexpr int kMaxLive = kCapacity - 1;
 
-    // Reads the projectile types from the file at path; false when it cannot be opened or holds no
-    // type.
-    bool LoadData(const char* path, const HashManager* names);
+    // Reads the projectile types from the file at path (its counts of faults name it as fileName);
+    // false when it cannot be opened or holds no type.
+    bool LoadData(const char* path, const char* fileName, const HashManager* names);
 
     // Starts a shot of the type from start along direction x the type's speed (the direction is
     // not normalised). False while 199 shots are live or for a type the file does not define.

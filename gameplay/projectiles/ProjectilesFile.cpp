@@ -70,7 +70,8 @@ void ApplyKeyword(const char* keyword, KeywordReader& reader, const HashManager*
 
 }  // namespace
 
-bool ReadProjectilesFile(KeywordReader& reader, const HashManager* names, std::vector<Projectile>& types) {
+bool ReadProjectilesFile(KeywordReader& reader, const char* fileName, const HashManager* names,
+                         std::vector<Projectile>& types) {
     const int count = reader.Count("BEGIN#");
     types.assign(static_cast<size_t>(count), Projectile());
     if (count == 0) return false;
@@ -81,6 +82,6 @@ bool ReadProjectilesFile(KeywordReader& reader, const HashManager* names, std::v
                               ApplyKeyword(keyword, reader, names, types[block], notFinite);
                               return true;
                           });
-    notFinite.Log("Numbers Not Finite Ignored:");
+    notFinite.Log("Numbers Not Finite Ignored:", fileName);
     return read;
 }

@@ -67,10 +67,10 @@ TriggerType TypeOf(const char* keyword) {
 struct RecordFaults {
     FaultCount unknown, methodTooLong, notFinite;
 
-    void Log() const {
-        unknown.Log("Unknown Triggers Ignored:");
-        methodTooLong.Log("Trigger Method Names Too Long Ignored:");
-        notFinite.Log("Numbers Not Finite Ignored:");
+    void Log(const char* file) const {
+        unknown.Log("Unknown Triggers Ignored:", file);
+        methodTooLong.Log("Trigger Method Names Too Long Ignored:", file);
+        notFinite.Log("Numbers Not Finite Ignored:", file);
     }
 };
 
@@ -114,7 +114,7 @@ bool OpenScript(KeywordReader& reader, TriggerScriptOpener& scripts) {
 
 }  // namespace
 
-bool ReadTriggerFile(KeywordReader& reader, int worldScale, TriggerScriptOpener& scripts,
+bool ReadTriggerFile(KeywordReader& reader, const char* fileName, int worldScale, TriggerScriptOpener& scripts,
                      std::vector<Trigger>& triggers) {
     triggers.clear();
     const Placement placement = ReadPlacement(reader, worldScale);
@@ -128,6 +128,6 @@ bool ReadTriggerFile(KeywordReader& reader, int worldScale, TriggerScriptOpener&
         triggers.push_back(ReadRecord(keyword, reader, placement, faults));
     }
     if (EngineLevelLoadStopped()) return false;
-    faults.Log();
+    faults.Log(fileName);
     return true;
 }

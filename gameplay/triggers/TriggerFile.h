@@ -20,6 +20,7 @@ public:
 // Reads the file into triggers: a count below 0 reads none, one beyond the records reads those
 // there are. A script name other than "NULL" goes to scripts; a name too long for it fails as a
 // script that cannot be made. False when the script fails (no trigger is read then), and when the
-// level load is stopped (EngineLevelLoadStopped), the triggers read before it standing.
-bool ReadTriggerFile(KeywordReader& reader, int worldScale, TriggerScriptOpener& scripts,
+// level load is stopped (EngineLevelLoadStopped), the triggers read before it standing. The counts
+// of the records' faults name the file as fileName.
+bool ReadTriggerFile(KeywordReader& reader, const char* fileName, int worldScale, TriggerScriptOpener& scripts,
                      std::vector<Trigger>& triggers);

@@ -9,10 +9,10 @@ TriggerManager::~TriggerManager() {
     else delete script;
 }
 
-bool TriggerManager::Load(const char* path, int worldScale) {
+bool TriggerManager::Load(const char* path, const char* fileName, int worldScale) {
     KeywordReader reader;
     if (!path || !reader.Open(path)) return false;
-    return ReadTriggerFile(reader, worldScale, *this, triggers);
+    return ReadTriggerFile(reader, fileName, worldScale, *this, triggers);
 }
 
 bool TriggerManager::Open(const char* name) {

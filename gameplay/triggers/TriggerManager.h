@@ -27,9 +27,10 @@ public:
     TriggerManager(const TriggerManager&) = delete;
     TriggerManager& operator=(const TriggerManager&) = delete;
 
-    // Reads the trigger file at path; false when it cannot be opened or its script cannot be parsed
-    // or named. A script file that cannot be read is logged and loaded as an empty script.
-    bool Load(const char* path, int worldScale);
+    // Reads the trigger file at path (its counts of faults name it as fileName); false when it
+    // cannot be opened or its script cannot be parsed or named. A script file that cannot be read
+    // is logged and loaded as an empty script.
+    bool Load(const char* path, const char* fileName, int worldScale);
     // Applies, in file order, every trigger the position is strictly inside. Stops after a script
     // method once the host no longer has this manager as the level's.
     void Update(const gfx::Vector3& position, TriggerHost& host);

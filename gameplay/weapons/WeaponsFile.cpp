@@ -99,12 +99,12 @@ bool ApplyKeyword(const char* keyword, KeywordReader& reader, const HashManager*
 
 }  // namespace
 
-bool ReadWeaponsFile(KeywordReader& reader, const HashManager* names, WeaponModelLoader& models,
-                     std::vector<Weapon>& weapons) {
+bool ReadWeaponsFile(KeywordReader& reader, const char* fileName, const HashManager* names,
+                     WeaponModelLoader& models, std::vector<Weapon>& weapons) {
     const int blocks = reader.Count("BEGIN#");
     weapons = std::vector<Weapon>(static_cast<size_t>(std::min(blocks, kMaxWeapons)));
     if (blocks == 0) return false;
-    LogLeftOut("Weapons", kMaxWeapons, blocks - kMaxWeapons);
+    LogLeftOut("Weapons", kMaxWeapons, fileName, blocks - kMaxWeapons);
     LoadedModels loaded;
     FileFaults faults;
     // The blocks past the limit are passed over unread: their MODEL# loads nothing.
@@ -114,12 +114,12 @@ bool ReadWeaponsFile(KeywordReader& reader, const HashManager* names, WeaponMode
             return block >= weapons.size() ||
                    ApplyKeyword(keyword, reader, names, models, loaded, weapons[block], faults);
         });
-    faults.notFinite.Log("Numbers Not Finite Ignored:");
-    faults.nameTooLong.Log("Names Too Long Ignored:");
+    faults.notFinite.Log("Numbers Not Finite Ignored:", fileName);
+    faults.nameTooLong.Log("Names Too Long Ignored:", fileName);
     if (!read) return false;
     FaultCount withoutModel;
     for (size_t i = 0; i < weapons.size(); ++i)
         if (!weapons[i].model && withoutModel.Add()) LogError("Weapon Without MODEL#:", std::to_string(i).c_str());
-    withoutModel.Log("Weapons Without MODEL#:");
+    withoutModel.Log("Weapons Without MODEL#:", fileName);
     return true;
 }

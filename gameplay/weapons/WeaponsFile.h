@@ -24,7 +24,7 @@ public:
 // loaded once. Keywords after the END# of the last weapon are ignored and logged
 // once; a weapon without MODEL# is logged and draws nothing; a value that is not a finite number
 // or a name that does not fit is logged and leaves the field as it was. Each of these kinds is
-// logged for its first few and then counted once (FaultCount). names gives the particle effects
-// MUZZLEFLASH# may name (null: none).
-bool ReadWeaponsFile(KeywordReader& reader, const HashManager* names, WeaponModelLoader& models,
-                     std::vector<Weapon>& weapons);
+// logged for its first few and then counted once, naming the file as fileName (FaultCount). names
+// gives the particle effects MUZZLEFLASH# may name (null: none).
+bool ReadWeaponsFile(KeywordReader& reader, const char* fileName, const HashManager* names,
+                     WeaponModelLoader& models, std::vector<Weapon>& weapons);

@@ -4,10 +4,11 @@
 #include "gameplay/projectiles/ProjectileManager.h"
 #include "gameplay/projectiles/ShotEffects.h"
 
-bool WeaponsManager::Load(const char* path, const HashManager* names, WeaponModelLoader& models) {
+bool WeaponsManager::Load(const char* path, const char* fileName, const HashManager* names,
+                          WeaponModelLoader& models) {
     KeywordReader reader;
     if (!path || !reader.Open(path)) return false;
-    const bool loaded = ReadWeaponsFile(reader, names, models, weapons);
+    const bool loaded = ReadWeaponsFile(reader, fileName, names, models, weapons);
     currentWeapon = 0;
     switching = returning = false;
     return loaded;

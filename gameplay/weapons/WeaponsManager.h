@@ -21,7 +21,7 @@ class WeaponsManager {
 public:
     // Reads the weapons file at path, MODEL# through models; false when it cannot be opened, holds
     // no weapon or a model fails to load (the weapons read before it stay).
-    bool Load(const char* path, const HashManager* names, WeaponModelLoader& models);
+    bool Load(const char* path, const char* fileName, const HashManager* names, WeaponModelLoader& models);
 
     // Timers, the switch and the recoil of one frame of dt seconds.
     void Update(float dt);

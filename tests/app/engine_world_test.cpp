@@ -142,7 +142,8 @@ TEST_F(EngineWorldTest, TheNearListTakesObjectsWithinTheSunsHeightLessTheirRadiu
     const float reach = 200.0f + 8.0f - radius;
     const float distances[] = {reach - 1.0f, reach + 1.0f, reach + 2.0f * radius - 1.0f};  // only the first is near
     std::string groups;
-    for (const float distance : distances) groups += "1 0 0 " + std::to_string(distance) + "\n" + Object("crate.x", 0, 0);
+    for (const float distance : distances)
+        groups += "1 0 0 " + std::to_string(distance) + "\n" + Object("crate.x", 0, 0);
     engine().DeleteLevel();
     ASSERT_TRUE(engine().CreateLevelManagers());
     ASSERT_TRUE(scene->LoadWorld(File("ground_grass.bmp 3\n" + groups).c_str()));
@@ -189,9 +190,11 @@ TEST_F(EngineWorldTest, ObjectsPastAFullModelArrayAreLoggedOncePerName) {
     std::vector<std::string> refusals;
     const std::vector<std::string> lines = TakeLogLines(engine().GetErrorLog());
     for (auto line = lines.begin(); line != lines.end(); ++line)
-        if (*line == "Could Not Load Model:" && lines.end() - line >= 3) refusals.insert(refusals.end(), line, line + 3);
-    EXPECT_EQ(refusals, (std::vector<std::string>{"Could Not Load Model:", "rock.x", "the model array is full (MAXMODELS#)",
-                                                  "Could Not Load Model:", "tree.x", "the model array is full (MAXMODELS#)"}));
+        if (*line == "Could Not Load Model:" && lines.end() - line >= 3)
+            refusals.insert(refusals.end(), line, line + 3);
+    const std::string full = "the model array is full (MAXMODELS#)";
+    EXPECT_EQ(refusals, (std::vector<std::string>{"Could Not Load Model:", "rock.x", full, "Could Not Load Model:",
+                                                  "tree.x", full}));
 
     // A new level may refuse the same names again, and says so again.
     engine().DeleteLevel();
@@ -199,6 +202,37 @@ TEST_F(EngineWorldTest, ObjectsPastAFullModelArrayAreLoggedOncePerName) {
     ASSERT_TRUE(scene->LoadWorld(File("ground_grass.bmp 1\n2 0 0 0\n" + Object("crate.x", 0, 0) +
                                       Object("rock.x", 1, 0)).c_str()));
     EXPECT_EQ(CountLines(engine(), "Could Not Load Model:"), 1);
+}
+
+// A level file that repeats failing SKYBOX# and WATER# sections: the first few of each kind log
+// their lines as one section does, the rest are counted once per kind when the sections end, so
+// the lines of the later sections and of the sub-files are all there, whatever the file repeats.
+TEST_F(EngineWorldTest, RepeatedFailingSectionsAreNamedForTheFirstFewThenCounted) {
+    constexpr int kRepeats = 30;
+    std::string text;
+    for (int i = 0; i < kRepeats; ++i)
+        text += "SKYBOX# gone_face.bmp sky_negx.bmp sky_posx.bmp sky_posz.bmp sky_negz.bmp sky_bottom.bmp\n"
+                "WATER# gone_water.x water.bmp caustic.bmp 2 NULL NULL\n";
+    files.emplace();
+    const std::string level = files->WriteText("data/", "repeats.txt", text + "FOG# 200 560 0.8 0.9 0.9\n");
+    TakeLogLines(engine().GetErrorLog());
+    EXPECT_FALSE(engine().LoadLevel(level.c_str()));
+    const std::vector<std::string> lines = TakeLogLines(engine().GetErrorLog());
+
+    ASSERT_GT(lines.size(), 5u);
+    const std::string& reason = lines[5];  // why the face could not be read
+    std::vector<std::string> expected = {"Loading Level:", level};
+    for (int i = 0; i < kNamedFaults; ++i)
+        expected.insert(expected.end(), {"Found SkyBox.", "Could Not Load Sky Face:", "gone_face.bmp", reason,
+                                         "Failed to Load SkyBox.", "Found Water Data", "Could Not Load Water"});
+    const std::string repeats = std::to_string(kRepeats);
+    expected.insert(expected.end(), {"Found Fog.", "SKYBOX# Sections Found:", level, repeats,
+                                     "WATER# Sections Found:", level, repeats, "SKYBOX# Sections Failed:", level,
+                                     repeats, "WATER# Sections Failed:", level, repeats, "Could Not Load Terrain",
+                                     "Could Not Load Pawns", "Could Not Load Points", "Could Not Load World",
+                                     "Could Not Load Triggers", "Could Not Load Physical Objects",
+                                     "No Foliage Loaded."});
+    EXPECT_EQ(lines, expected);
 }
 
 // Two terrains both in view: only the first is culled, so only its nodes draw; indoors neither

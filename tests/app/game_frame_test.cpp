@@ -138,13 +138,16 @@ TEST_F(GameFrameTest, ALevelWithoutAPlayerHasNoFlashlightOn) {
 TEST_F(GameFrameTest, AShotFiredByAPawnsScriptMovesInTheSameFrame) {
     engine->projectileManager = new ProjectileManager();  // the engine deletes it
     const std::string shots = Data("shots.osk", "BEGIN# SPEED# 100 SIZE# 0.5 RANGE# 4000 END#");
-    ASSERT_TRUE(engine->projectileManager->LoadData((program / "data" / shots).c_str(), engine->hashManager));
+    ASSERT_TRUE(engine->projectileManager->LoadData((program / "data" / shots).c_str(), shots.c_str(),
+                                                    engine->hashManager));
     const std::string box = BoxModel(1.0f);
-    WriteFile("models", "pawn.x", "xof 0303txt 0032\nFrame Root {\n" + box.substr(box.find("Mesh")) +
-                                      "}\nAnimationSet Still { Animation { {Root} AnimationKey { 2; 1; 0;3;0,0,0;;; } } }\n");
+    WriteFile("models", "pawn.x",
+              "xof 0303txt 0032\nFrame Root {\n" + box.substr(box.find("Mesh")) +
+                  "}\nAnimationSet Still { Animation { {Root} AnimationKey { 2; 1; 0;3;0,0,0;;; } } }\n");
     std::filesystem::create_directories(program / "scripts" / unique);
     std::ofstream(program / "scripts" / unique / "shooter.s")
-        << R"(shooter { FIRE [() { PawnFireBullet("Root", 0, "NULL"); NewOrder("WAIT"); }] WAIT [() { Remove = false; }] })";
+        << R"(shooter { FIRE [() { PawnFireBullet("Root", 0, "NULL"); NewOrder("WAIT"); }] )"
+           R"(WAIT [() { Remove = false; }] })";
     Frames(FrameClock::kFramesPerAverage);  // the clock's first average is taken
     ASSERT_GT(engine->clock.averageTick, 0.0);
     gfx::Matrix world;

@@ -28,7 +28,7 @@ protected:
     }
     std::vector<LevelSection> Level(const std::string& text) {
         std::vector<LevelSection> sections;
-        EXPECT_TRUE(ReadLevelFile(folder.Write("level.txt", text).c_str(), sections));
+        EXPECT_TRUE(ReadLevelFile(folder.Write("level.txt", text).c_str(), "level.txt", sections));
         return sections;
     }
 
@@ -100,11 +100,11 @@ TEST_F(LevelFilesTest, MissingFilesCannotBeRead) {
     TerrainList terrains;
     PawnList pawns;
     const std::string missing = (folder.path / "missing.txt").string();
-    EXPECT_FALSE(ReadLevelFile(missing.c_str(), sections));
-    EXPECT_FALSE(ReadLevelFile(folder.path.string().c_str(), sections));  // a folder
+    EXPECT_FALSE(ReadLevelFile(missing.c_str(), "missing.txt", sections));
+    EXPECT_FALSE(ReadLevelFile(folder.path.string().c_str(), "folder", sections));  // a folder
     EXPECT_FALSE(ReadTerrainList(missing.c_str(), "missing.txt", 4, terrains));
-    EXPECT_FALSE(ReadPawnList(missing.c_str(), pawns));
-    EXPECT_FALSE(ReadLevelFile(nullptr, sections));
+    EXPECT_FALSE(ReadPawnList(missing.c_str(), "missing.txt", pawns));
+    EXPECT_FALSE(ReadLevelFile(nullptr, "", sections));
 }
 
 TEST_F(LevelFilesTest, TerrainListRecordsUpToTheLimitAndEnd) {
@@ -147,7 +147,7 @@ TEST_F(LevelFilesTest, PawnListRecordsWithTheirAnimations) {
                                           "PAWN# cat.x cat.s CAT SIT 1 1 1 0 PAWN# next.x n.s NEXT O 0 0 0 0\n"
                                           "PAWN# bird.x bird.s BIRD FLY 0 0 0 0 ANIM# 99 fly.x\n");
     PawnList list;
-    ASSERT_TRUE(ReadPawnList(path.c_str(), list));
+    ASSERT_TRUE(ReadPawnList(path.c_str(), "pawns.txt", list));
     EXPECT_EQ(list.origin[0], 100.0f);
     EXPECT_EQ(list.origin[2], 100.0f);
     // A record right behind another without NULL# or ANIM# is the next record.
@@ -166,15 +166,22 @@ TEST_F(LevelFilesTest, PawnListRecordsWithTheirAnimations) {
     EXPECT_NE(std::find(lines.begin(), lines.end(), "ANIM# without PAWN#"), lines.end());
 }
 
+// A record cut short is its own kind of fault, named with its pawn (or its keyword before the name
+// is read): "Pawn List Entry Skipped:" is the stray ANIM#'s, whose count says "Entries Skipped".
 TEST_F(LevelFilesTest, PawnListRecordCutShortIsLeftOut) {
-    for (const char* tail : {"PAWN# a.x a.s A", "PAWN# a.x a.s A O 1 2 3"}) {
-        const std::string path = folder.Write("cut.txt", std::string("0 0 0 PAWN# w.x w.s W O 0 0 0 0 NULL# ") + tail);
+    const struct {
+        const char* tail;
+        const char* named;
+    } cases[] = {{"PAWN# a.x", "PAWN#"}, {"PAWN# a.x a.s A", "A"}, {"PAWN# a.x a.s A O 1 2 3", "A"}};
+    for (const auto& c : cases) {
+        const std::string path =
+            folder.Write("cut.txt", std::string("0 0 0 PAWN# w.x w.s W O 0 0 0 0 NULL# ") + c.tail);
+        services.GetErrorLog()->Clear();
         PawnList list;
-        ASSERT_TRUE(ReadPawnList(path.c_str(), list));
-        ASSERT_EQ(list.pawns.size(), 1u) << tail;
+        ASSERT_TRUE(ReadPawnList(path.c_str(), "pawns.txt", list));
+        ASSERT_EQ(list.pawns.size(), 1u) << c.tail;
         EXPECT_EQ(Text(list.pawns[0].name), "W");
-        const auto lines = Logged();
-        EXPECT_NE(std::find(lines.begin(), lines.end(), "Pawn List Entry Skipped:"), lines.end()) << tail;
+        EXPECT_EQ(Logged(), (std::vector<std::string>{"Pawn List Entry Cut Short:", c.named})) << c.tail;
     }
 }
 
@@ -184,7 +191,7 @@ TEST_F(LevelFilesTest, EachKindOfRefusalNamesItsFirstThenLogsItsCountOnce) {
     using Reader = std::function<bool(const std::string& path)>;
     const Reader level = [](const std::string& path) {
         std::vector<LevelSection> sections;
-        return ReadLevelFile(path.c_str(), sections);
+        return ReadLevelFile(path.c_str(), "level.txt", sections);
     };
     const Reader terrains = [](const std::string& path) {
         TerrainList list;
@@ -192,10 +199,10 @@ TEST_F(LevelFilesTest, EachKindOfRefusalNamesItsFirstThenLogsItsCountOnce) {
     };
     const Reader pawns = [](const std::string& path) {
         PawnList list;
-        return ReadPawnList(path.c_str(), list);
+        return ReadPawnList(path.c_str(), "pawns.txt", list);
     };
     const struct {
-        const char* file;
+        const char* file;  // as the reader is told it
         Reader read;
         const char* head;
         const char* record;
@@ -203,17 +210,17 @@ TEST_F(LevelFilesTest, EachKindOfRefusalNamesItsFirstThenLogsItsCountOnce) {
         const char* name;
         const char* countMessage;
     } kinds[] = {
-        {"level", level, "", "WORLD# ../w.txt", "Data Name Refused:", "../w.txt", "Data Names Refused:"},
-        {"level", level, "", "FOG# 1 nan 0 0 0", "Data Number Refused:", "nan", "Data Numbers Refused:"},
-        {"terrain list", terrains, "SPACING# 16", "TERRAIN# ../h.bmp d a b c p s", "Data Name Refused:", "../h.bmp",
+        {"level.txt", level, "", "WORLD# ../w.txt", "Data Name Refused:", "../w.txt", "Data Names Refused:"},
+        {"level.txt", level, "", "FOG# 1 nan 0 0 0", "Data Number Refused:", "nan", "Data Numbers Refused:"},
+        {"terrain.txt", terrains, "SPACING# 16", "TERRAIN# ../h.bmp d a b c p s", "Data Name Refused:", "../h.bmp",
          "Data Names Refused:"},
-        {"terrain list", terrains, "SPACING# 16", "SCALE# inf", "Data Number Refused:", "inf",
+        {"terrain.txt", terrains, "SPACING# 16", "SCALE# inf", "Data Number Refused:", "inf",
          "Data Numbers Refused:"},
-        {"pawn list", pawns, "0 0 0", "PAWN# ../m.x s.s N O 0 0 0 0 NULL#", "Data Name Refused:", "../m.x",
+        {"pawns.txt", pawns, "0 0 0", "PAWN# ../m.x s.s N O 0 0 0 0 NULL#", "Data Name Refused:", "../m.x",
          "Data Names Refused:"},
-        {"pawn list", pawns, "0 0 0", "PAWN# m.x s.s N O 0 nan 0 0 NULL#", "Data Number Refused:", "nan",
+        {"pawns.txt", pawns, "0 0 0", "PAWN# m.x s.s N O 0 nan 0 0 NULL#", "Data Number Refused:", "nan",
          "Data Numbers Refused:"},
-        {"pawn list", pawns, "0 0 0", "ANIM# 0", "Pawn List Entry Skipped:", "ANIM# without PAWN#",
+        {"pawns.txt", pawns, "0 0 0", "ANIM# 0", "Pawn List Entry Skipped:", "ANIM# without PAWN#",
          "Pawn List Entries Skipped:"},
     };
     for (const auto& kind : kinds) {
@@ -222,7 +229,8 @@ TEST_F(LevelFilesTest, EachKindOfRefusalNamesItsFirstThenLogsItsCountOnce) {
             for (int i = 0; i < count; ++i) text += std::string(kind.record) + "\n";
             services.GetErrorLog()->Clear();
             EXPECT_TRUE(kind.read(folder.Write("faults.txt", text))) << kind.record;
-            EXPECT_EQ(Logged(), CountedFaultLines(kind.message, kind.name, kind.countMessage, count)) << kind.file << ": " << kind.record << " x" << count;
+            EXPECT_EQ(Logged(), CountedFaultLines(kind.message, kind.name, kind.countMessage, kind.file, count))
+                << kind.file << ": " << kind.record << " x" << count;
         }
     }
 }
@@ -234,10 +242,11 @@ TEST_F(LevelFilesTest, ATerrainListThatFailsStillCountsItsRefusals) {
     TerrainList list;
     EXPECT_FALSE(ReadTerrainList(folder.Write("terrain.txt", text).c_str(), "terrain.txt", 4, list));
     const auto lines = Logged();
-    ASSERT_EQ(lines.size(), size_t(2 * kNamedFaults + 4));
+    ASSERT_EQ(lines.size(), size_t(2 * kNamedFaults + 5));
     EXPECT_EQ(lines[2 * kNamedFaults], "Data Numbers Refused:");
-    EXPECT_EQ(lines[2 * kNamedFaults + 1], "100");
-    EXPECT_EQ(lines[2 * kNamedFaults + 2], "Terrain Spacing Not Above 0:");
+    EXPECT_EQ(lines[2 * kNamedFaults + 1], "terrain.txt");
+    EXPECT_EQ(lines[2 * kNamedFaults + 2], "100");
+    EXPECT_EQ(lines[2 * kNamedFaults + 3], "Terrain Spacing Not Above 0:");
 }
 
 }  // namespace

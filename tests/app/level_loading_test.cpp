@@ -112,7 +112,8 @@ TEST_F(LevelLoadingTest, MissingPartsFailTheLevelOrOnlyLog) {
     for (const Case& c : cases) {
         engine->LoadLevel(Data("level.txt", c.level).c_str());
         const auto lines = Errors();
-        for (const std::string& line : c.lines) EXPECT_TRUE(std::ranges::count(lines, line) == 1) << c.what << ": " << line;
+        for (const std::string& line : c.lines)
+            EXPECT_TRUE(std::ranges::count(lines, line) == 1) << c.what << ": " << line;
         EXPECT_TRUE(engine->levelLoaded) << c.what;
     }
 }
@@ -157,18 +158,23 @@ TEST_F(LevelLoadingTest, ModelNamesPastAFullArrayAreCountedOncePerLevel) {
     WriteBmp("textures", "ground.bmp", 8, 8);
     std::string world = unique + "/ground.bmp\n1\n301 0 0 0\n";
     for (int i = -1; i < 300; ++i)
-        world += (i < 0 ? unique + "/box" : "m" + std::to_string(i)) + ".x 0 0 0 0 FALSE NULL NULL 900 0.2 400 0.6 150 1.0 TRUE\n";
+        world += (i < 0 ? unique + "/box" : "m" + std::to_string(i)) +
+                 ".x 0 0 0 0 FALSE NULL NULL 900 0.2 400 0.6 150 1.0 TRUE\n";
     engine->maxModels = 1;
     const std::string level = Data("level.txt", "WORLD# " + Data("w.wld", world));
     for (int load = 0; load < 2; ++load) {
         engine->LoadLevel(level.c_str());
         const std::vector<std::string> errors = Errors();
         std::vector<std::string> refusals;
-        for (auto line = errors.begin(); line + 1 < errors.end(); ++line)
-            if (*line == "Could Not Load Model:" || line->starts_with("Model Names")) refusals.insert(refusals.end(), line, line + 2);
+        for (auto line = errors.begin(); line + 1 < errors.end(); ++line) {
+            if (*line == "Could Not Load Model:") refusals.insert(refusals.end(), line, line + 2);
+            if (line->starts_with("Model Names") && errors.end() - line >= 3)
+                refusals.insert(refusals.end(), line, line + 3);
+        }
         std::vector<std::string> expected;
-        for (int i = 0; i < kNamedFaults; ++i) expected.insert(expected.end(), {"Could Not Load Model:", "m" + std::to_string(i) + ".x"});
-        expected.insert(expected.end(), {"Model Names (MAXMODELS#) Past 1 Left Out:", "300"});
+        for (int i = 0; i < kNamedFaults; ++i)
+            expected.insert(expected.end(), {"Could Not Load Model:", "m" + std::to_string(i) + ".x"});
+        expected.insert(expected.end(), {"Model Names (MAXMODELS#) Past 1 Left Out:", level, "300"});
         EXPECT_EQ(refusals, expected) << "load " << load;
     }
 }
@@ -186,22 +192,101 @@ TEST_F(LevelLoadingTest, MissingModelsAndTexturesAreCountedOncePerFile) {
     }
     // The foliage file's own two model failures are named: the world file's do not count for it.
     foliage += "FOREST# FALSE NULL NULL 300 " + gone + ".x " + gone + ".x 0\n";
-    const std::string level =
-        Data("level.txt", "WORLD# " + Data("w.wld", world) + " FOLIAGE# " + Data("f.txt", foliage));
+    const std::string worldFile = Data("w.wld", world), foliageFile = Data("f.txt", foliage);
+    const std::string level = Data("level.txt", "WORLD# " + worldFile + " FOLIAGE# " + foliageFile);
     std::vector<std::string> expected;
     for (int i = 0; i < kNamedFaults; ++i) expected.insert(expected.end(), {"Could Not Load Model:", gone + ".x"});
-    expected.insert(expected.end(), {"Could Not Load Models:", "300"});
-    for (int i = 0; i < kNamedFaults; ++i) expected.insert(expected.end(), {"Could Not Load Texture:", gone + ".bmp"});
+    expected.insert(expected.end(), {"Could Not Load Models:", worldFile, "300"});
+    for (int i = 0; i < kNamedFaults; ++i)
+        expected.insert(expected.end(), {"Could Not Load Texture:", gone + ".bmp"});
     for (int i = 0; i < 2; ++i) expected.insert(expected.end(), {"Could Not Load Model:", gone + ".x"});
-    expected.insert(expected.end(), {"Could Not Load Textures:", "300"});
+    expected.insert(expected.end(), {"Could Not Load Textures:", foliageFile, "300"});
     for (int load = 0; load < 2; ++load) {
         engine->LoadLevel(level.c_str());
         const std::vector<std::string> errors = Errors();
         std::vector<std::string> failures;
-        for (auto line = errors.begin(); line + 1 < errors.end(); ++line)
+        for (auto line = errors.begin(); line + 1 < errors.end(); ++line) {
+            // A count takes the file and the number after it.
+            const bool count = *line == "Could Not Load Models:" || *line == "Could Not Load Textures:";
             if (line->starts_with("Could Not Load Model") || line->starts_with("Could Not Load Texture"))
-                failures.insert(failures.end(), line, line + 2);
+                failures.insert(failures.end(), line, line + (count && errors.end() - line >= 3 ? 3 : 2));
+        }
         EXPECT_EQ(failures, expected) << "load " << load;
+    }
+}
+
+// Every reader of the level's files ends a kind of fault it met more often than it named with one
+// count that names the file, as the level names it, on the line after the message.
+TEST_F(LevelLoadingTest, EachCountNamesItsFile) {
+    WriteBmp("textures", "ground.bmp", 8, 8);
+    WriteFile("models", "box.x", BoxModel(1.0f));
+    WriteFile("models", "flat.x", BoxModel(0.0f));
+    const auto repeat = [](const std::string& text, int times) {
+        std::string repeated;
+        for (int i = 0; i < times; ++i) repeated += text;
+        return repeated;
+    };
+    const std::string tooLong(40, 'n');
+    const struct {
+        const char* what;
+        const char* keyword;  // the level's section naming the file; none: the level file itself
+        std::string text;
+        const char* countMessage;
+        int count;
+    } cases[] = {
+        {"level file, numbers", nullptr, repeat("GRAVITY# nan nan nan\n", 2), "Data Numbers Refused:", 6},
+        {"level file, names", nullptr, repeat("WORLD# " + tooLong + "\n", 6), "Data Names Refused:", 6},
+        {"terrain list", "TERRAIN#", repeat("SCALE# nan\n", 6) + "SPACING# 32 END#", "Data Numbers Refused:", 6},
+        {"pawn list", "PAWNS#", "0 0 0\n" + repeat("ANIM# 0\n", 6), "Pawn List Entries Skipped:", 6},
+        {"points, orders", "POINTS#", "0 0 0\n" + repeat("POINT# 0 0 0 0 -1 -1 " + tooLong + "\n", 6),
+         "Point Order Names Refused:", 6},
+        {"points, links", "POINTS#", "0 0 0\n" + repeat("POINT# 0 0 0 0 7 7 NULL\n", 3), "Point Links Out Of Range:",
+         6},
+        {"triggers", "TRIGGER#", "ZEROSCALE NULL 6" + repeat(" DOOR", 6), "Unknown Triggers Ignored:", 6},
+        {"physics file", "PHYSICS#", repeat("OBJECT# " + unique + "/box.x nan 0 0 0 0 NULL NULL\n", 6),
+         "Physical Objects Not Finite, Skipped:", 6},
+        {"physical objects", "PHYSICS#", repeat("OBJECT# " + unique + "/flat.x 1 0 0 0 0 NULL NULL\n", 6),
+         "Physical Object Boxes Raised:", 6},
+        {"foliage", "FOLIAGE#", repeat("FLOOR# " + tooLong + " 300 0 0\n", 6), "Data Names Refused:", 6},
+        {"world", "WORLD#",
+         unique + "/ground.bmp\n1\n6 0 0 0\n" +
+             repeat(unique + "/gone.x 0 0 0 0 FALSE NULL NULL 900 0.2 400 0.6 150 1.0 TRUE\n", 6),
+         "Could Not Load Models:", 6},
+    };
+    for (const auto& c : cases) {
+        const std::string file = Data("file.txt", c.text);
+        const std::string level = c.keyword ? Data("level.txt", std::string(c.keyword) + " " + file) : file;
+        engine->LoadLevel(level.c_str());
+        const std::vector<std::string> errors = Errors();
+        const auto at = static_cast<size_t>(std::ranges::find(errors, c.countMessage) - errors.begin());
+        ASSERT_LT(at + 2, errors.size()) << c.what;
+        EXPECT_EQ(errors[at + 1], file) << c.what;
+        EXPECT_EQ(errors[at + 2], std::to_string(c.count)) << c.what;
+    }
+}
+
+// A name the foliage file refuses is its record's one report: the texture or model it stood for
+// is not asked for, so no failed load of an empty name follows it.
+TEST_F(LevelLoadingTest, ARefusedFoliageNameIsReportedOnce) {
+    const std::string tooLong(40, 'n');
+    const struct {
+        const char* what;
+        std::string record;
+        const char* recordFailure;  // as its missing file would fail it; none: left out
+    } cases[] = {
+        {"floor grass texture", "FLOOR# " + tooLong + " 300 0 0", nullptr},
+        {"grass texture", "PATCH# " + tooLong + " 10 10 0 0", "Failed To Add Patch."},
+        {"near tree model", "FOREST# FALSE NULL NULL 300 " + tooLong + " tree_far.x 0", "Failed To Add Forest."},
+        {"far tree model", "FOREST# FALSE NULL NULL 300 tree.x " + tooLong + " 0", "Failed To Add Forest."},
+    };
+    for (const auto& c : cases) {
+        engine->LoadLevel(Data("level.txt", "FOLIAGE# " + Data("f.txt", c.record)).c_str());
+        const std::vector<std::string> errors = Errors();
+        const auto foliage = std::ranges::find(errors, "Could Not Load Physical Objects");
+        ASSERT_NE(foliage, errors.end()) << c.what;
+        std::vector<std::string> expected = {"Data Name Refused:", tooLong};
+        if (c.recordFailure) expected.insert(expected.end(), {c.recordFailure, "No Foliage Loaded."});
+        EXPECT_EQ(std::vector<std::string>(foliage + 1, errors.end()), expected) << c.what;
     }
 }
 

@@ -23,7 +23,7 @@ protected:
         scene.emplace(64, 48);
         ASSERT_TRUE(scene->Ok()) << scene->Error();
         const std::string types = files.WriteText("data/", "shots.osk", "BEGIN# SPEED# 10 SIZE# 0.5 RANGE# 400 END#");
-        ASSERT_TRUE(shots.LoadData((ProgramFiles::Program() / "data" / types).c_str(), nullptr));
+        ASSERT_TRUE(shots.LoadData((ProgramFiles::Program() / "data" / types).c_str(), types.c_str(), nullptr));
     }
     void TearDown() override { scene.reset(); }
     Engine& engine() { return scene->GetEngine(); }
@@ -32,7 +32,8 @@ protected:
     std::optional<gfx::Vector3> Fire(const gfx::Vector3& from, const gfx::Vector3& direction) {
         shots.EndAll();
         shots.Launch(from, direction, ShotKind::HitsPawns, -1, 0);
-        for (int step = 0; step < 30 && shots.GetSlot(0).active; ++step) shots.Update(0.5f, engine().levelShots, effects);
+        for (int step = 0; step < 30 && shots.GetSlot(0).active; ++step)
+            shots.Update(0.5f, engine().levelShots, effects);
         if (shots.GetSlot(0).active) return std::nullopt;
         return shots.GetSlot(0).position;
     }

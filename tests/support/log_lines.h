@@ -16,13 +16,15 @@ inline std::vector<std::string> TakeLogLines(Log* log) {
     return lines;
 }
 
-// What a reader logs for count faults of one kind that each name the same thing: the first
-// kNamedFaults in full (message, then name), then, past them, countMessage with the count of all.
+// What a reader of file logs for count faults of one kind that each name the same thing: the first
+// kNamedFaults in full (message, then name), then, past them, countMessage, the file and the count
+// of all.
 inline std::vector<std::string> CountedFaultLines(const std::string& message, const std::string& name,
-                                                  const std::string& countMessage, int count) {
+                                                  const std::string& countMessage, const std::string& file,
+                                                  int count) {
     std::vector<std::string> lines;
     for (int i = 0; i < count && i < kNamedFaults; ++i) lines.insert(lines.end(), {message, name});
-    if (count > kNamedFaults) lines.insert(lines.end(), {countMessage, std::to_string(count)});
+    if (count > kNamedFaults) lines.insert(lines.end(), {countMessage, file, std::to_string(count)});
     return lines;
 }
 

@@ -16,7 +16,7 @@
 std::optional<std::array<float, 4>> DemoLevelSun() {
     const std::string path = (ProgramFiles::Program() / "data" / "demo_level.txt").string();
     std::vector<LevelSection> sections;
-    if (!ReadLevelFile(path.c_str(), sections)) return std::nullopt;
+    if (!ReadLevelFile(path.c_str(), "demo_level.txt", sections)) return std::nullopt;
     for (const LevelSection& section : sections)
         if (section.keyword == LevelKeyword::Sun) {
             const auto& n = section.numbers;

@@ -76,7 +76,7 @@ bool AnimatedMesh::LoadHierarchy(const char* path) {
     Release();
     gfx::Device* device = GraphicsDevice::Instance()->GetDevice();
     if (!path || !device) return false;
-    MeshHierarchyAllocator allocator(textures);
+    MeshHierarchyAllocator allocator(textures, path);
     gfx::Frame* loaded = nullptr;
     const HRESULT hr = gfx::LoadMeshHierarchyFromX(path, gfx::D3DXMESH_MANAGED, device, &allocator, nullptr, &loaded,
                                                    &controller);
@@ -134,7 +134,8 @@ void AnimatedMesh::SetupFrames() {
             }
             maxBones = std::max(maxBones, static_cast<int>(bones));
         }
-        if (frame->pFrameFirstChild) pending.push_back({static_cast<MeshFrame*>(frame->pFrameFirstChild), &frame->combined});
+        if (frame->pFrameFirstChild)
+            pending.push_back({static_cast<MeshFrame*>(frame->pFrameFirstChild), &frame->combined});
         if (frame->pFrameSibling) pending.push_back({static_cast<MeshFrame*>(frame->pFrameSibling), link.parent});
     }
 }
@@ -203,7 +204,8 @@ void AnimatedMesh::Update(const gfx::Matrix& world) {
 
 void AnimatedMesh::UpdateFrameMatrices(const gfx::Matrix& world) {
     for (const FrameLink& link : frames)
-        gfx::MatrixMultiply(&link.frame->combined, &link.frame->TransformationMatrix, link.parent ? link.parent : &world);
+        gfx::MatrixMultiply(&link.frame->combined, &link.frame->TransformationMatrix,
+                            link.parent ? link.parent : &world);
 }
 
 void AnimatedMesh::UpdateSkinMatrices() {
@@ -211,7 +213,8 @@ void AnimatedMesh::UpdateSkinMatrices() {
         MeshContainer& container = *mesh.container;
         if (!container.IsConverted()) continue;
         for (size_t b = 0; b < container.boneMatrices.size(); ++b)
-            gfx::MatrixMultiply(&container.boneMatrices[b], container.pSkinInfo->GetBoneOffsetMatrix(static_cast<DWORD>(b)),
+            gfx::MatrixMultiply(&container.boneMatrices[b],
+                                container.pSkinInfo->GetBoneOffsetMatrix(static_cast<DWORD>(b)),
                                 container.boneFrames[b]);
     }
     // The first skinned mesh fills the palette, as it gives the volumes; an index past its bones

@@ -55,7 +55,7 @@ HRESULT MeshHierarchyAllocator::CreateMeshContainer(const char* name, const gfx:
     container->Name = container->name.data();
 
     container->materialHolder = std::make_unique<Model>();
-    container->materialHolder->AssignTextures(materials, numMaterials, textures);
+    container->materialHolder->AssignTextures(materials, numMaterials, textures, file);
     container->NumMaterials = numMaterials;
 
     gfx::Mesh* mesh = meshData->pMesh;

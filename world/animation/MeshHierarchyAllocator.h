@@ -15,7 +15,8 @@ constexpr DWORD kMaxPaletteBones = 64;
 
 class MeshHierarchyAllocator : public gfx::AllocateHierarchy {
 public:
-    explicit MeshHierarchyAllocator(TextureLoader& textures) : textures(textures) {}
+    // file: the model file a load reads, named by the count of its refused texture names.
+    explicit MeshHierarchyAllocator(TextureLoader& textures, const char* file = "") : textures(textures), file(file) {}
 
     HRESULT CreateFrame(const char* name, gfx::Frame** newFrame) override;
     HRESULT CreateMeshContainer(const char* name, const gfx::MeshData* meshData, const gfx::ExtendedMaterial* materials,
@@ -32,4 +33,5 @@ public:
 
 private:
     TextureLoader& textures;
+    const char* file;
 };

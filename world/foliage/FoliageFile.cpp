@@ -17,13 +17,15 @@ const char* Token(KeywordReader& reader, const char* keyword) {
     return token;
 }
 
-// A name that does not fit is left empty, so its load fails as a missing file does.
+// A name that does not fit is left empty: the record's sink knows it was refused and reported.
 bool Name(KeywordReader& reader, const char* keyword, FoliageName& name, FaultCount& refused) {
     name.fill('\0');
     const char* token = Token(reader, keyword);
     if (!token) return false;
-    if (!reader.TokenWasCut() && std::strlen(token) < name.size()) std::memcpy(name.data(), token, std::strlen(token) + 1);
-    else if (refused.Add()) LogEngineError("Data Name Refused:", token);
+    if (!reader.TokenWasCut() && std::strlen(token) < name.size())
+        std::memcpy(name.data(), token, std::strlen(token) + 1);
+    else if (refused.Add())
+        LogEngineError("Data Name Refused:", token);
     return true;
 }
 
@@ -115,9 +117,9 @@ FoliageCounts CountFoliageRecords(KeywordReader& reader) {
     return counts;
 }
 
-bool ReadFoliageRecords(KeywordReader& reader, FoliageSink& sink) {
+bool ReadFoliageRecords(KeywordReader& reader, const char* name, FoliageSink& sink) {
     FaultCount namesRefused;
     const bool read = ReadRecords(reader, sink, namesRefused);
-    if (!EngineLevelLoadStopped()) namesRefused.Log("Data Names Refused:");
+    namesRefused.Log("Data Names Refused:", name);
     return read;
 }

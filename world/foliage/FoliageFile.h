@@ -15,6 +15,7 @@
 
 class KeywordReader;
 
+// A name as the file gives it; empty when the reader refused it (a token is never empty).
 using FoliageName = std::array<char, kFileNameSize>;
 
 struct ForestRecord {
@@ -57,5 +58,5 @@ FoliageCounts CountFoliageRecords(KeywordReader& reader);
 // by the end of the file, has a tree count below 0 or more pairs than the file holds, or a number
 // that is not finite (each logged), or the level load is stopped (at once, not logged); the
 // records before it stand. A name that does not fit is refused and left empty, logged for the
-// first few records and then counted once (FaultCount).
-bool ReadFoliageRecords(KeywordReader& reader, FoliageSink& sink);
+// first few records and then counted once, naming the file as name (FaultCount).
+bool ReadFoliageRecords(KeywordReader& reader, const char* name, FoliageSink& sink);

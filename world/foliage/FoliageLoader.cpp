@@ -16,6 +16,9 @@ namespace {
 // The height the loader gives every grass patch centre; the blades take the terrain's.
 constexpr float kPatchCentreHeight = 100.0f;
 
+// The reader logged the name it refused: asking for the file would report the one fault twice.
+bool Refused(const FoliageName& name) { return name[0] == '\0'; }
+
 }  // namespace
 
 FoliageLoader::FoliageLoader(std::vector<std::unique_ptr<Forest>>& levelForests, GrassManager& grassManager,
@@ -31,7 +34,7 @@ bool FoliageLoader::AddForest(const ForestRecord& record) {
     Forest* forest = forestsAdded < static_cast<int>(forests.size())
                          ? forests[static_cast<size_t>(forestsAdded)].get()
                          : nullptr;
-    if (!forest) {
+    if (!forest || Refused(record.nearModel) || Refused(record.farModel)) {
         LogEngineError("Failed To Add Forest.");
         return false;
     }
@@ -58,19 +61,20 @@ bool FoliageLoader::AddForest(const ForestRecord& record) {
 bool FoliageLoader::AddGrassPatch(const GrassPatchRecord& record) {
     const gfx::Vector3 centre(static_cast<float>(Place(record.x)), kPatchCentreHeight,
                               static_cast<float>(Place(record.z)));
-    if (grass.AddPatch(0, record.texture.data(), record.blades, centre, static_cast<float>(record.radius), false, 0,
-                       0) == -1) {
+    if (Refused(record.texture) || grass.AddPatch(0, record.texture.data(), record.blades, centre,
+                                                  static_cast<float>(record.radius), false, 0, 0) == -1) {
         if (!EngineLevelLoadStopped()) LogEngineError("Failed To Add Patch.");
         return false;
     }
     return true;
 }
 
-void FoliageLoader::LogCounts() const {
-    forestsCut.Log("Foliage Forests With Trees Out Of Range:");
+void FoliageLoader::LogCounts(const char* name) const {
+    forestsCut.Log("Foliage Forests With Trees Out Of Range:", name);
 }
 
 void FoliageLoader::AddFloorGrassPatch(const FloorGrassRecord& record) {
+    if (Refused(record.texture)) return;
     floorGrass.AddPatch(0, record.texture.data(), static_cast<float>(Place(record.x)),
                         static_cast<float>(Place(record.z)), static_cast<float>(record.distance));
 }

@@ -21,6 +21,9 @@ public:
     FoliageLoader(std::vector<std::unique_ptr<Forest>>& forests, GrassManager& grass, FloorGrassManager& floorGrass,
                   float terrainSpacing, const HashManager* names);
 
+    // A model or texture name the reader refused (empty) is not asked for: the refusal was its
+    // report, and the record fails as its missing file would.
+    //
     // False, logged "Failed To Add Forest.", when the forests are all taken or Forest::Add fails
     // (not logged when the level load was stopped).
     bool AddForest(const ForestRecord& record) override;
@@ -32,8 +35,9 @@ public:
 
     int GetForestsAdded() const { return forestsAdded; }
     // After the file: how many forests lost trees whose place is out of a float's range, when
-    // more did than were named ("Foliage Trees Out Of Range Left Out:" and their count).
-    void LogCounts() const;
+    // more did than were named ("Foliage Forests With Trees Out Of Range:", the file as name, and
+    // their count).
+    void LogCounts(const char* name) const;
 
 private:
     int Place(int samples) const;

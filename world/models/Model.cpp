@@ -51,15 +51,17 @@ bool Model::Load(const char* path, TextureLoader& textures) {
 
     std::vector<DWORD> adjacency(size_t{mesh->GetNumFaces()} * 3);
     if (FAILED(mesh->GenerateAdjacency(0.0f, adjacency.data())) ||
-        FAILED(mesh->OptimizeInplace(gfx::D3DXMESHOPT_COMPACT | gfx::D3DXMESHOPT_ATTRSORT | gfx::D3DXMESHOPT_VERTEXCACHE,
-                                     adjacency.data(), nullptr, nullptr, nullptr)) ||
+        FAILED(mesh->OptimizeInplace(
+            gfx::D3DXMESHOPT_COMPACT | gfx::D3DXMESHOPT_ATTRSORT | gfx::D3DXMESHOPT_VERTEXCACHE, adjacency.data(),
+            nullptr, nullptr, nullptr)) ||
         (!LoadCollisionFile(path) && !BuildCollisionFromMesh()) || !ComputeBounds()) {
         ReleaseAll();
         return false;
     }
     if (!AddTangents() && Services()) Services()->LogError("Could Not Bump Map :", path);
 
-    AssignTextures(static_cast<const gfx::ExtendedMaterial*>(materials->GetBufferPointer()), materialCount, textures);
+    AssignTextures(static_cast<const gfx::ExtendedMaterial*>(materials->GetBufferPointer()), materialCount, textures,
+                   path);
 
     adjacency.assign(size_t{mesh->GetNumFaces()} * 3, 0);
     mesh->GenerateAdjacency(0.0f, adjacency.data());
@@ -75,7 +77,8 @@ bool Model::Load(const char* path, TextureLoader& textures) {
     return true;
 }
 
-void Model::AssignTextures(const gfx::ExtendedMaterial* list, DWORD count, TextureLoader& textures) {
+void Model::AssignTextures(const gfx::ExtendedMaterial* list, DWORD count, TextureLoader& textures,
+                           const char* file) {
     delete[] textureIndices;
     delete[] lightmapIndices;
     materialCount = count;
@@ -98,7 +101,7 @@ void Model::AssignTextures(const gfx::ExtendedMaterial* list, DWORD count, Textu
         lightmapIndices[i] = FindLightmap(name, textures);
         if (lightmapIndices[i] != -1) hasLightmap = true;
     }
-    refused.Log("Could Not Load Textures:");
+    refused.Log("Could Not Load Textures:", file);
 }
 
 gfx::ColorValue Model::GetEmissive(DWORD material) const {

@@ -31,9 +31,9 @@ public:
     // Index of the lightmap of a material texture (name up to its last '.' + "_lightmap.bmp"), or -1.
     int FindLightmap(const char* name, TextureLoader& textures);
     // Per material: its texture and lightmap indices (-1 for none; a name that would leave textures/
-    // is logged and takes none), its emissive colour, the video material, and whether any material
-    // has a lightmap.
-    void AssignTextures(const gfx::ExtendedMaterial* list, DWORD count, TextureLoader& textures);
+    // is logged and takes none, the first few named and then counted once, naming file), its
+    // emissive colour, the video material, and whether any material has a lightmap.
+    void AssignTextures(const gfx::ExtendedMaterial* list, DWORD count, TextureLoader& textures, const char* file);
 
     // Subset of the progressive mesh at its full vertex count, or of the plain mesh.
     void DrawFullSubset(DWORD subset);

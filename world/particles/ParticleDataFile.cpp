@@ -158,7 +158,7 @@ void Begin(ParticleType& definition, int index) {
 
 }  // namespace
 
-bool ReadParticleDefinitions(KeywordReader& reader, std::vector<ParticleType>& definitions,
+bool ReadParticleDefinitions(KeywordReader& reader, const char* fileName, std::vector<ParticleType>& definitions,
                              ParticleTextureLoader& textures) {
     reader.Rewind();
     ParticleRecordReader records(reader, textures);
@@ -189,6 +189,6 @@ bool ReadParticleDefinitions(KeywordReader& reader, std::vector<ParticleType>& d
             }
         }
     }
-    outside.Log("Particle Keywords Outside A Record:");
+    outside.Log("Particle Keywords Outside A Record:", fileName);
     return read;
 }

@@ -23,7 +23,7 @@ public:
 
 // Reads the records of an open file from its start into definitions, which holds one empty
 // definition per "BEGIN#" of the file. A keyword outside a record and a stray "END#" are skipped
-// and logged, the first few named and then counted. False, logged with the name, when a texture
-// cannot be loaded: reading stops there.
-bool ReadParticleDefinitions(KeywordReader& reader, std::vector<ParticleType>& definitions,
+// and logged, the first few named and then counted once, naming fileName. False, logged with the
+// name, when a texture cannot be loaded: reading stops there.
+bool ReadParticleDefinitions(KeywordReader& reader, const char* fileName, std::vector<ParticleType>& definitions,
                              ParticleTextureLoader& textures);

@@ -55,14 +55,14 @@ bool ParticleSystemManager::LoadData(const char* name) {
     if (!path || !reader.Open(path)) return false;
     const int records = reader.Count("BEGIN#");
     const int count = std::min(records, kMaxParticleTypes);
-    LogLeftOut("Particle Effects", kMaxParticleTypes, records - count);
+    LogLeftOut("Particle Effects", kMaxParticleTypes, name, records - count);
     ReleaseTextures();
     definitions.clear();
     definitions.reserve(static_cast<size_t>(count));
     for (int i = 0; i < count; ++i) definitions.push_back(EmptyParticleType());
     textureCapacity = count * kParticleTexturesPerEffect;
     textures.reserve(static_cast<size_t>(textureCapacity));
-    return ReadParticleDefinitions(reader, definitions, *this);
+    return ReadParticleDefinitions(reader, name, definitions, *this);
 }
 
 int ParticleSystemManager::LoadParticleTexture(const char* name) {

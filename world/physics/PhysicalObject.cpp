@@ -13,7 +13,7 @@ bool PhysicalObject::LoadModel(const char* name, ModelLoader& models) {
     const Model* entry = models.GetModelEntry(model);
     if (!entry) {
         model = -1;
-        LogEngineError("Could Not Load Object:", name);
+        if (!EngineLevelLoadStopped()) LogEngineError("Could Not Load Object:", name);
         return false;
     }
     const BoundingVolume& bounds = entry->bounds;

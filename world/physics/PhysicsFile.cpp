@@ -76,7 +76,7 @@ float UsableBoxSide(float side) {
     return side >= kMinPhysicsBoxSide ? side : kMinPhysicsBoxSide;  // NaN too
 }
 
-bool ReadPhysicsFile(const char* path, PhysicsFileRecords& records) {
+bool ReadPhysicsFile(const char* path, const char* name, PhysicsFileRecords& records) {
     records = {};
     KeywordReader reader;
     if (!path || !reader.Open(path)) return false;
@@ -87,11 +87,11 @@ bool ReadPhysicsFile(const char* path, PhysicsFileRecords& records) {
         else if (!std::strcmp(token, "BODY#")) ReadBox(reader, records, counts);
     }
     if (EngineLevelLoadStopped()) return false;
-    LogLeftOut("Physical Objects", kMaxPhysicalObjects, counts.objectsLeftOut);
-    LogLeftOut("Physics Boxes", kMaxPhysicsBoxes, counts.boxesLeftOut);
-    counts.objectsNotFinite.Log("Physical Objects Not Finite, Skipped:");
-    counts.objectsWithoutMass.Log("Physical Objects Without Mass Fixed:");
-    counts.boxesNotFinite.Log("Physics Boxes Not Finite, Skipped:");
-    counts.boxesRaised.Log("Physics Box Sizes Raised:");
+    LogLeftOut("Physical Objects", kMaxPhysicalObjects, name, counts.objectsLeftOut);
+    LogLeftOut("Physics Boxes", kMaxPhysicsBoxes, name, counts.boxesLeftOut);
+    counts.objectsNotFinite.Log("Physical Objects Not Finite, Skipped:", name);
+    counts.objectsWithoutMass.Log("Physical Objects Without Mass Fixed:", name);
+    counts.boxesNotFinite.Log("Physics Boxes Not Finite, Skipped:", name);
+    counts.boxesRaised.Log("Physics Box Sizes Raised:", name);
     return true;
 }

@@ -41,8 +41,8 @@ struct PhysicsFileRecords {
 };
 
 // False when the file cannot be opened, and when the level load is stopped while it is read
-// (EngineLevelLoadStopped).
-bool ReadPhysicsFile(const char* path, PhysicsFileRecords& records);
+// (EngineLevelLoadStopped). The counts of its faults name the file as name.
+bool ReadPhysicsFile(const char* path, const char* name, PhysicsFileRecords& records);
 
 // A box side the simulation takes: sides below kMinPhysicsBoxSide (0 and negative ones too) are
 // raised to it, and so is a side that is not a number.

@@ -72,12 +72,12 @@ bool PhysicsManager::LoadObjects(const char* name, const PhysicsFrame& level) {
     EngineServices* services = Services();
     const char* path = services ? services->ContentPath(folder::kData, name) : nullptr;
     PhysicsFileRecords records;
-    if (!path || !ReadPhysicsFile(path, records)) return false;
+    if (!path || !ReadPhysicsFile(path, name, records)) return false;
     if (simulator) Clear();
     if (!CreateSimulator(static_cast<int>(records.objects.size()), static_cast<int>(records.boxes.size()),
                          level.gravity))
         return false;
-    if (!BuildObjects(records)) return false;
+    if (!BuildObjects(records, name)) return false;
     if (EngineLevelLoadStopped()) {
         Clear();
         return false;
@@ -87,7 +87,7 @@ bool PhysicsManager::LoadObjects(const char* name, const PhysicsFrame& level) {
     return true;
 }
 
-bool PhysicsManager::BuildObjects(const PhysicsFileRecords& records) {
+bool PhysicsManager::BuildObjects(const PhysicsFileRecords& records, const char* name) {
     objects.reserve(records.objects.size());
     FaultCount raised;
     for (const PhysicsObjectRecord& record : records.objects) {
@@ -120,7 +120,7 @@ bool PhysicsManager::BuildObjects(const PhysicsFileRecords& records) {
         object.body = body;
         objects.push_back(object);
     }
-    raised.Log("Physical Object Boxes Raised:");
+    raised.Log("Physical Object Boxes Raised:", name);
     return true;
 }
 

@@ -110,7 +110,7 @@ public:
     const ExplosionRecord& GetExplosion(int i) const { return explosions[static_cast<size_t>(i)]; }
 
 private:
-    bool BuildObjects(const PhysicsFileRecords& records);
+    bool BuildObjects(const PhysicsFileRecords& records, const char* name);
     void BuildBoxes(const PhysicsFileRecords& records, const PhysicsFrame& level);
     void CarryTransforms();
 

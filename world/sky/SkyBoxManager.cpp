@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FaultCount.h"
 #include "engine/core/Services.h"
 #include "engine/render/Effect.h"
 #include "engine/render/GraphicsDevice.h"
@@ -60,16 +61,23 @@ void SkyBoxManager::Release() {
 }
 
 HRESULT SkyBoxManager::Fail(const char* message, const char* name, const char* reason, HRESULT result) {
-    if (EngineServices* services = Services()) {
-        services->LogError(message, name ? name : "");
-        if (reason) services->LogError(reason);
-    }
+    failure = {message, name ? name : ""};
+    if (reason) failure.emplace_back(reason);
     Release();
     return result;
 }
 
 HRESULT SkyBoxManager::Load(const char* a1, const char* a2, const char* a3, const char* a4, const char* a5,
-                            const char* a6) {
+                            const char* a6, FaultCount* failures) {
+    failure.clear();
+    const HRESULT result = LoadCube(a1, a2, a3, a4, a5, a6);
+    if (FAILED(result) && (!failures || failures->Add()))
+        for (const std::string& line : failure) LogEngineError(line.c_str());
+    return result;
+}
+
+HRESULT SkyBoxManager::LoadCube(const char* a1, const char* a2, const char* a3, const char* a4, const char* a5,
+                                const char* a6) {
     Release();
     effect = resources.GetEffect(resources.skyBoxEffect);
     if (!effect || !effect->GetEffect()) {

@@ -6,11 +6,15 @@
 // again releases what the previous load made; deleting the sky clears the scene input it wrote.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "platform/gfx/effect.h"
 #include "platform/gfx/gfx.h"
 #include "world/sky/SkyFaces.h"
 
 class Effect;
+class FaultCount;
 class RenderResources;
 class TextureLoader;
 
@@ -23,9 +27,10 @@ public:
 
     // The six "SKYBOX#" names (files in textures/): a1 top, a2 -x, a3 +x, a4 +z, a5 -z, a6 bottom.
     // 0 on success, also without a sky effect (then nothing is drawn); a negative result when a
-    // face cannot be loaded (logged with its name) or the device cannot make the sky.
+    // face cannot be loaded (logged with its name) or the device cannot make the sky. With
+    // failures given, a failure is counted there and logged only while it is among its first few.
     HRESULT Load(const char* a1, const char* a2, const char* a3, const char* a4, const char* a5,
-                 const char* a6);
+                 const char* a6, FaultCount* failures = nullptr);
     // Draws the cube around the camera: raised by 2 in every camera mode but the look-at one
     // (mode 1), whose eye is the camera's own. Returns 0.
     HRESULT Render(int cameraMode);
@@ -39,11 +44,14 @@ public:
     void RenderDome();
 
 private:
+    HRESULT LoadCube(const char* a1, const char* a2, const char* a3, const char* a4, const char* a5,
+                     const char* a6);
     void Release();
     HRESULT BuildVertexBuffer();
     HRESULT LoadFaces(const char* const (&names)[kSkyFaceCount]);
     HRESULT BuildCubeMap(const SkyCube& cube);
     gfx::Matrix CameraPlace(float raise) const;
+    // Keeps the failure's log lines (message, name, reason) for Load, releases, returns result.
     HRESULT Fail(const char* message, const char* name, const char* reason, HRESULT result);
 
     RenderResources& resources;
@@ -54,6 +62,7 @@ private:
     gfx::CubeTexture* cubeTexture = nullptr;
     gfx::Texture* faces[kSkyFaceCount] = {};
     gfx::VertexBuffer* vertexBuffer = nullptr;
+    std::vector<std::string> failure;  // the last load's failure lines
 
     // The dome.
     enum DomeHandle {

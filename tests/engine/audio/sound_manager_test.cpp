@@ -220,7 +220,7 @@ TEST_F(SoundManagerTest, SoundListPastAFullTableIsLoggedOnceWithTheCount) {
     EXPECT_TRUE(engine.LoadSoundList((unique + "/sounds.osk").c_str()));
     EXPECT_EQ(engine.soundManager->GetSoundCount(), 4);
     EXPECT_EQ(TakeLogLines(engine.GetErrorLog()),
-              (std::vector<std::string>{"Sounds (MAXSOUNDS#) Past 4 Left Out:", "3000"}));
+              (std::vector<std::string>{"Sounds (MAXSOUNDS#) Past 4 Left Out:", unique + "/sounds.osk", "3000"}));
 }
 
 // A list of names that fail costs the first few failures in full and then one message with the
@@ -238,7 +238,7 @@ TEST_F(SoundManagerTest, FailedLoadsOfAListNameTheFirstFewThenLogTheirCount) {
     for (int i = 0; i < kNamedFaults; ++i)
         expected.insert(expected.end(), {"Could Not Load Sound:", unique + "/missing" + std::to_string(i) + ".wav",
                                          "cannot open the file: No such file or directory"});
-    expected.insert(expected.end(), {"Could Not Load Sounds:", "1000"});
+    expected.insert(expected.end(), {"Could Not Load Sounds:", unique + "/sounds.osk", "1000"});
     EXPECT_EQ(TakeLogLines(engine.GetErrorLog()), expected);
 }
 

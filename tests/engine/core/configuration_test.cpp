@@ -17,7 +17,7 @@ protected:
     void Read(const std::string& text) {
         KeywordReader reader;
         ASSERT_TRUE(reader.Open(folder.Write("configure.osk", text).c_str()));
-        ReadConfiguration(engine, reader);
+        ReadConfiguration(engine, reader, "configure.osk");
     }
     std::vector<std::string> LogLines() {
         std::vector<std::string> lines;
@@ -148,8 +148,8 @@ TEST_F(ConfigurationTest, IgnoredValuesAreNamedForTheFirstFewThenCountedOnce) {
     for (int i = 0; i < 3000; ++i) text += "MAXSOUNDS# 0\n";
     Read(text + "MAXSOUNDS# 7\n");
     EXPECT_EQ(engine.maxSounds, 7);
-    EXPECT_EQ(LogLines(),
-              CountedFaultLines("Ignored Configuration Value:", "MAXSOUNDS#", "Ignored Configuration Values:", 3000));
+    EXPECT_EQ(LogLines(), CountedFaultLines("Ignored Configuration Value:", "MAXSOUNDS#",
+                                            "Ignored Configuration Values:", "configure.osk", 3000));
 }
 
 // A name that could lead out of its folder, or a volume that is not a finite number from 0 to 1,

@@ -31,7 +31,9 @@ protected:
         folder = "points_test_" + std::to_string(::getpid());
         std::filesystem::create_directories(std::filesystem::path(services.GetExePath()) / "data" / folder);
     }
-    void TearDown() override { std::filesystem::remove_all(std::filesystem::path(services.GetExePath()) / "data" / folder); }
+    void TearDown() override {
+        std::filesystem::remove_all(std::filesystem::path(services.GetExePath()) / "data" / folder);
+    }
 
     // Writes data/<folder>/name and gives the name to load it by.
     std::string Write(const std::string& name, const std::string& text) {
@@ -194,7 +196,8 @@ TEST_F(PointManagerTest, EachKindOfFaultNamesItsFirstRecordsThenLogsItsCountOnce
             for (int i = 0; i < count; ++i) text += kind.point + "\n";
             PointManager points(false, 1);
             LogLines();
-            ASSERT_TRUE(points.Load(Write("faults.txt", text).c_str(), nullptr));
+            const std::string file = Write("faults.txt", text);
+            ASSERT_TRUE(points.Load(file.c_str(), nullptr));
             EXPECT_EQ(points.GetCount(), count);
             const std::vector<std::string> lines = LogLines();
             const int faults = count * kind.faultsPerPoint;
@@ -204,8 +207,9 @@ TEST_F(PointManagerTest, EachKindOfFaultNamesItsFirstRecordsThenLogsItsCountOnce
                 EXPECT_EQ(lines.size(), size_t(2 * named)) << kind.point;
                 continue;
             }
-            ASSERT_EQ(lines.size(), size_t(2 * named + 2)) << kind.point;
-            EXPECT_EQ(lines[lines.size() - 2], kind.countMessage);
+            ASSERT_EQ(lines.size(), size_t(2 * named + 3)) << kind.point;
+            EXPECT_EQ(lines[lines.size() - 3], kind.countMessage);
+            EXPECT_EQ(lines[lines.size() - 2], file);
             EXPECT_EQ(lines.back(), std::to_string(faults));
         }
     }

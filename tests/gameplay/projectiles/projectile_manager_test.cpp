@@ -29,7 +29,7 @@ protected:
                        "  EXPLODE# 3 4 PROJEFFECT# trail END#\n"
                        "BEGIN# SPEED# 0 RANGE# 1000 SIZE# 1 NOISERADIUS# 10 END#\n")
                 .c_str(),
-            &names));
+            "projectiles.osk", &names));
     }
     bool LaunchStill(const gfx::Vector3& at, ShotKind kind = ShotKind::HitsPawns, int owner = -1) {
         return projectiles.Launch(at, {0.0f, 0.0f, 1.0f}, kind, owner, kStill);
@@ -131,7 +131,7 @@ TEST_F(ProjectileManagerTest, HitFlagLeftSetCountsAsAHit) {
         fresh.pawns[0].hitFlag = c.staleFlag;
         fresh.pawns[0].hearing = 100.0f;
         ProjectileManager shots;
-        shots.LoadData((folder.path / "projectiles.osk").c_str(), &names);
+        shots.LoadData((folder.path / "projectiles.osk").c_str(), "projectiles.osk", &names);
         ASSERT_TRUE(shots.Launch({}, {}, ShotKind::HitsPawns, -1, kStill));
         shots.Update(0.1f, fresh, effects);
         EXPECT_EQ(!shots.GetSlot(0).active, c.hit);
@@ -191,7 +191,7 @@ TEST_F(ProjectileManagerTest, TerrainLiftsTheShotAndWaterTakesGroundBelowItsLeve
         fresh.water = c.water;
         ShotRecorder seen;
         ProjectileManager shots;
-        shots.LoadData((folder.path / "projectiles.osk").c_str(), &names);
+        shots.LoadData((folder.path / "projectiles.osk").c_str(), "projectiles.osk", &names);
         ASSERT_TRUE(shots.Launch({0.0f, 5.0f, 0.0f}, {0.0f, 0.0f, 0.1f}, ShotKind::HitsPawns, -1, kMoving));
         shots.Update(0.1f, fresh, seen);
         EXPECT_FALSE(shots.GetSlot(0).active);

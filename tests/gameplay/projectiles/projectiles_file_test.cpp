@@ -26,7 +26,7 @@ protected:
     bool Read(const std::string& text) {
         KeywordReader reader;
         EXPECT_TRUE(reader.Open(folder.Write("projectiles.osk", text).c_str()));
-        return ReadProjectilesFile(reader, engine.hashManager, types);
+        return ReadProjectilesFile(reader, "projectiles.osk", engine.hashManager, types);
     }
     std::vector<std::string> Log() { return TakeLogLines(engine.GetErrorLog()); }
 
@@ -38,7 +38,7 @@ protected:
 TEST_F(ProjectilesFileTest, DemoFileGivesTheBulletAndTheShell) {
     KeywordReader reader;
     ASSERT_TRUE(reader.Open(engine.ProgramPath(folder::kData, "projectiles.osk")));
-    ASSERT_TRUE(ReadProjectilesFile(reader, engine.hashManager, types));
+    ASSERT_TRUE(ReadProjectilesFile(reader, "projectiles.osk", engine.hashManager, types));
     ASSERT_EQ(types.size(), 2u);
     const Projectile& bullet = types[0];
     EXPECT_TRUE(bullet.visible);
@@ -116,7 +116,8 @@ TEST_F(ProjectilesFileTest, NumbersNotFiniteAreNamedForTheFirstFewThenCountedOnc
         for (int i = 0; i < count; ++i) text += "SPEED# inf\n";
         ASSERT_TRUE(Read(text + "END# BEGIN# RANGE# nan END#"));
         // The RANGE# of the second record comes after the five named.
-        EXPECT_EQ(Log(), CountedFaultLines("Number Not Finite Ignored:", "SPEED#", "Numbers Not Finite Ignored:", count + 1))
+        EXPECT_EQ(Log(), CountedFaultLines("Number Not Finite Ignored:", "SPEED#", "Numbers Not Finite Ignored:",
+                                           "projectiles.osk", count + 1))
             << count;
     }
 }

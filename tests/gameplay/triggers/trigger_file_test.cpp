@@ -27,7 +27,7 @@ protected:
     bool Read(const std::string& text, int worldScale = 32) {
         KeywordReader reader;
         EXPECT_TRUE(reader.Open(folder.Write("triggers.osk", text).c_str()));
-        return ReadTriggerFile(reader, worldScale, scripts, triggers);
+        return ReadTriggerFile(reader, "triggers.osk", worldScale, scripts, triggers);
     }
     std::vector<std::string> Log() { return TakeLogLines(engine.GetErrorLog()); }
 
@@ -112,7 +112,8 @@ TEST_F(TriggerFileTest, EachKindOfBadRecordNamesItsFirstThenLogsItsCountOnce) {
             ASSERT_TRUE(Read(text + "INDOOR 0 0 0 1")) << kind.record;
             ASSERT_EQ(triggers.size(), size_t(count + 1)) << kind.record;
             EXPECT_EQ(triggers.back().type, TriggerType::Indoor) << kind.record;
-            EXPECT_EQ(Log(), CountedFaultLines(kind.message, kind.name, kind.countMessage, count)) << kind.record << " x" << count;
+            EXPECT_EQ(Log(), CountedFaultLines(kind.message, kind.name, kind.countMessage, "triggers.osk", count))
+                << kind.record << " x" << count;
         }
     }
 }

@@ -44,7 +44,8 @@ protected:
     TriggerManager* Load(const std::string& records, const std::string& script = "") {
         managers.push_back(std::make_unique<TriggerManager>());
         const std::string name = script.empty() ? scriptName : script;
-        EXPECT_TRUE(managers.back()->Load(folder.Write("triggers.osk", "ZEROSCALE " + name + " " + records).c_str(), 32));
+        const std::string path = folder.Write("triggers.osk", "ZEROSCALE " + name + " " + records);
+        EXPECT_TRUE(managers.back()->Load(path.c_str(), "triggers.osk", 32));
         return managers.back().get();
     }
     static int Count(const TriggerManager& triggers) {
@@ -128,13 +129,13 @@ TEST_F(TriggerManagerTest, ScriptThatCannotBeParsedOrNamedFailsTheLoad) {
     const std::string cases[] = {scripts.filename().string() + "/broken.s", "../../outside.s"};
     for (const std::string& name : cases) {
         TriggerManager triggers;
-        EXPECT_FALSE(triggers.Load(folder.Write("triggers.osk", "ZEROSCALE " + name + " 1 INDOOR 0 0 0 1").c_str(), 32))
-            << name;
+        const std::string path = folder.Write("triggers.osk", "ZEROSCALE " + name + " 1 INDOOR 0 0 0 1");
+        EXPECT_FALSE(triggers.Load(path.c_str(), "triggers.osk", 32)) << name;
         EXPECT_TRUE(triggers.GetTriggers().empty());
         EXPECT_EQ(Global(), nullptr);
     }
     TriggerManager unopened;
-    EXPECT_FALSE(unopened.Load((folder.path / "none.osk").c_str(), 32));
+    EXPECT_FALSE(unopened.Load((folder.path / "none.osk").c_str(), "none.osk", 32));
 }
 
 }  // namespace

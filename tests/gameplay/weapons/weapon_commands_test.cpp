@@ -19,10 +19,10 @@ protected:
         NoModels models;
         engine.weaponsManager = new WeaponsManager();
         const std::string weapons = WriteFile("weapons.osk", "BEGIN# FIRERATE# 0.5 OFFSET# 1 2 3 END# BEGIN# END#");
-        EXPECT_TRUE(engine.weaponsManager->Load(weapons.c_str(), nullptr, models));
+        EXPECT_TRUE(engine.weaponsManager->Load(weapons.c_str(), "weapons.osk", nullptr, models));
         engine.projectileManager = new ProjectileManager();
         const std::string types = WriteFile("projectiles.osk", "BEGIN# SPEED# 10 RANGE# 100 END# BEGIN# END#");
-        EXPECT_TRUE(engine.projectileManager->LoadData(types.c_str(), nullptr));
+        EXPECT_TRUE(engine.projectileManager->LoadData(types.c_str(), "projectiles.osk", nullptr));
         engine.pawns = new Pawn[2];
         engine.pawnCapacity = 2;
         engine.pawnCount = 1;

@@ -24,7 +24,7 @@ protected:
     bool Read(const std::string& text) {
         KeywordReader reader;
         EXPECT_TRUE(reader.Open(folder.Write("weapons.osk", text).c_str()));
-        return ReadWeaponsFile(reader, engine.hashManager, models, weapons);
+        return ReadWeaponsFile(reader, "weapons.osk", engine.hashManager, models, weapons);
     }
     std::vector<std::string> Log() { return TakeLogLines(engine.GetErrorLog()); }
 
@@ -43,7 +43,7 @@ void ExpectVector(const gfx::Vector3& v, float x, float y, float z) {
 TEST_F(WeaponsFileTest, DemoFileGivesBothWeaponsEveryValue) {
     KeywordReader reader;
     ASSERT_TRUE(reader.Open(engine.ProgramPath(folder::kData, "weapons.osk")));
-    ASSERT_TRUE(ReadWeaponsFile(reader, engine.hashManager, models, weapons));
+    ASSERT_TRUE(ReadWeaponsFile(reader, "weapons.osk", engine.hashManager, models, weapons));
     ASSERT_EQ(weapons.size(), 2u);
     EXPECT_EQ(models.files, (std::vector<std::string>{"rifle.x", "launcher.x"}));
     const Weapon& rifle = weapons[0];
@@ -123,7 +123,8 @@ TEST_F(WeaponsFileTest, EachRepeatedFaultNamesItsFirstThenLogsItsCountOnce) {
             std::vector<std::string> expected;
             for (int i = 0; i < kNamedFaults; ++i)
                 expected.insert(expected.end(), {kind.message, kind.name ? kind.name : std::to_string(i)});
-            if (count > kNamedFaults) expected.insert(expected.end(), {kind.countMessage, std::to_string(count)});
+            if (count > kNamedFaults)
+                expected.insert(expected.end(), {kind.countMessage, "weapons.osk", std::to_string(count)});
             EXPECT_EQ(Log(), expected) << kind.repeated << " x" << count;
         }
     }
@@ -151,7 +152,7 @@ TEST_F(WeaponsFileTest, WeaponsShareTheirModelFileAndPastTheLimitAreLeftOut) {
     EXPECT_EQ(models.files, std::vector<std::string>{"a.x"});
     EXPECT_EQ(weapons.back().model, weapons.front().model);
     EXPECT_FLOAT_EQ(weapons.back().fireRate, 0.5f);
-    EXPECT_EQ(Log(), (std::vector<std::string>{"Weapons Past 256 Left Out:", "2745",
+    EXPECT_EQ(Log(), (std::vector<std::string>{"Weapons Past 256 Left Out:", "weapons.osk", "2745",
                                                "Weapons File: Keywords After The Last Weapon Ignored:", "OFFSET#"}));
 }
 

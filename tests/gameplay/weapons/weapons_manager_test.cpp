@@ -20,14 +20,14 @@ protected:
     void SetUp() override {
         engine.hashManager = new HashManager();
         engine.hashManager->AddParticleName("sparks", 3);
-        ASSERT_TRUE(weapons.Load(folder.Write("weapons.osk",
+        const std::string file = folder.Write("weapons.osk",
                                               "BEGIN# MODEL# a.x OFFSET# 1 2 3 FLASHOFFSET# 0 0 5 FIRERATE# 0.5\n"
-                                              "  FLASHTIME# 0.25 RECOIL# 0 0 -4 SWITCH# 0 -8 0 MUZZLEFLASH# sparks END#\n"
-                                              "BEGIN# MODEL# b.x OFFSET# -1 0 2 SWITCH# 0 -16 0 FIRERATE# 0.25 END#\n")
-                                     .c_str(),
-                                 engine.hashManager, models));
+                                              "  FLASHTIME# 0.25 RECOIL# 0 0 -4 SWITCH# 0 -8 0 MUZZLEFLASH# sparks\n"
+                                              "  END#\n"
+                                              "BEGIN# MODEL# b.x OFFSET# -1 0 2 SWITCH# 0 -16 0 FIRERATE# 0.25 END#\n");
+        ASSERT_TRUE(weapons.Load(file.c_str(), "weapons.osk", engine.hashManager, models));
         ASSERT_TRUE(projectiles.LoadData(folder.Write("projectiles.osk", "BEGIN# SPEED# 10 RANGE# 1000 END#").c_str(),
-                                         engine.hashManager));
+                                         "projectiles.osk", engine.hashManager));
         gfx::MatrixIdentity(&view);
     }
     void Fire() { weapons.FireBullet(0, view, projectiles, effects); }
@@ -154,7 +154,7 @@ TEST_F(WeaponsManagerTest, IndexesOutsideTheWeaponsAreRefused) {
     } cases[] = {{-1, false}, {0, true}, {1, true}, {2, false}, {INT_MAX, false}, {INT_MIN, false}};
     for (const auto& c : cases) {
         WeaponsManager fresh;
-        ASSERT_TRUE(fresh.Load((folder.path / "weapons.osk").c_str(), engine.hashManager, models));
+        ASSERT_TRUE(fresh.Load((folder.path / "weapons.osk").c_str(), "weapons.osk", engine.hashManager, models));
         EXPECT_EQ(fresh.SwitchWeapon(c.index, 0.0f), c.switches) << c.index;
         EXPECT_EQ(fresh.IsSwitching(), c.switches) << c.index;
         fresh.SetCurrentWeapon(1);
@@ -198,7 +198,7 @@ TEST(WeaponsManagerEmpty, WithoutWeaponsNothingHappens) {
     EXPECT_EQ(weapons.GetWeapon(), nullptr);
     EXPECT_TRUE(effects.calls.empty());
     ModelRecorder models;
-    EXPECT_FALSE(weapons.Load("/nonexistent/weapons.osk", nullptr, models));
+    EXPECT_FALSE(weapons.Load("/nonexistent/weapons.osk", "weapons.osk", nullptr, models));
 }
 
 }  // namespace

@@ -43,7 +43,7 @@ protected:
         EXPECT_TRUE(reader.Open(path.c_str()));
         const FoliageCounts counted = CountFoliageRecords(reader);
         if (counts) *counts = counted;
-        return ReadFoliageRecords(reader, sink);
+        return ReadFoliageRecords(reader, "foliage.txt", sink);
     }
 };
 
@@ -137,7 +137,8 @@ TEST_F(FoliageFileTest, RefusedNamesAreNamedForTheFirstFewThenCountedOnce) {
             RecordingSink sink;
             EXPECT_TRUE(Read(text, sink)) << record;
             EXPECT_EQ(sink.order.size(), size_t(count)) << record;
-            EXPECT_EQ(LogLines(), CountedFaultLines("Data Name Refused:", longName, "Data Names Refused:", count))
+            EXPECT_EQ(LogLines(),
+                      CountedFaultLines("Data Name Refused:", longName, "Data Names Refused:", "foliage.txt", count))
                 << record << " x" << count;
         }
     }

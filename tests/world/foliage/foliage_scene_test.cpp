@@ -88,7 +88,8 @@ TEST_F(FoliageSceneTest, TheDemoFoliageStandsOnTheDemoTerrain) {
 // Positions are whole samples times the spacing, truncated towards zero.
 TEST_F(FoliageSceneTest, PatchPlacesAreTruncatedTimesTheSpacing) {
     engine().terrainSpacing = 16.5f;
-    ASSERT_TRUE(engine().LoadFoliage(Write("PATCH# grass_blade.bmp 10 5 3 -3\nFLOOR# floor_grass.bmp 50 3 -3\n").c_str()));
+    ASSERT_TRUE(
+        engine().LoadFoliage(Write("PATCH# grass_blade.bmp 10 5 3 -3\nFLOOR# floor_grass.bmp 50 3 -3\n").c_str()));
     EXPECT_EQ(engine().grassManager->GetPatch(0)->centre, gfx::Vector3(49, 100, -49));
     const gfx::Matrix& world = engine().floorGrassManager->GetPatch(0)->world;
     EXPECT_EQ(world._41, 49 - 64.0f);
@@ -133,7 +134,8 @@ TEST_F(FoliageSceneTest, ARefusedRecordEndsTheFile) {
 TEST_F(FoliageSceneTest, TreesPlacedBeyondAFloatsRangeAreLeftOut) {
     Engine& e = engine();
     LogLines();
-    ASSERT_TRUE(e.LoadFoliage(Write("FOREST# FALSE NULL NULL 300 tree.x tree_far.x 3 340 506 3e38 1 1 -3e38\n").c_str()));
+    ASSERT_TRUE(
+        e.LoadFoliage(Write("FOREST# FALSE NULL NULL 300 tree.x tree_far.x 3 340 506 3e38 1 1 -3e38\n").c_str()));
     ASSERT_EQ(e.forests.size(), 1u);
     const Forest& forest = *e.forests[0];
     ASSERT_EQ(forest.GetTreeCount(), 1);
@@ -150,9 +152,10 @@ TEST_F(FoliageSceneTest, ForestsThatLoseTreesAreNamedForTheFirstFewThenCounted) 
     std::string text;
     for (int i = 0; i < kForests; ++i) text += "FOREST# FALSE NULL NULL 300 tree.x tree_far.x 2 340 506 3e38 1\n";
     LogLines();
-    ASSERT_TRUE(engine().LoadFoliage(Write(text).c_str()));
+    const std::string file = Write(text);
+    ASSERT_TRUE(engine().LoadFoliage(file.c_str()));
     EXPECT_EQ(LogLines(), CountedFaultLines("Foliage Trees Out Of Range Left Out:", "1",
-                                            "Foliage Forests With Trees Out Of Range:", kForests));
+                                            "Foliage Forests With Trees Out Of Range:", file, kForests));
 }
 
 TEST_F(FoliageSceneTest, AMissingFileMakesNoFoliage) {
@@ -191,8 +194,9 @@ TEST_F(FoliageSceneTest, AGameFrameDrawsTheCratesAndTheParticles) {
     const std::vector<uint32_t> empty = scene->ReadFrame();
 
     const float ground = e.FirstTerrainHeight(kStart.x, kStart.z + 60);
-    const std::string physics = Write("OBJECT# crate.x 1 " + std::to_string(kStart.x) + " " + std::to_string(ground + 12) +
-                                      " " + std::to_string(kStart.z + 60) + " 0 NULL NULL\n");
+    const std::string physics = Write("OBJECT# crate.x 1 " + std::to_string(kStart.x) + " " +
+                                      std::to_string(ground + 12) + " " + std::to_string(kStart.z + 60) +
+                                      " 0 NULL NULL\n");
     ASSERT_TRUE(e.physicsManager->LoadObjects(physics.c_str(), PhysicsFrame{}));
     scene->DrawFrame();
     const std::vector<uint32_t> crate = scene->ReadFrame();

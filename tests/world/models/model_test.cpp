@@ -156,10 +156,11 @@ TEST_F(ModelTest, RefusedTextureNamesAreNamedForTheFirstFewThenCountedOnce) {
     const std::vector<std::string> lines = LogLines();
     const std::string missing = "Could Not Load Texture:";
     EXPECT_EQ(std::count(lines.begin(), lines.end(), missing), 5);
-    ASSERT_GE(lines.size(), 2u);
-    EXPECT_EQ(lines[lines.size() - 2], "Could Not Load Textures:");
+    ASSERT_GE(lines.size(), 3u);
+    EXPECT_EQ(lines[lines.size() - 3], "Could Not Load Textures:");
+    EXPECT_EQ(lines[lines.size() - 2], path);  // the model's file
     EXPECT_EQ(lines.back(), "2000");
-    EXPECT_EQ(lines.size(), 12u);
+    EXPECT_EQ(lines.size(), 13u);
 }
 
 TEST_F(ModelTest, AFailedLoadLeavesNothingBehind) {

@@ -80,7 +80,7 @@ TEST_F(ParticleDataTest, KeywordsOutsideARecordAreNamedForTheFirstFewThenCounted
     for (int i = 0; i < 3000; ++i) text += "RADIUS# 7\n";
     ASSERT_TRUE(Load(text));
     EXPECT_EQ(LogLines(), CountedFaultLines("Particle Keyword Outside A Record:", "RADIUS#",
-                                            "Particle Keywords Outside A Record:", 3000));
+                                            "Particle Keywords Outside A Record:", unique + "/particle.osk", 3000));
 }
 
 TEST_F(ParticleDataTest, AnimatedFramesAreClampedAndNamedAfterTheStem) {
@@ -110,13 +110,15 @@ TEST_F(ParticleDataTest, AnimatedFramesAreClampedAndNamedAfterTheStem) {
 // the first ones and says once how many it left out.
 TEST_F(ParticleDataTest, RecordsPastTheLimitAreLeftOutWithOneMessage) {
     std::string text;
-    for (int i = 0; i < kMaxParticleTypes + 500; ++i) text += "BEGIN# EFFECTNAME# e" + std::to_string(i) + " SIZE# 2 END#\n";
+    for (int i = 0; i < kMaxParticleTypes + 500; ++i)
+        text += "BEGIN# EFFECTNAME# e" + std::to_string(i) + " SIZE# 2 END#\n";
     ASSERT_TRUE(Load(text));
     EXPECT_EQ(particles->GetDefinitionCount(), kMaxParticleTypes);
     EXPECT_EQ(engine->hashManager->GetParticleIndex("e999"), 999);
     EXPECT_FLOAT_EQ(particles->GetDefinition(999)->size, 2.0f);
     EXPECT_EQ(engine->hashManager->GetParticleIndex("e1000"), -1);
-    EXPECT_EQ(LogLines(), (std::vector<std::string>{"Particle Effects Past 1000 Left Out:", "500"}));
+    EXPECT_EQ(LogLines(),
+              (std::vector<std::string>{"Particle Effects Past 1000 Left Out:", unique + "/particle.osk", "500"}));
 }
 
 TEST_F(ParticleDataTest, AMissingTextureOrFileFailsTheLoad) {

@@ -18,7 +18,7 @@ TEST_F(PhysicsFileTest, ReadsObjectsAndBoxesInAnyOrder) {
                                        "junk BODY# 0 -1 0 10 2 12\nOBJECT# crate.x 2.5 1 2 3 90 spark thud\n"
                                        "BODY# 5 5 5 1 1 1");
     PhysicsFileRecords records;
-    ASSERT_TRUE(ReadPhysicsFile(path.c_str(), records));
+    ASSERT_TRUE(ReadPhysicsFile(path.c_str(), "records.osk", records));
     ASSERT_EQ(records.objects.size(), 1u);
     ASSERT_EQ(records.boxes.size(), 2u);
     const PhysicsObjectRecord& crate = records.objects[0];
@@ -30,7 +30,7 @@ TEST_F(PhysicsFileTest, ReadsObjectsAndBoxesInAnyOrder) {
     EXPECT_STREQ(crate.hitSound, "thud");
     EXPECT_EQ(records.boxes[0].position, gfx::Vector3(0, -1, 0));
     EXPECT_EQ(records.boxes[0].size, gfx::Vector3(10, 2, 12));
-    EXPECT_FALSE(ReadPhysicsFile((path + ".absent").c_str(), records));
+    EXPECT_FALSE(ReadPhysicsFile((path + ".absent").c_str(), "records.osk", records));
 }
 
 TEST_F(PhysicsFileTest, RecordsTheSimulationCannotTakeAreMendedOrSkippedAndLogged) {
@@ -48,7 +48,7 @@ TEST_F(PhysicsFileTest, RecordsTheSimulationCannotTakeAreMendedOrSkippedAndLogge
     };
     for (const auto& c : cases) {
         PhysicsFileRecords records;
-        ASSERT_TRUE(ReadPhysicsFile(WriteFile("data", "case.osk", c.text).c_str(), records));
+        ASSERT_TRUE(ReadPhysicsFile(WriteFile("data", "case.osk", c.text).c_str(), "case.osk", records));
         EXPECT_EQ(records.objects.size(), c.objects) << c.text;
         EXPECT_EQ(records.boxes.size(), c.boxes) << c.text;
         const std::vector<std::string> log = LogLines();
@@ -80,8 +80,9 @@ TEST_F(PhysicsFileTest, EachKindOfFaultNamesItsFirstRecordsThenLogsItsCountOnce)
             std::string text;
             for (int i = 0; i < count; ++i) text += std::string(kind.record) + "\n";
             PhysicsFileRecords records;
-            ASSERT_TRUE(ReadPhysicsFile(WriteFile("data", "faults.osk", text).c_str(), records));
-            EXPECT_EQ(LogLines(), CountedFaultLines(kind.message, kind.name, kind.countMessage, count)) << kind.record << " x" << count;
+            ASSERT_TRUE(ReadPhysicsFile(WriteFile("data", "faults.osk", text).c_str(), "faults.osk", records));
+            EXPECT_EQ(LogLines(), CountedFaultLines(kind.message, kind.name, kind.countMessage, "faults.osk", count))
+                << kind.record << " x" << count;
         }
     }
 }
@@ -94,11 +95,11 @@ TEST_F(PhysicsFileTest, RecordsPastTheLimitsAreLeftOutWithOneMessageEach) {
     many += "OBJECT# a.x nan 0 0 0 0 NULL NULL\n";
     for (int i = 0; i < kMaxPhysicsBoxes + 2; ++i) many += "BODY# 0 0 0 1 1 1\n";
     PhysicsFileRecords records;
-    ASSERT_TRUE(ReadPhysicsFile(WriteFile("data", "many.osk", many).c_str(), records));
+    ASSERT_TRUE(ReadPhysicsFile(WriteFile("data", "many.osk", many).c_str(), "many.osk", records));
     EXPECT_EQ(records.objects.size(), size_t{kMaxPhysicalObjects});
     EXPECT_EQ(records.boxes.size(), size_t{kMaxPhysicsBoxes});
-    EXPECT_EQ(LogLines(), (std::vector<std::string>{"Physical Objects Past 1000 Left Out:", "1501",
-                                                    "Physics Boxes Past 999 Left Out:", "2"}));
+    EXPECT_EQ(LogLines(), (std::vector<std::string>{"Physical Objects Past 1000 Left Out:", "many.osk", "1501",
+                                                    "Physics Boxes Past 999 Left Out:", "many.osk", "2"}));
 }
 
 }  // namespace

@@ -280,7 +280,8 @@ TEST_F(PhysicsManagerTest, WithoutASimulatorNothingIsTouched) {
     const std::string missing = unique + "/missing.x";
     ASSERT_GE(log.size(), 4u);
     EXPECT_EQ(std::vector<std::string>(log.end() - 4, log.end()),
-              (std::vector<std::string>{"Could Not Load Object:", missing, "Failed to Load Physical Object.", missing}));
+              (std::vector<std::string>{"Could Not Load Object:", missing, "Failed to Load Physical Object.",
+                                        missing}));
 
     EXPECT_TRUE(partial->Clear());
     check(*partial, 0);
@@ -297,8 +298,8 @@ TEST_F(PhysicsManagerTest, RaisedObjectBoxesNameTheFirstFewThenLogTheirCount) {
     auto manager = Load(file, &loaded);
     ASSERT_TRUE(loaded);
     EXPECT_EQ(manager->GetCount(), 40);
-    EXPECT_EQ(LogLines(),
-              CountedFaultLines("Physical Object Box Raised:", unique + "/flat.x", "Physical Object Boxes Raised:", 40));
+    EXPECT_EQ(LogLines(), CountedFaultLines("Physical Object Box Raised:", unique + "/flat.x",
+                                            "Physical Object Boxes Raised:", unique + "/physics.osk", 40));
 }
 
 // Numbers at the edge of the float range are finite, so they reach the simulation; stepping them
