@@ -261,7 +261,7 @@ const ProjectileManager& Launched() {
         ProjectileManager manager;
         const auto file = std::filesystem::temp_directory_path() / ("bench_shots_" + std::to_string(::getpid()));
         std::ofstream(file) << "BEGIN# SPEED# 300 SIZE# 0.5 RANGE# 2000 MASS# 1 END#";
-        if (!manager.LoadData(file.c_str(), nullptr)) std::abort();
+        if (!manager.LoadData(file.c_str(), "bench_shots", nullptr)) std::abort();
         std::filesystem::remove(file);
         std::mt19937 rng(3);
         std::uniform_real_distribution<float> u(0.0f, 1.0f);

@@ -5,13 +5,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "support/log_lines.h"
+#include "support/program_files.h"
 #include "support/world_scene.h"
 #include "gameplay/player/Player.h"
 #include "world/collision/CollisionManager.h"
@@ -34,18 +33,14 @@ protected:
         scene = std::make_unique<WorldScene>(kWidth, kHeight);
         ASSERT_TRUE(scene->Ok()) << scene->Error();
         ASSERT_TRUE(scene->LoadDemo());
-        data = std::filesystem::path(engine().GetExePath()) / "data";
     }
     void TearDown() override {
-        for (const std::string& file : written) std::filesystem::remove(data / file);
         scene.reset();
     }
     Engine& engine() { return scene->GetEngine(); }
+    // A data file of this test's own: tests of this program run side by side in one program folder.
     std::string Write(const std::string& text) {
-        const std::string file = "foliage_test_" + std::to_string(written.size()) + ".txt";
-        std::ofstream(data / file) << text;
-        written.push_back(file);
-        return file;
+        return files.WriteText("data/", "f" + std::to_string(written++) + ".txt", text);
     }
     std::vector<std::string> LogLines() { return TakeLogLines(engine().GetErrorLog()); }
     void LookFromTheStart() {
@@ -60,8 +55,8 @@ protected:
     }
 
     std::unique_ptr<WorldScene> scene;
-    std::filesystem::path data;
-    std::vector<std::string> written;
+    ProgramFiles files;
+    int written = 0;
 };
 
 TEST_F(FoliageSceneTest, TheDemoFoliageStandsOnTheDemoTerrain) {
