@@ -205,7 +205,8 @@ TEST(Termination, SignalsSentTogetherAreOneRequestAndASecondSentApartEndsAtOnce)
         // which the spinning script is stopped and the program shuts down.
         if (c.apart) std::this_thread::sleep_for(std::chrono::milliseconds(3 * os::kSignalsTogetherMilliseconds));
         program.Signal(c.second);
-        const auto gap = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - first);
+        const auto gap =
+            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - first);
         SCOPED_TRACE(testing::Message() << "the second signal was sent " << gap.count() << " ms after the first");
         const int status = program.Wait(60.0);
 
