@@ -106,7 +106,6 @@ bool Engine::LoadLevel(const char* name) {
         if (DataName* file = files.For(section.keyword)) *file = section.names[0];
         else ApplyLevelSection(section, faults, result);
     }
-    if (LevelLoadStopped()) return false;
     faults.Log(name);
     LogFileLoadFailures(name);  // the level file's own names: the water's textures
 
