@@ -10,46 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "picture.h"
 #include "program_run.h"
 
 namespace {
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-
-    bool Read(const std::filesystem::path& path) {
-        std::ifstream in(path, std::ios::binary);
-        std::string magic;
-        int maximum = 0;
-        in >> magic >> width >> height >> maximum;
-        in.get();
-        if (magic != "P6" || width <= 0 || height <= 0) return false;
-        rgb.resize(static_cast<size_t>(width * height * 3));
-        in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
-        return static_cast<bool>(in);
-    }
-    // Share of pixels in the rectangle that are not black.
-    double Lit(int left, int top, int right, int bottom) const {
-        int lit = 0, all = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x, ++all) {
-                const unsigned char* p = &rgb[static_cast<size_t>((y * width + x) * 3)];
-                lit += p[0] + p[1] + p[2] > 30;
-            }
-        return static_cast<double>(lit) / all;
-    }
-    // Pixels in the rectangle that are white, as only a glow makes them in the demo.
-    int White(int left, int top, int right, int bottom) const {
-        int white = 0;
-        for (int y = top; y < bottom; ++y)
-            for (int x = left; x < right; ++x) {
-                const unsigned char* p = &rgb[static_cast<size_t>((y * width + x) * 3)];
-                white += p[0] >= 250 && p[1] >= 250 && p[2] >= 250;
-            }
-        return white;
-    }
-};
 
 // The driver is the program with a hand on the mouse; it clicks at (x, y) once the menu shows,
 // after the delay, and closes a program still running eight frames later.

@@ -4,35 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <filesystem>
 #include <string>
-#include <vector>
 
+#include "picture.h"
 #include "program_run.h"
 #include "virtual_screen.h"
 
 namespace {
 
-struct Picture {
-    int width = 0;
-    int height = 0;
-    std::vector<unsigned char> rgb;
-};
-
-// The whole virtual screen, as ImageMagick's import reads it; empty when it could not.
-Picture ScreenShot() {
-    Picture picture;
-    const std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen("import -window root -depth 8 ppm:-", "r"), pclose);
-    if (!pipe) return picture;
-    int maximum = 0;
-    if (std::fscanf(pipe.get(), "P6 %d %d %d", &picture.width, &picture.height, &maximum) != 3 || maximum != 255 ||
-        std::fgetc(pipe.get()) == EOF)
-        return {};
-    picture.rgb.resize(static_cast<size_t>(picture.width) * static_cast<size_t>(picture.height) * 3);
-    if (std::fread(picture.rgb.data(), 1, picture.rgb.size(), pipe.get()) != picture.rgb.size()) return {};
-    return picture;
+// The whole virtual screen as ImageMagick's import reads it, in a PPM file; false when it could not.
+bool ScreenShot(const std::filesystem::path& file, Picture& picture) {
+    const std::string command = "import -window root -depth 8 '" + file.string() + "'";
+    return std::system(command.c_str()) == 0 && picture.Read(file);
 }
 
 class StartPicture : public VirtualScreenTest {};
@@ -69,10 +54,11 @@ TEST_F(StartPicture, TheFrameThatStartsTheGameShowsTheMenuAsItWas) {
     })");
     program.Start("W4");
     ASSERT_TRUE(program.WaitForFile("holding.txt", 120.0)) << "the game's first frame runs";
-    const Picture shown = ScreenShot();
+    Picture shown;
+    const bool taken = ScreenShot(program.Folder() / "screen.ppm", shown);
     program.Write("go.txt", "go on\n");
     EXPECT_TRUE(RunsToItsOwnEnd(program));
-    ASSERT_FALSE(shown.rgb.empty()) << "no screenshot";
+    ASSERT_TRUE(taken) << "no screenshot";
 
     long coloured = 0, white = 0;
     for (size_t i = 0; i < shown.rgb.size(); i += 3) {

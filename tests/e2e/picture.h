@@ -1,0 +1,45 @@
+// A picture the program or a screen grab leaves as a binary PPM file (P6, 8 bits a component),
+// for the end-to-end tests that look at what was drawn.
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+struct Picture {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+
+    bool Read(const std::filesystem::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::string magic;
+        int maximum = 0;
+        in >> magic >> width >> height >> maximum;
+        in.get();
+        if (magic != "P6" || width <= 0 || height <= 0) return false;
+        rgb.resize(static_cast<size_t>(width * height * 3));
+        in.read(reinterpret_cast<char*>(rgb.data()), static_cast<std::streamsize>(rgb.size()));
+        return static_cast<bool>(in);
+    }
+    // Share of pixels in the rectangle that are not black.
+    double Lit(int left, int top, int right, int bottom) const {
+        int lit = 0, all = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x, ++all) {
+                const unsigned char* p = &rgb[static_cast<size_t>((y * width + x) * 3)];
+                lit += p[0] + p[1] + p[2] > 30;
+            }
+        return static_cast<double>(lit) / all;
+    }
+    // Pixels in the rectangle that are white (each component at least 250).
+    int White(int left, int top, int right, int bottom) const {
+        int white = 0;
+        for (int y = top; y < bottom; ++y)
+            for (int x = left; x < right; ++x) {
+                const unsigned char* p = &rgb[static_cast<size_t>((y * width + x) * 3)];
+                white += p[0] >= 250 && p[1] >= 250 && p[2] >= 250;
+            }
+        return white;
+    }
+};
