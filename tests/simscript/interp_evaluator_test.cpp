@@ -4,6 +4,7 @@
 #include <climits>
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include "interp_test_support.h"
 #include "simscript/skParseException.h"
@@ -252,6 +253,64 @@ TEST(Evaluator, InterruptRequestStopsTheCallRunningThen) {
   EXPECT_EQ(hook.statements, 500);
   script.interpreter.setInterruptFlag(nullptr);
   EXPECT_EQ(script.runError("y = 1;"), "");
+}
+
+// Makes a stop request each time a script calls Stop.request(), as the embedding program does
+// while a script runs.
+struct StopRequests : skExecutable {
+  bool callMethod(const skString& name, const skArgumentList& args, skValue& result,
+                  skCallContext& context) override {
+    if (name != "request") return skExecutable::callMethod(name, args, result, context);
+    count = count + 1;
+    return true;
+  }
+  volatile std::sig_atomic_t count = 0;
+};
+
+// A request stops the outermost call running when it is made, down to the calls that call makes
+// afterwards; a call that begins after it as a new outermost call runs. Both forms agree. The loops
+// end by themselves, so that a call the request fails to stop shows as one that ran to its end.
+TEST(Evaluator, InterruptRequestStopsOnlyTheCallsRunningWhenItIsMade) {
+  struct Run {
+    const char* body;  // of one outermost call
+    const char* error;  // that the call ends with, "" for none
+  };
+  struct Case {
+    const char* what;
+    std::vector<Run> runs;  // in turn, on one interpreter
+  };
+  const Case cases[] = {
+      {"made by the caller just before a call: the callee stops",
+       {{"Stop.request();\nx = five();\nreturn x;", "test:five:0-Script interrupted"}}},
+      {"made in a callee that returned: the caller's next call stops",
+       {{"x = request();\ny = five();", "test:five:0-Script interrupted"}}},
+      {"made in a callee that returned: the caller's own loop stops",
+       {{"x = request();\nwhile (x < 1000) { x = x + 1; }", "test:m1:1-Script interrupted"}}},
+      {"made in a callee: its own loop stops",
+       {{"x = requestAndCount();", "test:requestAndCount:0-Script interrupted"}}},
+      {"a call that begins after the request runs",
+       {{"Stop.request();", ""}, {"x = five();\nwhile (x > 0) { x = x - 1; }", ""}}},
+      {"a call that begins after a stopped one runs; a second request stops its own call",
+       {{"Stop.request();\nx = count();", "test:count:0-Script interrupted"},
+        {"x = five();\nwhile (x > 0) { x = x - 1; }", ""},
+        {"x = five();\nStop.request();\ny = five();", "test:five:0-Script interrupted"}}},
+  };
+  for (const bool compiled : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(compiled ? "compiled: " : "tree: ") + c.what);
+      TestScript script({
+          {"five", "() { return 5; }"},
+          {"count", "() { x = 0; while (x < 1000) { x = x + 1; } return x; }"},
+          {"request", "() { Stop.request(); return 1; }"},
+          {"requestAndCount", "() { Stop.request(); for i = 1 to 1000 { x = i; } }"},
+      });
+      script.interpreter.setRunCompiled(compiled);
+      StopRequests requests;
+      script.interpreter.addGlobal("Stop", skValue(&requests, false));
+      script.interpreter.setInterruptFlag(&requests.count);
+      for (const Run& run : c.runs) EXPECT_EQ(script.runError(run.body), run.error) << run.body;
+    }
+  }
 }
 
 // A name on the left of an operator is read before the right side runs code, even when it is a
