@@ -228,21 +228,21 @@ TEST(Evaluator, JoiningPastTheStringLimitIsARuntimeError) {
 TEST(Evaluator, InterruptRequestStopsTheCallRunningThen) {
   struct RaiseLater : skStepHook {
     bool beforeStatement(skCallFrame&, int) override {
-      if (++statements == raiseAt) *flag = *flag + 1;
+      if (++statements == raiseAt) *requests = *requests + 1;
       return true;
     }
     bool afterBlock(skCallFrame&) override { return true; }
     bool onScriptError(skCallFrame*, const skException&) override { return false; }
     void breakpoint(skCallFrame*) override {}
-    volatile std::sig_atomic_t* flag = nullptr;
+    volatile std::sig_atomic_t* requests = nullptr;
     int statements = 0;
     int raiseAt = 1000;
   } hook;
-  volatile std::sig_atomic_t flag = 0;
-  hook.flag = &flag;
+  volatile std::sig_atomic_t requests = 0;
+  hook.requests = &requests;
   TestScript script({{"spin", "() { while (true) { x = 1; } }"}});
   script.interpreter.setStepHook(&hook);
-  script.interpreter.setInterruptFlag(&flag);
+  script.interpreter.setInterruptRequests(&requests);
   EXPECT_EQ(script.runError("x = 0;\nspin();"), "test:spin:0-Script interrupted");
   EXPECT_EQ(hook.statements, 1000);
   hook.raiseAt = 0;
@@ -251,7 +251,7 @@ TEST(Evaluator, InterruptRequestStopsTheCallRunningThen) {
   hook.raiseAt = 500;
   EXPECT_EQ(script.runError("spin();"), "test:spin:0-Script interrupted") << "a second request";
   EXPECT_EQ(hook.statements, 500);
-  script.interpreter.setInterruptFlag(nullptr);
+  script.interpreter.setInterruptRequests(nullptr);
   EXPECT_EQ(script.runError("y = 1;"), "");
 }
 
@@ -307,7 +307,7 @@ TEST(Evaluator, InterruptRequestStopsOnlyTheCallsRunningWhenItIsMade) {
       script.interpreter.setRunCompiled(compiled);
       StopRequests requests;
       script.interpreter.addGlobal("Stop", skValue(&requests, false));
-      script.interpreter.setInterruptFlag(&requests.count);
+      script.interpreter.setInterruptRequests(&requests.count);
       for (const Run& run : c.runs) EXPECT_EQ(script.runError(run.body), run.error) << run.body;
     }
   }
