@@ -160,7 +160,7 @@ int Engine::Run(os::HWND applicationWindow, os::HINSTANCE instance, int width, i
     OpenLogs();
     LogError("Initiating Engine...");
     // A script that holds the loop after a termination signal stops with "Script interrupted".
-    interpreter.setInterruptFlag(os::ScriptInterruptFlag());
+    interpreter.setInterruptRequests(os::ScriptInterruptRequests());
     window = applicationWindow;
     std::srand(os::timeGetTime());
 

@@ -90,6 +90,16 @@ constexpr SectionFormat kSections[] = {
     {"GRAVITY#", LevelKeyword::Gravity, "fff", "Found Gravity."},
 };
 
+// Every keyword has one entry, at the index of its kind: the count sizes the per-keyword arrays of
+// the level's load, and a keyword the table lacks could never be found.
+constexpr bool TableHoldsEachKeywordInOrder() {
+    int index = 0;
+    for (const SectionFormat& format : kSections)
+        if (static_cast<int>(format.kind) != index++) return false;
+    return index == kLevelKeywordCount;
+}
+static_assert(TableHoldsEachKeywordInOrder(), "kSections and kLevelKeywordCount disagree");
+
 const SectionFormat* FindSection(const char* token) {
     for (const SectionFormat& format : kSections)
         if (std::strcmp(format.keyword, token) == 0) return &format;

@@ -32,6 +32,7 @@ enum class LevelKeyword {
     Water,
     Gravity,
 };
+// The build checks it against the section table in LevelFiles.cpp.
 constexpr int kLevelKeywordCount = static_cast<int>(LevelKeyword::Gravity) + 1;
 
 // One section as the file gives it: names and numbers in their order within the section.

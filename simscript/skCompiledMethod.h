@@ -29,7 +29,7 @@ constexpr int Kinds = 3;
 
 // The opcodes. Arithmetic and ordered comparisons come in one opcode per pair of operand kinds: the
 // first opcode + ka * 3 + kb.
-//   Block            a block starts: the interrupt flag is checked
+//   Block            a block starts: the count of stop requests is checked
 //   Stat             a statement starts: x line, b statement type, a enclosing blocks; the step hook
 //                    is asked (flag StartsBlock: its block starts here too)
 //   Line             x line (a while condition is evaluated on the line of the while)

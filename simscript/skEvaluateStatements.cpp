@@ -6,7 +6,7 @@
 
 int skInterpreter::runStatements(skCallFrame& frame, skStatementListNode* stats, skValue& result) {
   checkStack(frame);
-  if (*m_Interrupt != frame.context().interruptAt()) interrupted(frame);
+  if (*m_InterruptRequests != frame.context().interruptAt()) interrupted(frame);
   int outcome = Normal;
   const unsigned count = stats->numStats();
   for (unsigned i = 0; i < count && outcome == Normal; ++i) {

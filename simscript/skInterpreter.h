@@ -72,13 +72,15 @@ class skInterpreter : public skExecutable {
   void evaluateText(const skString& location, skExecutable* object, const skString& code,
                     skValueTable& locals, skValue& result, skCallContext& context);
 
-  // The embedding program's stop request, such as a count its signal handling raises: a call
-  // during which the count changes stops at its next block (every loop pass and every method call
-  // runs one) with the run-time error "Script interrupted", which a step hook cannot wave through.
-  // A call that began after a request is not stopped by it, only by a later one. Null: scripts are
-  // never interrupted.
-  void setInterruptFlag(const volatile std::sig_atomic_t* flag) { m_Interrupt = flag != nullptr ? flag : &s_NeverInterrupted; }
-  std::sig_atomic_t interruptRequests() const { return *m_Interrupt; }
+  // The embedding program's count of stop requests, such as one its signal handling raises: a
+  // call during which the count changes stops at its next block (every loop pass and every method
+  // call runs one) with the run-time error "Script interrupted", which a step hook cannot wave
+  // through. A call that began after a request is not stopped by it, only by a later one. Null:
+  // scripts are never interrupted.
+  void setInterruptRequests(const volatile std::sig_atomic_t* requests) {
+    m_InterruptRequests = requests != nullptr ? requests : &s_NeverInterrupted;
+  }
+  std::sig_atomic_t interruptRequests() const { return *m_InterruptRequests; }
 
   // Methods run in their compiled form (the default) or by walking their parse trees; both give the
   // same results, errors, traces and step-hook calls. A method keeps the form it first ran in.
@@ -226,7 +228,7 @@ class skInterpreter : public skExecutable {
   // Script calls running inside their caller's dispatch loop; they count against the stack budget.
   skLoopFrames m_LoopFrames{StackBudget};
   static constexpr std::sig_atomic_t s_NeverInterrupted = 0;
-  const volatile std::sig_atomic_t* m_Interrupt = &s_NeverInterrupted;
+  const volatile std::sig_atomic_t* m_InterruptRequests = &s_NeverInterrupted;
   // Object values of null and of the latest self, handed out again instead of made per use.
   skValue m_NullValue;
   skValue m_SelfValue;

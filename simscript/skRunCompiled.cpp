@@ -325,11 +325,12 @@ class skCompiledRun {
 
   // Blocks and statements.
   SK_INLINE Step block(Step in) {
-    if (*m_In.m_Interrupt != m_InterruptAt) m_In.interrupted(m_Frame);
+    if (*m_In.m_InterruptRequests != m_InterruptAt) m_In.interrupted(m_Frame);
     return in + 1;
   }
   SK_INLINE Step statement(Step in) {
-    if ((in->flags & skInstruction::StartsBlock) != 0 && *m_In.m_Interrupt != m_InterruptAt) m_In.interrupted(m_Frame);
+    if ((in->flags & skInstruction::StartsBlock) != 0 && *m_In.m_InterruptRequests != m_InterruptAt)
+      m_In.interrupted(m_Frame);
     m_Frame.setLine(in->x);
     if (m_In.m_StepHook != nullptr && !m_In.m_StepHook->beforeStatement(m_Frame, in->b)) {
       leave(in->a);
@@ -391,7 +392,7 @@ class skCompiledRun {
     if (!countOn(in)) return in + 1;
     const Step body = to(in->x);
     if ((in->flags & skInstruction::EntersStatement) == 0) return body;
-    if (*m_In.m_Interrupt != m_InterruptAt) m_In.interrupted(m_Frame);
+    if (*m_In.m_InterruptRequests != m_InterruptAt) m_In.interrupted(m_Frame);
     m_Frame.setLine(body->x);
     return body + 1;
   }

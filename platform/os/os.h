@@ -109,7 +109,7 @@ void PostQuitMessage(int exitCode);
 // From the start of the program, SIGINT, SIGTERM and SIGHUP (the program's terminal closed) arrive
 // as WM_CLOSE (or WM_QUIT when there is no window) instead of ending the process, so the engine
 // still shuts down and writes its logs. When the message loop has not taken the signal after a
-// second, ScriptInterruptFlag is raised by one for the script interpreter to stop the scripts that
+// second, ScriptInterruptRequests grows by one for the script interpreter to stop the scripts that
 // run then, and again each second while the loop has not taken it. A second signal, or a program
 // that has not reached its message loop ten seconds after the first, calls the forced-exit
 // handler (on a thread of its own) and ends by the signal. Signals that come within
@@ -124,7 +124,7 @@ constexpr int kSignalsTogetherMilliseconds = 100;
 constexpr int kScriptInterruptSeconds = 1;
 bool QuitRequestedBySignal();                          // a termination signal has come
 // The count of requests to stop running scripts; it only grows.
-const volatile std::sig_atomic_t* ScriptInterruptFlag();
+const volatile std::sig_atomic_t* ScriptInterruptRequests();
 // It should save what must not be lost and return soon; it may run while the main thread is busy.
 // The reason is a line for the error log.
 void SetForcedExitHandler(void (*handler)(const char* reason));

@@ -130,7 +130,7 @@ bool QuitRequestedBySignal() {
     return firstSignalAt != 0;
 }
 
-const volatile std::sig_atomic_t* ScriptInterruptFlag() {
+const volatile std::sig_atomic_t* ScriptInterruptRequests() {
     return &scriptInterrupt;
 }
 

@@ -4,6 +4,7 @@
 #include <climits>
 #include <csignal>
 #include <string>
+#include <vector>
 
 #include "interp_test_support.h"
 #include "simscript/skParseException.h"
@@ -227,21 +228,21 @@ TEST(Evaluator, JoiningPastTheStringLimitIsARuntimeError) {
 TEST(Evaluator, InterruptRequestStopsTheCallRunningThen) {
   struct RaiseLater : skStepHook {
     bool beforeStatement(skCallFrame&, int) override {
-      if (++statements == raiseAt) *flag = *flag + 1;
+      if (++statements == raiseAt) *requests = *requests + 1;
       return true;
     }
     bool afterBlock(skCallFrame&) override { return true; }
     bool onScriptError(skCallFrame*, const skException&) override { return false; }
     void breakpoint(skCallFrame*) override {}
-    volatile std::sig_atomic_t* flag = nullptr;
+    volatile std::sig_atomic_t* requests = nullptr;
     int statements = 0;
     int raiseAt = 1000;
   } hook;
-  volatile std::sig_atomic_t flag = 0;
-  hook.flag = &flag;
+  volatile std::sig_atomic_t requests = 0;
+  hook.requests = &requests;
   TestScript script({{"spin", "() { while (true) { x = 1; } }"}});
   script.interpreter.setStepHook(&hook);
-  script.interpreter.setInterruptFlag(&flag);
+  script.interpreter.setInterruptRequests(&requests);
   EXPECT_EQ(script.runError("x = 0;\nspin();"), "test:spin:0-Script interrupted");
   EXPECT_EQ(hook.statements, 1000);
   hook.raiseAt = 0;
@@ -250,8 +251,66 @@ TEST(Evaluator, InterruptRequestStopsTheCallRunningThen) {
   hook.raiseAt = 500;
   EXPECT_EQ(script.runError("spin();"), "test:spin:0-Script interrupted") << "a second request";
   EXPECT_EQ(hook.statements, 500);
-  script.interpreter.setInterruptFlag(nullptr);
+  script.interpreter.setInterruptRequests(nullptr);
   EXPECT_EQ(script.runError("y = 1;"), "");
+}
+
+// Makes a stop request each time a script calls Stop.request(), as the embedding program does
+// while a script runs.
+struct StopRequests : skExecutable {
+  bool callMethod(const skString& name, const skArgumentList& args, skValue& result,
+                  skCallContext& context) override {
+    if (name != "request") return skExecutable::callMethod(name, args, result, context);
+    count = count + 1;
+    return true;
+  }
+  volatile std::sig_atomic_t count = 0;
+};
+
+// A request stops the outermost call running when it is made, down to the calls that call makes
+// afterwards; a call that begins after it as a new outermost call runs. Both forms agree. The loops
+// end by themselves, so that a call the request fails to stop shows as one that ran to its end.
+TEST(Evaluator, InterruptRequestStopsOnlyTheCallsRunningWhenItIsMade) {
+  struct Run {
+    const char* body;  // of one outermost call
+    const char* error;  // that the call ends with, "" for none
+  };
+  struct Case {
+    const char* what;
+    std::vector<Run> runs;  // in turn, on one interpreter
+  };
+  const Case cases[] = {
+      {"made by the caller just before a call: the callee stops",
+       {{"Stop.request();\nx = five();\nreturn x;", "test:five:0-Script interrupted"}}},
+      {"made in a callee that returned: the caller's next call stops",
+       {{"x = request();\ny = five();", "test:five:0-Script interrupted"}}},
+      {"made in a callee that returned: the caller's own loop stops",
+       {{"x = request();\nwhile (x < 1000) { x = x + 1; }", "test:m1:1-Script interrupted"}}},
+      {"made in a callee: its own loop stops",
+       {{"x = requestAndCount();", "test:requestAndCount:0-Script interrupted"}}},
+      {"a call that begins after the request runs",
+       {{"Stop.request();", ""}, {"x = five();\nwhile (x > 0) { x = x - 1; }", ""}}},
+      {"a call that begins after a stopped one runs; a second request stops its own call",
+       {{"Stop.request();\nx = count();", "test:count:0-Script interrupted"},
+        {"x = five();\nwhile (x > 0) { x = x - 1; }", ""},
+        {"x = five();\nStop.request();\ny = five();", "test:five:0-Script interrupted"}}},
+  };
+  for (const bool compiled : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(compiled ? "compiled: " : "tree: ") + c.what);
+      TestScript script({
+          {"five", "() { return 5; }"},
+          {"count", "() { x = 0; while (x < 1000) { x = x + 1; } return x; }"},
+          {"request", "() { Stop.request(); return 1; }"},
+          {"requestAndCount", "() { Stop.request(); for i = 1 to 1000 { x = i; } }"},
+      });
+      script.interpreter.setRunCompiled(compiled);
+      StopRequests requests;
+      script.interpreter.addGlobal("Stop", skValue(&requests, false));
+      script.interpreter.setInterruptRequests(&requests.count);
+      for (const Run& run : c.runs) EXPECT_EQ(script.runError(run.body), run.error) << run.body;
+    }
+  }
 }
 
 // A name on the left of an operator is read before the right side runs code, even when it is a

@@ -26,7 +26,7 @@ std::string marker;
 // What the forced exit leaves behind: whether running scripts had been asked to stop by then, and
 // the reason given.
 void WriteMarker(const char* reason) {
-    std::ofstream(marker) << "interrupt " << *os::ScriptInterruptFlag() << ", " << reason;
+    std::ofstream(marker) << "interrupt " << *os::ScriptInterruptRequests() << ", " << reason;
 }
 
 // Starts body in a child that catches the signals.
@@ -109,7 +109,7 @@ TEST_F(TerminationTest, AQuitTheLoopTakesNeitherStopsScriptsNorForcesAnEnd) {
             os::MSG message{};
             while (!os::PeekMessage(&message, nullptr, 0, 0, os::PM_REMOVE) || message.message != os::WM_QUIT) {}
             std::this_thread::sleep_for(std::chrono::milliseconds(1000 * os::kScriptInterruptSeconds + 500));
-            _exit(*os::ScriptInterruptFlag() == 0 && os::QuitRequestedBySignal() ? 0 : 1);
+            _exit(*os::ScriptInterruptRequests() == 0 && os::QuitRequestedBySignal() ? 0 : 1);
         }));
     }
     for (size_t i = 0; i < cases.size(); ++i) {

@@ -152,8 +152,8 @@ TEST_F(PhysicsManagerTest, StepLengthsAndCounts) {
         EXPECT_NEAR(before - Velocity(*manager, 0).y, 10.0f * c.advanced, 1e-4f)
             << c.previous << " " << c.real << " " << c.average;
     }
-    // Frames just short of, at and just past whole steps: no part is longer than the step, one
-    // part fewer would be, and together they make the frame.
+    // Frames just short of, at and just past whole steps: no part is longer than the step; in one
+    // part fewer (when there are two or more) each would be; together they make the frame.
     for (const float step : {1.0f / 60.0f, 0.02f, kLongestPhysicsStep})
         for (int whole = 1; whole <= 4; ++whole)
             for (const float over : {-0.0005f, 0.0f, 0.0001f, 0.0009f, 0.002f}) {
@@ -162,7 +162,8 @@ TEST_F(PhysicsManagerTest, StepLengthsAndCounts) {
                 const float before = Velocity(*manager, 0).y;
                 const int steps = manager->Step(step, average);
                 EXPECT_LE(average / static_cast<float>(steps), step) << step << " " << average;
-                if (steps > 1) EXPECT_GT(average / static_cast<float>(steps - 1), step) << step << " " << average;
+                EXPECT_TRUE(steps == 1 || average / static_cast<float>(steps - 1) > step)
+                    << step << " " << average << " in " << steps;
                 EXPECT_NEAR(before - Velocity(*manager, 0).y, 10.0f * std::max(average, step), 1e-4f)
                     << step << " " << average;
             }
