@@ -113,7 +113,7 @@ public:
     void UpdateGame();
     void PreRender();
     // Draws and shows the frame: the scene (with its full-screen passes) when withScene, that is when
-    // the frame ran the game update and is still in the game, then the overlay, menu and text.
+    // the frame ran the game update, then the overlay, menu and text.
     void FinishFrame(bool withScene);
     void GameScriptStep();
     // The texture-adjust matrices of the two shadow targets, from their sizes (a start-up step).

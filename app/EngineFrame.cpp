@@ -53,7 +53,10 @@ void Engine::RunFrame(DWORD now) {
     case 1:
         UpdateGame();
         PreRender();
-        FinishFrame(engineMode == 1);
+        // Every frame of the game shows the scene, the one whose script goes back to the menu too:
+        // it still placed the camera and found what it sees, so it shows the game as it left it,
+        // with the game's text, and the menu comes with the next frame.
+        FinishFrame(true);
         break;
     default:
         break;

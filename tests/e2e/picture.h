@@ -2,6 +2,8 @@
 // for the end-to-end tests that look at what was drawn.
 #pragma once
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -42,4 +44,21 @@ struct Picture {
             }
         return white;
     }
+    // Pixels whose components differ by more than 16: the level's colours, where the menus' words,
+    // a cleared screen and the virtual screen's own background are grey.
+    long Coloured() const {
+        long coloured = 0;
+        for (size_t i = 0; i + 2 < rgb.size(); i += 3) {
+            const int r = rgb[i], g = rgb[i + 1], b = rgb[i + 2];
+            coloured += std::max({r, g, b}) - std::min({r, g, b}) > 16;
+        }
+        return coloured;
+    }
 };
+
+// The whole screen of the display in the environment as ImageMagick's import reads it, through a
+// PPM file; false when it could not.
+inline bool ScreenShot(const std::filesystem::path& file, Picture& picture) {
+    const std::string command = "import -window root -depth 8 '" + file.string() + "'";
+    return std::system(command.c_str()) == 0 && picture.Read(file);
+}

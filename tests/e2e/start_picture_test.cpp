@@ -2,8 +2,8 @@
 // the menu as it was, not the level drawn before the game has placed its camera. The real program
 // on an X server of the test's own; the game's first frame holds until the test has looked.
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
-#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -13,12 +13,6 @@
 #include "virtual_screen.h"
 
 namespace {
-
-// The whole virtual screen as ImageMagick's import reads it, in a PPM file; false when it could not.
-bool ScreenShot(const std::filesystem::path& file, Picture& picture) {
-    const std::string command = "import -window root -depth 8 '" + file.string() + "'";
-    return std::system(command.c_str()) == 0 && picture.Read(file);
-}
 
 class StartPicture : public VirtualScreenTest {};
 
@@ -57,17 +51,13 @@ TEST_F(StartPicture, TheFrameThatStartsTheGameShowsTheMenuAsItWas) {
     Picture shown;
     const bool taken = ScreenShot(program.Folder() / "screen.ppm", shown);
     program.Write("go.txt", "go on\n");
-    EXPECT_TRUE(RunsToItsOwnEnd(program));
+    const int status = program.Wait(60.0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the program ends by itself: " << status;
     ASSERT_TRUE(taken) << "no screenshot";
 
-    long coloured = 0, white = 0;
-    for (size_t i = 0; i < shown.rgb.size(); i += 3) {
-        const int r = shown.rgb[i], g = shown.rgb[i + 1], b = shown.rgb[i + 2];
-        if (std::max({r, g, b}) - std::min({r, g, b}) > 16) ++coloured;
-        if (r == 255 && g == 255 && b == 255) ++white;
-    }
-    EXPECT_GT(white, 0) << "the menu's words show";
-    EXPECT_EQ(coloured, 0) << "pixels of the level show before the game's first frame";
+    EXPECT_GT(shown.White(0, 0, shown.width, shown.height), 0) << "the menu's words show";
+    EXPECT_EQ(shown.Coloured(), 0) << "pixels of the level show before the game's first frame";
     ExpectNoScriptError(program.Lines("errors.log"));
 }
 
