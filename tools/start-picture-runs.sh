@@ -83,6 +83,5 @@ for run in $(seq "$runs"); do
   python3 "$work/readings.py" click "$DISPLAY"
   stop "$program"
   program=
-  stop "$xvfb"
-  xvfb=
+  end_virtual_screen
 done
