@@ -27,9 +27,9 @@ on_signal() {
 trap 'on_signal INT 2' INT
 trap 'on_signal TERM 15' TERM
 trap 'on_signal HUP 1' HUP
-# However the script ends, the screen goes with it. (A signal in the moment between the screen's
-# start and its pid being kept leaves that pid in $! alone.)
-trap 'xvfb=${xvfb:-${!:-}}; end_virtual_screen' EXIT
+# However the script ends, the screen goes with it, a second Ctrl+C notwithstanding. (A signal in
+# the moment between the screen's start and its pid being kept leaves that pid in $! alone.)
+trap 'trap "" INT TERM HUP; xvfb=${xvfb:-${!:-}}; end_virtual_screen' EXIT
 
 echo "No display found: running the demo on a virtual screen (Ctrl+C ends it)."
 if ! start_virtual_screen 1600x1000x24; then
