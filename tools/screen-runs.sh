@@ -1,6 +1,8 @@
 # Sourced by the tools that run the real program on a virtual screen (press-runs.sh,
 # start-picture-runs.sh): the program's folder to run, and an end that leaves nothing running.
 
+source "$(dirname "$0")/virtual-screen.sh"
+
 # PROGRAM is the folder of the build to run; without it, build-rel/ (Release) is built first.
 root=$(cd "$(dirname "$0")/.." && pwd)
 if [ -z "${PROGRAM:-}" ]; then
@@ -22,10 +24,9 @@ stop() {
 # Ctrl-C, a signal), nothing is left running and the work folder goes.
 work=
 program=
-xvfb=
 cleanup() {
   [ -z "$program" ] || stop "$program"
-  [ -z "$xvfb" ] || stop "$xvfb"
+  end_virtual_screen
   [ -z "$work" ] || rm -rf "$work"
 }
 trap cleanup EXIT
@@ -33,12 +34,9 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
 
-# Starts an X server of the given size on a free-looking display, exports it for the programs
-# started next, and waits until it takes connections.
+# Starts an X server of the given size on a display of its own and exports that display for the
+# programs started next.
 start_screen() {
-  local display=:$((90 + RANDOM % 100))
-  Xvfb "$display" -screen 0 "$1" >/dev/null 2>&1 &
-  xvfb=$!
-  export DISPLAY=$display SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null
-  for _ in $(seq 100); do xdotool getmouselocation >/dev/null 2>&1 && break; sleep 0.1; done
+  start_virtual_screen "$1" || { echo "The virtual screen (Xvfb) did not start." >&2; exit 1; }
+  export DISPLAY=$screen SDL_VIDEODRIVER=x11 ALSOFT_DRIVERS=null
 }

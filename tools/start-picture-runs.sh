@@ -105,6 +105,5 @@ for run in $(seq "$runs"); do
   python3 "$work/readings.py" "$way" "$DISPLAY"
   stop "$program"
   program=
-  stop "$xvfb"
-  xvfb=
+  end_virtual_screen
 done
