@@ -62,7 +62,8 @@ public:
     // whatever the test itself was started with.
     void IgnoreOnStart(int signal) { ignoredOnStart.push_back(signal); }
     void Signal(int signal) const;
-    // True once one of the program's threads has taken the signal sent to it (its handler runs).
+    // True once one of the program's threads has taken the signal sent to it (its handler runs),
+    // or at once for a signal the program ignores, which is dropped as it is sent.
     bool WaitUntilDelivered(int signal, double timeoutSeconds) const;
     int Wait(double timeoutSeconds);
     // Whether the last Run or RunUntilFile saw the program end before the test stopped it.
