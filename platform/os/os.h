@@ -113,7 +113,10 @@ void PostQuitMessage(int exitCode);
 // run then, and again each second while the loop has not taken it. A second signal, or a program
 // that has not reached its message loop ten seconds after the first, calls the forced-exit
 // handler (on a thread of its own) and ends by the signal. Signals that come within
-// kSignalsTogetherMilliseconds of the first are that one request, not a second.
+// kSignalsTogetherMilliseconds of the first are that one request, not a second, and a SIGHUP is
+// never a second: a closed terminal may send two, hundreds of milliseconds apart. A signal the
+// program was started with ignored (nohup does so with SIGHUP) stays ignored. SIGPIPE is ignored:
+// a write to an output that has gone fails instead of ending the program.
 void CatchTerminationSignals();
 // `timeout` and a kill of a process group or by a service manager send SIGTERM to the program and
 // then to its group: two kill() calls, microseconds apart, tens of milliseconds when the sender is

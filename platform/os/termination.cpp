@@ -1,6 +1,7 @@
-// SIGINT, SIGTERM and SIGHUP: a quit request for the message loop, and a watch for a program that cannot
-// take it. The handler only reads the clock, sets flags and posts a semaphore (all safe in a signal
-// handler); a thread of its own waits on the semaphore and does what cannot be done in a handler.
+// SIGINT, SIGTERM and SIGHUP: a quit request for the message loop, and a watch for a program
+// that cannot take it. The handler only reads the clock, sets flags and posts a semaphore (all
+// safe in a signal handler); a thread of its own waits on the semaphore and does what cannot be
+// done in a handler.
 #include <semaphore.h>
 #include <signal.h>
 #include <unistd.h>
@@ -42,13 +43,17 @@ std::int64_t MonotonicNanoseconds() {
     return std::int64_t{now.tv_sec} * 1'000'000'000 + now.tv_nsec;
 }
 
-// A signal within kSignalsTogetherMilliseconds of the first is the same request and changes nothing.
+// A signal within kSignalsTogetherMilliseconds of the first is the same request and changes
+// nothing. A hang-up after the first is never a second request: a closed terminal sends one from
+// its shell and one from the kernel when the shell exits, up to a few hundred ms apart.
 void OnTerminationSignal(int signal) {
     const int savedErrno = errno;
     const std::int64_t now = MonotonicNanoseconds();
     std::int64_t first = 0;
     const bool isFirst = firstSignalAt.compare_exchange_strong(first, now);
-    if (isFirst || now - first >= std::int64_t{kSignalsTogetherMilliseconds} * 1'000'000) {
+    const bool isSecond = !isFirst && signal != SIGHUP &&
+                          now - first >= std::int64_t{kSignalsTogetherMilliseconds} * 1'000'000;
+    if (isFirst || isSecond) {
         lastSignal = signal;
         quitRequested = 1;
         sem_post(&signalled);
@@ -65,7 +70,8 @@ timespec After(const timespec& start, int seconds) {
 // True when a signal came before the deadline (null: no deadline).
 bool WaitForSignal(const timespec* deadline) {
     for (;;) {
-        const int result = deadline ? sem_clockwait(&signalled, CLOCK_MONOTONIC, deadline) : sem_wait(&signalled);
+        const int result =
+            deadline ? sem_clockwait(&signalled, CLOCK_MONOTONIC, deadline) : sem_wait(&signalled);
         if (result == 0) return true;
         if (errno != EINTR) return false;
     }
@@ -85,9 +91,10 @@ bool WaitForSignal(const timespec* deadline) {
 // The first signal asks the message loop to quit. When the loop has not taken the request after
 // a moment, a script must be holding it, and the scripts running then are asked to stop; the ask
 // is repeated each moment for one that holds the loop after them. A second signal (the handler
-// posts none that came together with the first), or a program that still has not reached its loop
-// a few seconds after the first, ends at once (the handler writes the logs first). Once the loop
-// has taken the request the shutdown is under way, and only a second signal cuts it short.
+// posts none that came together with the first, nor a later hang-up), or a program that still has
+// not reached its loop a few seconds after the first, ends at once (the handler writes the logs
+// first). Once the loop has taken the request the shutdown is under way, and only a second signal
+// cuts it short.
 void Watch() {
     WaitForSignal(nullptr);
     timespec start{};
@@ -106,7 +113,8 @@ void Watch() {
 
 void OnExit() {
     if (shutdownDone) return;
-    if (void (*handler)(const char*) = forcedExitHandler.load()) handler("Forced Exit Before Shutdown.");
+    void (*handler)(const char*) = forcedExitHandler.load();
+    if (handler) handler("Forced Exit Before Shutdown.");
     _exit(EXIT_FAILURE);
 }
 
@@ -122,7 +130,19 @@ void CatchTerminationSignals() {
         sigemptyset(&action.sa_mask);
         // SIGHUP: the terminal the program runs in was closed.
         for (const int signal : kTerminationSignals) sigaddset(&action.sa_mask, signal);
-        for (const int signal : kTerminationSignals) sigaction(signal, &action, nullptr);
+        for (const int signal : kTerminationSignals) {
+            // Ignored by whoever started the program (nohup, a service manager, a shell for its
+            // background jobs): the program is not to be ended by it, nor asked to end.
+            struct sigaction started{};
+            sigaction(signal, nullptr, &started);
+            if (started.sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
+        }
+        // An output that has gone (a pipe whose reader ended, often with its terminal) is no
+        // reason to end: a write to it fails with EPIPE, and the program goes on without it.
+        struct sigaction ignore{};
+        ignore.sa_handler = SIG_IGN;
+        sigemptyset(&ignore.sa_mask);
+        sigaction(SIGPIPE, &ignore, nullptr);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "program_run.h"
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,6 +36,19 @@ void WaitUntilSignalsAreCaught(pid_t pid) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+}
+
+// In the child about to become the program: the termination signals and SIGPIPE as a shell
+// leaves them for a program started in a terminal, but for those the test asks to be ignored.
+void SetStartingSignals(const std::vector<int>& ignored) {
+    sigset_t set;
+    sigemptyset(&set);
+    for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+        ::signal(number, SIG_DFL);
+        sigaddset(&set, number);
+    }
+    sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    for (const int number : ignored) ::signal(number, SIG_IGN);
 }
 
 }  // namespace
@@ -78,6 +92,7 @@ ProgramRun::~ProgramRun() {
         waitpid(pid, nullptr, 0);
     }
     CloseTerminal();
+    CloseOutput();
     if (std::getenv("OSTREL_KEEP_E2E")) return;
     fs::remove_all(folder);
     fs::remove(errorOutput);
@@ -106,9 +121,43 @@ void ProgramRun::CloseTerminal() {
     terminal = -1;
 }
 
-void ProgramRun::Launch(const std::string& word, const std::string& terminalName) {
+bool ProgramRun::StartWithOutputPipe(const std::string& word) {
+    int ends[2];
+    if (pipe2(ends, O_CLOEXEC) != 0) return false;
+    outputReader = ends[0];
+    output.clear();
+    Launch(word, "", ends[1]);
+    close(ends[1]);
+    return true;
+}
+
+bool ProgramRun::WaitForOutput(const std::string& text, double timeoutSeconds) {
+    using namespace std::chrono;
+    const auto deadline = steady_clock::now() + duration<double>(timeoutSeconds);
+    while (output.find(text) == std::string::npos) {
+        const auto left = duration_cast<milliseconds>(deadline - steady_clock::now());
+        if (outputReader < 0 || left.count() <= 0) return false;
+        pollfd ready{outputReader, POLLIN, 0};
+        if (poll(&ready, 1, static_cast<int>(left.count())) <= 0) continue;
+        char buffer[4096];
+        const ssize_t got = read(outputReader, buffer, sizeof buffer);
+        if (got == 0) return false;  // the program has ended
+        if (got > 0) output.append(buffer, static_cast<size_t>(got));
+    }
+    return true;
+}
+
+void ProgramRun::CloseOutput() {
+    if (outputReader >= 0) close(outputReader);
+    outputReader = -1;
+}
+
+void ProgramRun::Launch(const std::string& word, const std::string& terminalName,
+                        int outputWriter) {
     pid = fork();
     if (pid == 0) {
+        SetStartingSignals(ignoredOnStart);
+        if (outputWriter >= 0) dup2(outputWriter, STDOUT_FILENO);
         if (!terminalName.empty()) {
             // The leader of a session of its own, whose first terminal opened becomes its controlling
             // terminal, as a shell's job is: closing the terminal hangs it up.
@@ -173,9 +222,18 @@ int ProgramRun::Wait(double timeoutSeconds) {
     return status;
 }
 
+bool ProgramRun::HasEnded() const {
+    siginfo_t info{};
+    return pid > 0 &&
+           waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
+           info.si_pid == pid;
+}
+
 bool ProgramRun::WaitForFile(const std::string& relativePath, double timeoutSeconds) const {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(timeoutSeconds);
     while (!fs::exists(folder / relativePath)) {
+        // Looked at again after the end: the program may have made the file just before it.
+        if (HasEnded()) return fs::exists(folder / relativePath);
         if (std::chrono::steady_clock::now() > deadline) return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
@@ -197,10 +255,7 @@ int ProgramRun::RunUntil(const std::string& word, Stop stop) {
     const auto start = std::chrono::steady_clock::now();
     endedByItself = false;
     for (;;) {
-        siginfo_t info{};
-        const bool ended = waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 &&
-                           info.si_pid == pid;
-        if (ended) {
+        if (HasEnded()) {
             endedByItself = true;
             break;
         }

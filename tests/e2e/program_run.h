@@ -50,13 +50,26 @@ public:
     bool StartInTerminal(const std::string& word);
     // Closes the terminal, as closing the window of a terminal does: the program is hung up.
     void CloseTerminal();
+    // The same as Start, with the program's standard output a pipe the test reads; false when no
+    // pipe could be made.
+    bool StartWithOutputPipe(const std::string& word);
+    // True once the program has written the text on its standard output (started as above).
+    bool WaitForOutput(const std::string& text, double timeoutSeconds);
+    // The reader of the output pipe goes, as `| tee` does when its terminal is closed.
+    void CloseOutput();
+    // The programs started from now on start with the signal ignored, as nohup starts them with
+    // SIGHUP; SIGINT, SIGTERM, SIGHUP and SIGPIPE otherwise start with their default action,
+    // whatever the test itself was started with.
+    void IgnoreOnStart(int signal) { ignoredOnStart.push_back(signal); }
     void Signal(int signal) const;
-    // True once one of the program's threads has taken the signal sent to it (its handler runs).
+    // True once one of the program's threads has taken the signal sent to it (its handler runs),
+    // or at once for a signal the program ignores, which is dropped as it is sent.
     bool WaitUntilDelivered(int signal, double timeoutSeconds) const;
     int Wait(double timeoutSeconds);
     // Whether the last Run or RunUntilFile saw the program end before the test stopped it.
     bool EndedByItself() const { return endedByItself; }
-    // True once the running program has made the file (a script's sign that it got that far).
+    // True once the running program has made the file (a script's sign that it got that far);
+    // false as soon as the program has ended without it.
     bool WaitForFile(const std::string& relativePath, double timeoutSeconds) const;
 
     std::vector<std::string> Lines(const std::string& logName) const;
@@ -65,7 +78,8 @@ public:
 
 private:
     void MakeFolder(const std::filesystem::path& parent);
-    void Launch(const std::string& word, const std::string& terminalName);
+    void Launch(const std::string& word, const std::string& terminalName, int outputWriter = -1);
+    bool HasEnded() const;
     // Sends SIGTERM once stop(seconds since the program caught signals) is true.
     template <typename Stop>
     int RunUntil(const std::string& word, Stop stop);
@@ -74,6 +88,9 @@ private:
     std::filesystem::path errorOutput;
     int pid = -1;
     int terminal = -1;  // the terminal's own side, while the program runs on one
+    int outputReader = -1;  // the read end of the program's output, while the test holds it
+    std::string output;     // what was read from it
+    std::vector<int> ignoredOnStart;
     bool endedByItself = false;
 };
 

@@ -1,8 +1,9 @@
 // SIGTERM while a script never returns: the script is stopped, the frame ends and the shutdown
 // writes both logs; two signals sent together are that one request, while a second sent apart
-// ends the program at once, still writing them. SIGTERM while a long level loads, between its
-// pawns, inside its foliage or inside a long token of its terrain list: the load stops and the
-// program shuts down as usual, with no failure of the stopped step.
+// ends the program at once, still writing them, unless it is a hang-up. A game started with
+// hang-ups ignored, and one whose output has gone, run on. SIGTERM while a long level loads,
+// between its pawns, inside its foliage or inside a long token of its terrain list: the load
+// stops and the program shuts down as usual, with no failure of the stopped step.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -174,57 +175,134 @@ TEST(Termination, SigtermInsideALongTokenOfTheTerrainListLogsNoFaultOfTheList) {
     EXPECT_EQ(LinesEndingWith(program.Lines("media.log"), "demo_height.png"), 0);
 }
 
-// Two signals: sent together (the second as soon as the program has taken the first, as `timeout`
-// and a kill of a process group do) they are one request and the program shuts down as usual;
-// sent apart, as a person presses Ctrl+C twice, the second ends the program at once, still
-// writing both logs.
-TEST(Termination, SignalsSentTogetherAreOneRequestAndASecondSentApartEndsAtOnce) {
-    struct Case {
-        const char* name;
-        const char* game;
-        const char* started;  // written once the game's frame runs
-        int second;
-        bool apart;
-        bool forced;
-    };
-    const Case cases[] = {
-        {"running game, SIGTERM twice together", kRunningGame, "running.txt", SIGTERM, false, false},
-        {"spinning script, SIGTERM and SIGINT together", kSpinningGame, "spinning.txt", SIGINT, false, false},
-        {"spinning script, SIGTERM twice apart", kSpinningGame, "spinning.txt", SIGTERM, true, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        ProgramRun program;
-        program.Write("scripts/gamescript.s", c.game);
-        program.Start("W4");
-        ASSERT_TRUE(program.WaitForFile(c.started, 60.0));
-        const auto first = std::chrono::steady_clock::now();
-        program.Signal(SIGTERM);
-        ASSERT_TRUE(program.WaitUntilDelivered(SIGTERM, 10.0));
-        // Past the moment in which signals are one request, and well within the second after
-        // which the spinning script is stopped and the program shuts down.
-        if (c.apart) std::this_thread::sleep_for(std::chrono::milliseconds(3 * os::kSignalsTogetherMilliseconds));
-        program.Signal(c.second);
-        const auto gap =
-            std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - first);
-        SCOPED_TRACE(testing::Message() << "the second signal was sent " << gap.count() << " ms after the first");
-        const int status = program.Wait(60.0);
+// Two signals, the second sent as soon as the program has taken the first or apart from it, and
+// whether the second ends the program at once; the program's status and logs are checked either
+// way.
+struct TwoSignals {
+    const char* name;
+    const char* game;
+    const char* started;  // written once the game's frame runs
+    int first;
+    int second;
+    bool apart;
+    bool forced;
+};
 
-        const auto errors = program.Lines("errors.log");
-        ASSERT_FALSE(errors.empty());
-        EXPECT_EQ(errors.front(), "Initiating Engine...");
-        EXPECT_TRUE(Contains(errors, "Engine Initiated Successfully."));
-        EXPECT_TRUE(HasLineWith(program.Lines("media.log"), "gamescript.s"));
-        if (c.forced) {
-            ASSERT_TRUE(WIFSIGNALED(status)) << "wait status " << status;
-            EXPECT_EQ(WTERMSIG(status), c.second) << "ends by the last signal";
-            EXPECT_EQ(errors.back(), "Forced Exit On Signal.");
-        } else {
-            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
-            EXPECT_FALSE(Contains(errors, "Forced Exit On Signal."));
-            ExpectCleanShutdown(errors);
+void SendTwoSignals(const TwoSignals& c) {
+    SCOPED_TRACE(c.name);
+    ProgramRun program;
+    program.Write("scripts/gamescript.s", c.game);
+    program.Start("W4");
+    ASSERT_TRUE(program.WaitForFile(c.started, 60.0));
+    const auto first = std::chrono::steady_clock::now();
+    program.Signal(c.first);
+    ASSERT_TRUE(program.WaitUntilDelivered(c.first, 10.0));
+    // Past the moment in which signals are one request, and well within the second after
+    // which the spinning script is stopped and the program shuts down.
+    using std::chrono::milliseconds;
+    if (c.apart) std::this_thread::sleep_for(milliseconds(3 * os::kSignalsTogetherMilliseconds));
+    program.Signal(c.second);
+    const auto gap =
+        std::chrono::duration_cast<milliseconds>(std::chrono::steady_clock::now() - first);
+    SCOPED_TRACE(testing::Message() << "the second signal was sent " << gap.count()
+                                    << " ms after the first");
+    const int status = program.Wait(60.0);
+
+    const auto errors = program.Lines("errors.log");
+    ASSERT_FALSE(errors.empty());
+    EXPECT_EQ(errors.front(), "Initiating Engine...");
+    EXPECT_TRUE(Contains(errors, "Engine Initiated Successfully."));
+    EXPECT_TRUE(HasLineWith(program.Lines("media.log"), "gamescript.s"));
+    if (c.forced) {
+        ASSERT_TRUE(WIFSIGNALED(status)) << "wait status " << status;
+        EXPECT_EQ(WTERMSIG(status), c.second) << "ends by the last signal";
+        EXPECT_EQ(errors.back(), "Forced Exit On Signal.");
+    } else {
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "wait status " << status;
+        EXPECT_FALSE(Contains(errors, "Forced Exit On Signal."));
+        ExpectCleanShutdown(errors);
+    }
+}
+
+// Sent together (the second as soon as the program has taken the first, as `timeout` and a kill of
+// a process group do) two signals are one request and the program shuts down as usual; sent
+// apart, as a person presses Ctrl+C twice, the second ends the program at once, still writing
+// both logs.
+TEST(Termination, SignalsSentTogetherAreOneRequestAndASecondSentApartEndsAtOnce) {
+    const TwoSignals cases[] = {
+        {"running game, SIGTERM twice together", kRunningGame, "running.txt", SIGTERM, SIGTERM,
+         false, false},
+        {"spinning script, SIGTERM and SIGINT together", kSpinningGame, "spinning.txt", SIGTERM,
+         SIGINT, false, false},
+        {"spinning script, SIGTERM twice apart", kSpinningGame, "spinning.txt", SIGTERM, SIGTERM,
+         true, true},
+    };
+    for (const TwoSignals& c : cases) SendTwoSignals(c);
+}
+
+// A closed terminal hangs the game up twice, from its shell and from the kernel when the shell
+// exits, up to a few hundred milliseconds apart: a hang-up after the first signal is no second
+// request, while the shutdown is held by a script. A SIGTERM after a hang-up still is one.
+TEST(Termination, AHangUpIsOneRequestHoweverOftenItComes) {
+    const TwoSignals cases[] = {
+        {"spinning script, SIGHUP twice apart", kSpinningGame, "spinning.txt", SIGHUP, SIGHUP,
+         true, false},
+        {"spinning script, SIGTERM then SIGHUP apart", kSpinningGame, "spinning.txt", SIGTERM,
+         SIGHUP, true, false},
+        {"spinning script, SIGHUP then SIGTERM apart", kSpinningGame, "spinning.txt", SIGHUP,
+         SIGTERM, true, true},
+    };
+    for (const TwoSignals& c : cases) SendTwoSignals(c);
+}
+
+// Frames still run: each of two frames begun one after the other makes the file anew (the first
+// may be a frame that was under way). False, with the program's status told, when none does.
+bool FramesRunOn(ProgramRun& program, const std::string& file) {
+    for (int frame = 0; frame < 2; ++frame) {
+        program.Remove(file);
+        if (!program.WaitForFile(file, 60.0)) {
+            ADD_FAILURE() << "the frames stopped; wait status " << program.Wait(10.0);
+            return false;
         }
     }
+    return true;
+}
+
+// SIGTERM, after which the program ends by itself in the usual shutdown with both logs.
+void ExpectUsualShutdownOnSigterm(ProgramRun& program) {
+    const auto errors = ErrorsAfterSigterm(program);
+    EXPECT_FALSE(Contains(errors, "Forced Exit On Signal."));
+    ExpectCleanShutdown(errors);
+    EXPECT_TRUE(HasLineWith(program.Lines("media.log"), "gamescript.s"));
+}
+
+// Started with SIGHUP ignored, as by nohup: a hang-up leaves the game running, and SIGTERM still
+// ends it as usual.
+TEST(Termination, AGameStartedWithHangUpsIgnoredRunsOnAfterOne) {
+    ProgramRun program;
+    program.Write("scripts/gamescript.s", kRunningGame);
+    program.IgnoreOnStart(SIGHUP);
+    program.Start("W4");
+    ASSERT_TRUE(program.WaitForFile("running.txt", 60.0));
+    program.Signal(SIGHUP);
+    ASSERT_TRUE(program.WaitUntilDelivered(SIGHUP, 10.0));
+    ASSERT_TRUE(FramesRunOn(program, "running.txt"));
+    ExpectUsualShutdownOnSigterm(program);
+}
+
+// The game's output a pipe whose reader goes (as `| tee` goes with a closed terminal) while a
+// script traces every frame: the game runs on without its output and shuts down as usual.
+TEST(Termination, AGameWhoseOutputReaderWentRunsOnAndShutsDownAsUsual) {
+    ProgramRun program;
+    program.Write("scripts/gamescript.s", R"(game {
+        INIT [() { StartGame(); NewOrder("TRACE"); }]
+        TRACE [() { for i = 0 to 10 { trace("tracing"); } FileWrite("traced.txt", "yes", false); }]
+    })");
+    ASSERT_TRUE(program.StartWithOutputPipe("W4"));
+    ASSERT_TRUE(program.WaitForOutput("tracing", 60.0));
+    program.CloseOutput();
+    ASSERT_TRUE(FramesRunOn(program, "traced.txt"));
+    ExpectUsualShutdownOnSigterm(program);
 }
 
 }  // namespace
