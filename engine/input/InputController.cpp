@@ -83,10 +83,7 @@ constexpr int kSecondDecimalSlot = 92;
 InputController::InputController() {
     BuildPollTable();
     // An unread controller rests in the middle, so stick commands before the first read do nothing.
-    joyState.lX = joyState.lY = joyState.lZ = kAxisCentre;
-    joyState.lRx = joyState.lRy = joyState.lRz = kAxisCentre;
-    joyState.rglSlider[0] = joyState.rglSlider[1] = kAxisCentre;
-    for (DWORD& pov : joyState.rgdwPOV) pov = kPovCentred;
+    RestJoystick();
 }
 
 InputController::~InputController() = default;
@@ -156,21 +153,53 @@ bool InputController::InitJoystick() {
 
 // Devices lost with the focus are taken back before anything reads: in the frame where the window
 // comes back every read sees the keys as they are then (a key released while another window had the
-// focus is up from the first read on), not the last read before the focus went.
+// focus is up from the first read on), not the last read before the focus went. While they cannot
+// be taken back, every read of the frame finds nothing down, whether it reads the device or not.
 void InputController::BeginFrame() {
     input::BeginFrame();
-    if (keyboardReady) keyboard->Acquire();
-    if (mouseReady) mouse->Acquire();
+    if (keyboardReady) {
+        if (FAILED(keyboard->Acquire())) LoseKeyboard();
+        else keyboardAway = false;
+    }
+    if (mouseReady) {
+        if (FAILED(mouse->Acquire())) LoseMouse();
+        else mouseAway = false;
+    }
+}
+
+void InputController::LoseKeyboard() {
+    keyboardAway = true;
+    keyState.fill(0);
+}
+
+void InputController::LoseMouse() {
+    mouseAway = true;
+    mouseState = {};
+    std::fill(std::begin(currentMouse), std::end(currentMouse), 0);
+}
+
+void InputController::RestJoystick() {
+    joyState = {};
+    joyState.lX = joyState.lY = joyState.lZ = kAxisCentre;
+    joyState.lRx = joyState.lRy = joyState.lRz = kAxisCentre;
+    joyState.rglSlider[0] = joyState.rglSlider[1] = kAxisCentre;
+    for (DWORD& pov : joyState.rgdwPOV) pov = kPovCentred;
 }
 
 // ---- keyboard -------------------------------------------------------------------------------
 
 void InputController::ReadKeyboard() {
     if (!keyboardReady) return;
-    if (keyboard->GetDeviceState(sizeof keyState, keyState.data()) == DI_OK) return;
+    if (keyboard->GetDeviceState(sizeof keyState, keyState.data()) == DI_OK) {
+        keyboardAway = false;
+        return;
+    }
+    LoseKeyboard();
     HRESULT result = keyboard->Acquire();
     for (int attempt = 0; result == DIERR_INPUTLOST && attempt < kKeyboardReacquires; ++attempt)
         result = keyboard->Acquire();
+    // Taken back, it is read at the next call; the keys stay up until then.
+    if (SUCCEEDED(result)) keyboardAway = false;
 }
 
 int InputController::GetPressedKey() {
@@ -198,6 +227,8 @@ int InputController::GetPollKey(int index) const {
 bool InputController::IsKeyDown(int index) const {
     const int vk = GetPollKey(index);
     if (vk == 0) return false;
+    const bool mouseButton = vk == VK_LBUTTON || vk == VK_RBUTTON || vk == VK_MBUTTON;
+    if (mouseButton ? mouseAway : keyboardAway) return false;
     return (static_cast<int>(GetAsyncKeyState(vk)) & 0x8000F) != 0;
 }
 
@@ -216,7 +247,8 @@ void InputController::HoldMouse(bool hold) {
     mouse->Unacquire();
     if (mouse->SetCooperativeLevel(window, access | DISCL_FOREGROUND) != DI_OK) return;
     mouseHeld = hold;
-    mouse->Acquire();  // refused while another window is in front: ReadMouse acquires it later
+    // Refused while another window is in front: ReadMouse or the next frame acquires it later.
+    if (FAILED(mouse->Acquire())) LoseMouse();
 }
 
 void InputController::ReadMouse() {
@@ -227,11 +259,15 @@ void InputController::ReadMouse() {
         mouse->Poll();
         const HRESULT result = mouse->GetDeviceState(sizeof mouseState, &mouseState);
         if (result == DI_OK) read = true;
-        else if (result != DIERR_INPUTLOST && result != DIERR_NOTACQUIRED) return;
-        else if (FAILED(mouse->Acquire())) return;
+        else if (result != DIERR_INPUTLOST && result != DIERR_NOTACQUIRED) break;
+        else if (FAILED(mouse->Acquire())) break;
     }
-    if (!read) return;
+    if (!read) {
+        LoseMouse();
+        return;
+    }
 
+    mouseAway = false;
     currentMouse[0] = mouseState.lX;
     currentMouse[1] = mouseState.lY;
     currentMouse[2] = mouseState.lZ;
@@ -250,15 +286,19 @@ int InputController::GetMouseButton() const {
 
 // ---- game controller ------------------------------------------------------------------------
 
+// A failed read leaves the controller at rest, as it is before the first read.
 bool InputController::ReadJoystick() {
     if (!joystick) return false;
+    bool read = true;
     if (FAILED(joystick->Poll())) {
         HRESULT result = joystick->Acquire();
         for (int attempt = 0; result == DIERR_INPUTLOST && attempt < kJoystickReacquires; ++attempt)
             result = joystick->Acquire();
-        if (result == DIERR_INPUTLOST) return false;
+        read = result != DIERR_INPUTLOST;
     }
-    return joystick->GetDeviceState(sizeof joyState, &joyState) == DI_OK;
+    read = read && joystick->GetDeviceState(sizeof joyState, &joyState) == DI_OK;
+    if (!read) RestJoystick();
+    return read;
 }
 
 bool InputController::IsJoyButtonDown(int button) const {

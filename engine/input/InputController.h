@@ -2,7 +2,8 @@
 // bindings and the control method kept in "keyboard.ini". It reads nothing by itself: scripts,
 // the camera and the player ask it to. Presses belong to frames: every read in a frame sees the
 // keys and buttons held when it began and those pressed during the frame before it, and no later
-// frame sees those presses again.
+// frame sees those presses again. While a device is lost (the window is away), every read finds
+// nothing down on it.
 #pragma once
 
 #include <array>
@@ -144,6 +145,10 @@ public:
 private:
     void BuildKeyTable();
     void BuildPollTable();
+    // A device lost: its keys, buttons and movement read as nothing until it is taken back.
+    void LoseKeyboard();
+    void LoseMouse();
+    void RestJoystick();  // buttons up, axes in the middle, hats centred
     static BOOL EnumJoystick(const input::DIDEVICEINSTANCE* instance, void* controller);
 
     std::array<unsigned, kKeyTableSize> dikTable{};
@@ -163,6 +168,8 @@ private:
     bool mouseReady = false;
     bool joystickReady = false;
     bool mouseHeld = false;
+    bool keyboardAway = false;  // lost, and not yet taken back
+    bool mouseAway = false;
     int previousMouse[3] = {};
     int currentMouse[3] = {};
     int cursor[2] = {};

@@ -1,6 +1,7 @@
 // The asynchronous key state: which keys and mouse buttons were down when the input frame began,
 // and which were pressed in the frame before, kept from SDL's key and button events by
 // virtual-key code.
+#include <mutex>
 #include <utility>
 
 #include "platform/input/input_internal.h"
@@ -76,9 +77,16 @@ constexpr std::array<BYTE, SDL_NUM_SCANCODES> BuildTable() {
 
 constexpr std::array<BYTE, SDL_NUM_SCANCODES> kTable = BuildTable();
 
-ButtonLatch<256>& Keys() {
-    static ButtonLatch<256> keys;  // by virtual-key code
-    return keys;
+// By virtual-key code. The watch takes the lock on whichever thread queues an event, the reads on
+// theirs; nothing under it calls SDL. Never destroyed: a watch may run as the process ends.
+struct AsyncKeys {
+    std::mutex mutex;
+    ButtonLatch<256> keys;
+};
+
+AsyncKeys& State() {
+    static AsyncKeys& state = *new AsyncKeys;
+    return state;
 }
 
 constexpr bool IsMouseButton(int vk) {
@@ -86,8 +94,10 @@ constexpr bool IsMouseButton(int vk) {
 }
 
 void ForgetPresses(bool mouseButtons) {
+    AsyncKeys& state = State();
+    std::lock_guard lock(state.mutex);
     for (int vk = 1; vk < 256; ++vk)
-        if (IsMouseButton(vk) == mouseButtons) Keys().Forget(static_cast<size_t>(vk));
+        if (IsMouseButton(vk) == mouseButtons) state.keys.Forget(static_cast<size_t>(vk));
 }
 
 int VirtualKeyOfButton(Uint8 button) {
@@ -110,12 +120,17 @@ constexpr std::pair<int, std::pair<int, int>> kEitherSide[] = {
 
 void SetKey(int vk, bool down) {
     if (vk <= 0 || vk > 255) return;
-    ButtonLatch<256>& keys = Keys();
-    keys.Set(static_cast<size_t>(vk), down);
+    AsyncKeys& state = State();
+    std::lock_guard lock(state.mutex);
+    ButtonLatch<256>& keys = state.keys;
+    const uint64_t frame = CurrentFrame();
+    keys.Set(static_cast<size_t>(vk), down, frame);
     for (const auto& [either, sides] : kEitherSide) {
         if (vk != sides.first && vk != sides.second) continue;
-        keys.Set(static_cast<size_t>(either), keys.HeldNow(static_cast<size_t>(sides.first)) ||
-                                                  keys.HeldNow(static_cast<size_t>(sides.second)));
+        keys.Set(static_cast<size_t>(either),
+                 keys.HeldNow(static_cast<size_t>(sides.first)) ||
+                     keys.HeldNow(static_cast<size_t>(sides.second)),
+                 frame);
     }
 }
 
@@ -155,9 +170,11 @@ void ForgetMouseButtonPresses() { ForgetPresses(true); }
 int16_t GetAsyncKeyState(int vKey) {
     if (vKey < 0 || vKey > 255) return 0;
     const auto key = static_cast<size_t>(vKey);
-    uint16_t state = Keys().HeldInFrame(key) ? 0x8000 : 0;
-    if (Keys().PressedForFrame(key)) state |= 0x0001;
-    return static_cast<int16_t>(state);
+    AsyncKeys& state = State();
+    std::lock_guard lock(state.mutex);
+    uint16_t bits = state.keys.HeldInFrame(key) ? 0x8000 : 0;
+    if (state.keys.PressedForFrame(key)) bits |= 0x0001;
+    return static_cast<int16_t>(bits);
 }
 
 }  // namespace input

@@ -1,8 +1,10 @@
 // Keys or buttons as the reads of one input frame see them (BeginFrame): held when the frame began,
 // or pressed in the frame before it, however short the press. Every read in a frame gives the same;
-// a press belongs to the one frame after it and is forgotten once that frame is over.
+// a press belongs to the one frame after it and is forgotten once that frame is over. One thread at
+// a time: a device's latch is its calling thread's, the asynchronous key state's is behind a lock.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -17,10 +19,12 @@ uint64_t CurrentFrame();
 template <size_t kCount>
 class ButtonLatch {
 public:
-    // A press or release as an event reports it; a repeat of a held one is no new press. It shows
-    // from the next frame on, so that the reads of this one keep agreeing.
-    void Set(size_t index, bool down) {
-        CatchUp();
+    // A press or release as an event reports it, with the frame it came in (taken in later, it
+    // counts as it would have then; from a frame the latch has already left, in the latch's own);
+    // a repeat of a held one is no new press. It shows from the frame after its own on, so that
+    // the reads of its frame keep agreeing.
+    void Set(size_t index, bool down, uint64_t frame) {
+        CatchUp(std::max(frame, frame_));
         if (down && !held_[index]) pressed_[index] = true;
         held_[index] = down;
     }
@@ -60,10 +64,10 @@ public:
 private:
     static constexpr BYTE kDown = 0x80;
 
-    // Brought to the current frame before anything else touches it, so nothing that came after
-    // the frame began (events pass through Set) leaks into it.
-    void CatchUp() {
-        const uint64_t now = CurrentFrame();
+    // Brought to the current frame (or to an event's) before anything else touches it, so nothing
+    // that came after the frame began leaks into it.
+    void CatchUp() { CatchUp(CurrentFrame()); }
+    void CatchUp(uint64_t now) {
         if (now == frame_) return;
         frameHeld_ = held_;
         // Presses show only in the frame right after the one they came in; if that frame went by

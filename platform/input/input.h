@@ -3,7 +3,8 @@
 // everything the module offers.
 //
 // Events reach the devices through an SDL event watch, so they count from the moment SDL queues
-// them (window-system events while the queue is pumped, or SDL_PushEvent), whoever polls the queue.
+// them (window-system events while the queue is pumped, or SDL_PushEvent), whoever polls the queue
+// and on whichever thread they are queued; a device takes them in on the thread that calls it.
 //
 // Keys and buttons are read by input frame: every read between two BeginFrame calls (a device's
 // GetDeviceState, GetAsyncKeyState) gives the keys and buttons held when the frame began and those
@@ -22,6 +23,8 @@
 union SDL_Event;
 
 namespace input {
+
+class EventInbox;
 
 constexpr DWORD DIRECTINPUT_VERSION = 0x0800;
 
@@ -112,7 +115,8 @@ struct DIJOYSTATE {
 };
 static_assert(sizeof(DIJOYSTATE) == 80);
 
-// One keyboard, mouse or game controller. Immediate state only (no buffered data).
+// One keyboard, mouse or game controller, called from one thread (its events may be queued on
+// any). Immediate state only (no buffered data).
 class DirectInputDevice {
 public:
     virtual ~DirectInputDevice();
@@ -130,7 +134,8 @@ public:
     HRESULT GetDeviceState(DWORD size, void* data);
 
 protected:
-    explicit DirectInputDevice(const DIDATAFORMAT& standardFormat);
+    // `uses` picks the events OnEvent takes; it runs on whichever thread queues an event.
+    DirectInputDevice(const DIDATAFORMAT& standardFormat, bool (*uses)(const SDL_Event& event));
     void Lose();  // unacquires; the next GetDeviceState answers DIERR_INPUTLOST
     bool Exclusive() const { return (cooperativeLevel_ & DISCL_EXCLUSIVE) != 0; }
 
@@ -140,17 +145,20 @@ private:
     virtual void ClearState() = 0;                 // on losing or releasing it
     virtual HRESULT Update() { return DI_NOEFFECT; }  // Poll while acquired
     virtual void ReadState(void* data) = 0;
-    virtual void OnEvent(const SDL_Event& event) = 0;  // while acquired
+    // Events that came while acquired, in order, on the calling thread; frame: the input frame
+    // each came in.
+    virtual void OnEvent(const SDL_Event& event, uint64_t frame) = 0;
 
-    static int WatchEvents(void* device, SDL_Event* event);
+    void TakeEvents();  // first thing in every public call
 
     const DIDATAFORMAT& standardFormat_;
     const DIDATAFORMAT* format_ = nullptr;
     DWORD cooperativeLevel_ = DISCL_NONEXCLUSIVE | DISCL_BACKGROUND;
-    uint32_t windowId_ = 0;  // SDL id of the foreground window
     bool focused_ = true;
     bool acquired_ = false;
     bool lost_ = false;
+    // The only part that other threads reach (through SDL's event watch).
+    std::unique_ptr<EventInbox> inbox_;
 };
 
 // The DirectInput object: makes devices and lists game controllers.

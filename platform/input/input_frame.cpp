@@ -5,8 +5,8 @@
 namespace input {
 namespace {
 
-// Reads and button events run on the main thread; atomic only because SDL may queue other events
-// (a timer's) from its own threads, whose watches run there.
+// Begun by the thread that reads; atomic because event watches on other threads tag what they
+// queue with it.
 std::atomic<uint64_t> frame{0};
 
 }  // namespace

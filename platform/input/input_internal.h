@@ -13,27 +13,29 @@ namespace input {
 
 class KeyboardDevice final : public DirectInputDevice {
 public:
-    KeyboardDevice() : DirectInputDevice(c_dfDIKeyboard) {}
+    KeyboardDevice() : DirectInputDevice(c_dfDIKeyboard, Uses) {}
 
 private:
     void StartState() override;
     void ClearState() override;
     void ReadState(void* data) override;
-    void OnEvent(const SDL_Event& event) override;
+    void OnEvent(const SDL_Event& event, uint64_t frame) override;
+    static bool Uses(const SDL_Event& event);
 
     ButtonLatch<256> keys_;  // by DIK_ code
 };
 
 class MouseDevice final : public DirectInputDevice {
 public:
-    MouseDevice() : DirectInputDevice(c_dfDIMouse) {}
+    MouseDevice() : DirectInputDevice(c_dfDIMouse, Uses) {}
     ~MouseDevice() override { ReleasePointer(); }
 
 private:
     void StartState() override;  // exclusive: holds the pointer too
     void ClearState() override;  // lets the pointer go
     void ReadState(void* data) override;
-    void OnEvent(const SDL_Event& event) override;
+    void OnEvent(const SDL_Event& event, uint64_t frame) override;
+    static bool Uses(const SDL_Event& event);
     void HoldPointer();
     void ReleasePointer();
 
@@ -54,16 +56,17 @@ private:
 class JoystickDevice final : public DirectInputDevice {
 public:
     explicit JoystickDevice(SDL_Joystick* joystick)
-        : DirectInputDevice(c_dfDIJoystick), joystick_(joystick) {}
+        : DirectInputDevice(c_dfDIJoystick, Uses), joystick_(joystick) {}
     ~JoystickDevice() override;
 
 private:
-    HRESULT Connect() override;
+    HRESULT Connect() override;  // brings SDL's state of the controller up to date first
     void StartState() override;
     void ClearState() override { buttons_.Clear(); }
     HRESULT Update() override;
     void ReadState(void* data) override;
-    void OnEvent(const SDL_Event& event) override;
+    void OnEvent(const SDL_Event& event, uint64_t frame) override;
+    static bool Uses(const SDL_Event& event);
 
     SDL_Joystick* joystick_;
     static constexpr size_t kButtons = sizeof(DIJOYSTATE::rgbButtons);

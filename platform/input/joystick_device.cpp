@@ -39,16 +39,18 @@ JoystickDevice::~JoystickDevice() {
     SDL_QuitSubSystem(SDL_INIT_JOYSTICK);
 }
 
-// What SDL reports at once; a press in that report happened before acquiring.
+// What SDL reports as the device is acquired (Connect brought it up to date); a press in that
+// report happened before acquiring.
 void JoystickDevice::StartState() {
-    SDL_JoystickUpdate();
     buttons_.Clear();
     const int buttons = std::min(SDL_JoystickNumButtons(joystick_), static_cast<int>(kButtons));
     for (int button = 0; button < buttons; ++button)
         if (SDL_JoystickGetButton(joystick_, button)) buttons_.Hold(static_cast<size_t>(button));
 }
 
+// The button events of this update come before the device takes events: they are in the state.
 HRESULT JoystickDevice::Connect() {
+    SDL_JoystickUpdate();
     return SDL_JoystickGetAttached(joystick_) ? DI_OK : DIERR_UNPLUGGED;
 }
 
@@ -74,12 +76,15 @@ void JoystickDevice::ReadState(void* data) {
     std::memcpy(data, &state, sizeof state);
 }
 
+bool JoystickDevice::Uses(const SDL_Event& event) {
+    return event.type == SDL_JOYBUTTONDOWN || event.type == SDL_JOYBUTTONUP;
+}
+
 // SDL sends each change of a button as an event when it updates its joysticks, so a press it saw
 // is kept even if the release came in the same update.
-void JoystickDevice::OnEvent(const SDL_Event& event) {
-    if (event.type != SDL_JOYBUTTONDOWN && event.type != SDL_JOYBUTTONUP) return;
+void JoystickDevice::OnEvent(const SDL_Event& event, uint64_t frame) {
     if (event.jbutton.which != SDL_JoystickInstanceID(joystick_) || event.jbutton.button >= kButtons) return;
-    buttons_.Set(event.jbutton.button, event.type == SDL_JOYBUTTONDOWN);
+    buttons_.Set(event.jbutton.button, event.type == SDL_JOYBUTTONDOWN, frame);
 }
 
 }  // namespace input

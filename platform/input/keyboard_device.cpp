@@ -22,10 +22,13 @@ void KeyboardDevice::ClearState() {
 
 void KeyboardDevice::ReadState(void* data) { keys_.Read(static_cast<BYTE*>(data)); }
 
-void KeyboardDevice::OnEvent(const SDL_Event& event) {
-    if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP) return;
+bool KeyboardDevice::Uses(const SDL_Event& event) {
+    return event.type == SDL_KEYDOWN || event.type == SDL_KEYUP;
+}
+
+void KeyboardDevice::OnEvent(const SDL_Event& event, uint64_t frame) {
     const BYTE dik = DikFromScancode(event.key.keysym.scancode);
-    if (dik) keys_.Set(dik, event.type == SDL_KEYDOWN);
+    if (dik) keys_.Set(dik, event.type == SDL_KEYDOWN, frame);
 }
 
 }  // namespace input

@@ -76,7 +76,12 @@ void MouseDevice::ReadState(void* data) {
     x_ = y_ = wheel_ = 0;
 }
 
-void MouseDevice::OnEvent(const SDL_Event& event) {
+bool MouseDevice::Uses(const SDL_Event& event) {
+    return event.type == SDL_MOUSEMOTION || event.type == SDL_MOUSEWHEEL ||
+           event.type == SDL_MOUSEBUTTONDOWN || event.type == SDL_MOUSEBUTTONUP;
+}
+
+void MouseDevice::OnEvent(const SDL_Event& event, uint64_t frame) {
     switch (event.type) {
     case SDL_MOUSEMOTION:
         x_ = AddWithin(x_, event.motion.xrel);
@@ -92,7 +97,7 @@ void MouseDevice::OnEvent(const SDL_Event& event) {
     case SDL_MOUSEBUTTONDOWN:
     case SDL_MOUSEBUTTONUP:
         if (const int index = ButtonIndex(event.button.button); index >= 0)
-            buttons_.Set(static_cast<size_t>(index), event.type == SDL_MOUSEBUTTONDOWN);
+            buttons_.Set(static_cast<size_t>(index), event.type == SDL_MOUSEBUTTONDOWN, frame);
         break;
     default:
         break;

@@ -109,10 +109,11 @@ int RunEngine(const char* className, void (*step)(os::HWND window), const Window
     if (!window) return 3;
     os::ShowWindow(window, os::SW_SHOW);
     SDL_InitSubSystem(SDL_INIT_TIMER);
-    SDL_AddTimer(setup.firstWakeMs, WakeWindow, nullptr);
+    const SDL_TimerID wakeUps = SDL_AddTimer(setup.firstWakeMs, WakeWindow, nullptr);
 
     new Engine();
     const int status = g_engine->Run(window, &instance, setup.width, setup.height, false);
+    SDL_RemoveTimer(wakeUps);
     delete g_engine;
     os::UnregisterClass(className, &instance);
     return status;

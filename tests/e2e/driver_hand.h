@@ -32,9 +32,10 @@ struct WindowSetup {
     Uint32 firstWakeMs = 50;  // the wake-ups start after this, then come every 50 ms
 };
 
-// Registers the window class, opens the window, starts the wake-ups, runs an engine to its end and
-// deletes it, calling step once after each new frame (wake-ups faster than frames call nothing);
-// the window's going posts the quit message. The engine's exit status, or 3 without a window.
+// Registers the window class, opens the window, starts the wake-ups, runs an engine to its end,
+// stops the wake-ups and deletes the engine, calling step once after each new frame (wake-ups
+// faster than frames call nothing); the window's going posts the quit message. The engine's exit
+// status, or 3 without a window.
 int RunEngine(const char* className, void (*step)(os::HWND window), const WindowSetup& setup = {});
 
 }  // namespace driver

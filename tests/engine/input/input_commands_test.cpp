@@ -283,6 +283,51 @@ TEST_F(InputCommands, EveryReadOfAFrameAgreesAboutItsTapsAndNoLaterFrameSeesThem
     }
 }
 
+// Space and the left button held and read, then the focus goes. In every frame while another window
+// has it, every read finds nothing down, before the frame reads the devices and after, whether they
+// were released there or are still held (the window without the focus hears no release).
+TEST_F(InputCommands, WhileTheFocusIsAwayNothingReadsAsDown) {
+    for (const bool releasedAway : {true, false}) {
+        SCOPED_TRACE(releasedAway ? "released while away" : "still held while away");
+        PushKey(SDL_SCANCODE_SPACE, true);
+        PushButton(SDL_BUTTON_LEFT, true);
+        PushMotion(5, 0);
+        controller->BeginFrame();
+        Do("FillDIKeyBuffer");
+        Do("GetMouseData");
+        ASSERT_TRUE(Do("FireKeyDown").asBool());
+        ASSERT_EQ(Do("KeyIsDown").asInt(), 46);
+        ASSERT_EQ(Do("WhichMouseButton").asInt(), 0);
+        ASSERT_EQ(controller->GetMouseX(), 5);
+
+        PushFocus(false);
+        if (releasedAway) {
+            PushKey(SDL_SCANCODE_SPACE, false);
+            PushButton(SDL_BUTTON_LEFT, false);
+        }
+        for (int frame = 0; frame < 3; ++frame) {
+            controller->BeginFrame();
+            for (const char* when : {"before the frame's reads", "after them"}) {
+                const std::string where = std::string(when) + ", frame " + std::to_string(frame);
+                EXPECT_FALSE(Do("FireKeyDown").asBool()) << where;
+                EXPECT_FALSE(Do("CheckDIKey", {118}).asBool()) << where;
+                EXPECT_FALSE(Do("IsKeyDown", {46}).asBool()) << where;
+                EXPECT_FALSE(Do("IsKeyDown", {72}).asBool()) << where;
+                EXPECT_EQ(Do("KeyIsDown").asInt(), -1) << where;
+                EXPECT_EQ(Do("WhichMouseButton").asInt(), -1) << where;
+                EXPECT_EQ(controller->GetMouseX(), 0) << where;
+                EXPECT_EQ(Do("GetDIKey").asInt(), -1) << where;
+                Do("FillDIKeyBuffer");
+                Do("GetMouseData");
+            }
+        }
+        PushKey(SDL_SCANCODE_SPACE, false);
+        PushButton(SDL_BUTTON_LEFT, false);
+        PushFocus(true);
+        controller->BeginFrame();
+    }
+}
+
 TEST_F(InputCommands, MissingArgumentsRaiseTheBoundsException) {
     for (const char* command : {"CheckDIKey", "IsJButtonDown"}) EXPECT_THROW(Do(command), skBoundsException) << command;
     // "IsKeyDown" stores false before it reads its argument.

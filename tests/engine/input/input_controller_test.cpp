@@ -193,15 +193,17 @@ TEST_F(InputControllerTest, MouseMovementWheelAndButtons) {
     EXPECT_EQ(controller.GetMouseButton(), -1);
 }
 
-TEST_F(InputControllerTest, LostFocusKeepsTheLastStateAndReadsEndAtOnce) {
+TEST_F(InputControllerTest, LostFocusReadsNothingAndReadsEndAtOnce) {
     Key(SDL_SCANCODE_W, true);
     PushMotion(4, 4);
     controller.ReadMouse();
+    EXPECT_TRUE(controller.IsMoveStraightKeyDown());
+    EXPECT_EQ(controller.GetMouseX(), 4);
     PushFocus(false);
     controller.ReadKeyboard();
     controller.ReadMouse();
-    EXPECT_TRUE(controller.IsMoveStraightKeyDown());  // the last good read stays
-    EXPECT_EQ(controller.GetMouseX(), 4);
+    EXPECT_FALSE(controller.IsMoveStraightKeyDown());  // not the last good read
+    EXPECT_EQ(controller.GetMouseX(), 0);
 
     PushFocus(true);
     controller.ReadKeyboard();  // fails once more, and acquires again
@@ -286,12 +288,27 @@ TEST_F(InputControllerJoystickTest, SeveralControllersKeepTheFirst) {
     EXPECT_FALSE(controller.IsJoyButtonDown(9));
 }
 
-TEST_F(InputControllerJoystickTest, UnpluggedControllerFailsTheRead) {
-    Attach();
+// Unplugged with a button held and the stick pushed, it reads as a controller at rest.
+TEST_F(InputControllerJoystickTest, UnpluggedControllerFailsTheReadAndRests) {
+    SDL_Joystick* stick = Attach();
     ASSERT_TRUE(controller.InitJoystick());
+    SDL_JoystickSetVirtualButton(stick, 3, SDL_PRESSED);
+    SDL_JoystickSetVirtualAxis(stick, 0, SDL_JOYSTICK_AXIS_MIN);
+    SDL_JoystickSetVirtualAxis(stick, 5, SDL_JOYSTICK_AXIS_MAX);
+    JoystickFrame();
     ASSERT_TRUE(controller.ReadJoystick());
+    ASSERT_EQ(controller.GetJoyButton(), 3);
+    ASSERT_EQ(controller.GetJoyX(), 0);
     joysticks.DetachAll();
-    EXPECT_FALSE(controller.ReadJoystick());
+    for (int frame = 0; frame < 2; ++frame) {
+        EXPECT_FALSE(controller.ReadJoystick());
+        EXPECT_EQ(controller.GetJoyButton(), -1);
+        EXPECT_FALSE(controller.IsJoyButtonDown(3));
+        EXPECT_EQ(controller.GetJoyX(), 32768);
+        EXPECT_EQ(controller.GetJoyY(), 32768);
+        EXPECT_EQ(controller.GetJoyRz(), 32768);
+        controller.BeginFrame();
+    }
 }
 
 // ---- keyboard.ini ---------------------------------------------------------------------------

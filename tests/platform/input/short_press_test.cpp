@@ -107,7 +107,9 @@ TEST_F(ShortPressTest, APressReadsAsDownInEveryReadOfTheFrameAfterItAndInNoOther
                 case 'U': {
                     const bool down = *step == 'D';
                     EXPECT_EQ(hand.readDown(*hand.device), down) << where;
-                    if (hand.polledKey) EXPECT_EQ(PolledDown(hand.polledKey), down) << where << ", polled";
+                    if (hand.polledKey) {
+                        EXPECT_EQ(PolledDown(hand.polledKey), down) << where << ", polled";
+                    }
                     break;
                 }
                 default: FAIL() << where;
