@@ -3,7 +3,6 @@
 // cleared screen with only the help lines. The real program on an X server of the test's own; the
 // menu's first frame after the game holds until the test has looked.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <string>
@@ -51,12 +50,7 @@ TEST_F(EscapePicture, TheFrameThatGoesBackToTheMenuShowsTheGamesLastPicture) {
     EXPECT_TRUE(Xdotool({"key", "Escape"}));
     ASSERT_TRUE(program.WaitForFile("holding.txt", 30.0)) << "Escape goes back to the menu";
     Picture shown;
-    const bool taken = ScreenShot(program.Folder() / "screen.ppm", shown);
-    program.Write("go.txt", "go on\n");
-    const int status = program.Wait(60.0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "the program ends by itself: " << status;
-    ASSERT_TRUE(taken) << "no screenshot";
+    ASSERT_TRUE(ScreenShotWhileHeld(program, shown)) << "no screenshot";
 
     EXPECT_GT(shown.White(0, 0, shown.width, shown.height), 0) << "the game's help lines show";
     EXPECT_GT(shown.Coloured(), shown.width * shown.height / 10)

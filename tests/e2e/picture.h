@@ -2,12 +2,18 @@
 // for the end-to-end tests that look at what was drawn.
 #pragma once
 
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "program_run.h"
 
 struct Picture {
     int width = 0, height = 0;
@@ -61,4 +67,15 @@ struct Picture {
 inline bool ScreenShot(const std::filesystem::path& file, Picture& picture) {
     const std::string command = "import -window root -depth 8 '" + file.string() + "'";
     return std::system(command.c_str()) == 0 && picture.Read(file);
+}
+
+// The screen as the program shows it while a script of its holds the frame until "go.txt" is
+// written; then the program is let go and must end by itself. False when no screenshot was taken.
+inline bool ScreenShotWhileHeld(ProgramRun& program, Picture& shown) {
+    const bool taken = ScreenShot(program.Folder() / "screen.ppm", shown);
+    program.Write("go.txt", "go on\n");
+    const int status = program.Wait(60.0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "the program ends by itself: " << status;
+    return taken;
 }

@@ -2,7 +2,6 @@
 // the menu as it was, not the level drawn before the game has placed its camera. The real program
 // on an X server of the test's own; the game's first frame holds until the test has looked.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -49,12 +48,7 @@ TEST_F(StartPicture, TheFrameThatStartsTheGameShowsTheMenuAsItWas) {
     program.Start("W4");
     ASSERT_TRUE(program.WaitForFile("holding.txt", 120.0)) << "the game's first frame runs";
     Picture shown;
-    const bool taken = ScreenShot(program.Folder() / "screen.ppm", shown);
-    program.Write("go.txt", "go on\n");
-    const int status = program.Wait(60.0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-        << "the program ends by itself: " << status;
-    ASSERT_TRUE(taken) << "no screenshot";
+    ASSERT_TRUE(ScreenShotWhileHeld(program, shown)) << "no screenshot";
 
     EXPECT_GT(shown.White(0, 0, shown.width, shown.height), 0) << "the menu's words show";
     EXPECT_EQ(shown.Coloured(), 0) << "pixels of the level show before the game's first frame";
