@@ -133,9 +133,9 @@ void CatchTerminationSignals() {
         for (const int signal : kTerminationSignals) {
             // Ignored by whoever started the program (nohup, a service manager, a shell for its
             // background jobs): the program is not to be ended by it, nor asked to end.
-            struct sigaction started{};
-            sigaction(signal, nullptr, &started);
-            if (started.sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
+            struct sigaction inherited{};
+            sigaction(signal, nullptr, &inherited);
+            if (inherited.sa_handler != SIG_IGN) sigaction(signal, &action, nullptr);
         }
         // An output that has gone (a pipe whose reader ended, often with its terminal) is no
         // reason to end: a write to it fails with EPIPE, and the program goes on without it.
