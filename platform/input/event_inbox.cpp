@@ -1,19 +1,11 @@
 #include "platform/input/event_inbox.h"
 
-#include <algorithm>
-#include <limits>
 #include <utility>
 
-#include "platform/input/button_latch.h"
+#include "platform/input/input_internal.h"
 
 namespace input {
 namespace {
-
-Sint32 AddWithin(Sint32 a, Sint32 b) {
-    constexpr int64_t low = std::numeric_limits<Sint32>::min();
-    constexpr int64_t high = std::numeric_limits<Sint32>::max();
-    return static_cast<Sint32>(std::clamp(int64_t{a} + b, low, high));
-}
 
 // Adds the event to the one before it where the device only adds them up (movement), or drops it
 // where it changes nothing after that one (a key or button going down, or up, again): so a device

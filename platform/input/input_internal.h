@@ -3,13 +3,22 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
+#include <limits>
 
 #include "platform/input/button_latch.h"
 #include "platform/input/input.h"
 
 namespace input {
+
+// Movement and wheel totals, summed within the 32 bits that SDL and DirectInput report them in.
+inline int32_t AddWithin(int64_t total, int64_t step) {
+    constexpr int64_t low = std::numeric_limits<int32_t>::min();
+    constexpr int64_t high = std::numeric_limits<int32_t>::max();
+    return static_cast<int32_t>(std::clamp(total + step, low, high));
+}
 
 class KeyboardDevice final : public DirectInputDevice {
 public:

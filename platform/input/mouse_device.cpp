@@ -1,6 +1,4 @@
-#include <algorithm>
 #include <cstring>
-#include <limits>
 
 #include "platform/input/input_internal.h"
 
@@ -11,12 +9,6 @@ const DIDATAFORMAT c_dfDIMouse{sizeof(DIMOUSESTATE)};
 namespace {
 
 constexpr int kWheelDelta = 120;  // one notch
-
-int64_t AddWithin(int64_t total, int64_t step) {
-    constexpr int64_t low = std::numeric_limits<LONG>::min();
-    constexpr int64_t high = std::numeric_limits<LONG>::max();
-    return std::clamp(total + step, low, high);
-}
 
 // DirectInput's order: left, right, middle, first extra; -1 for the others.
 int ButtonIndex(Uint8 sdlButton) {
