@@ -4,25 +4,17 @@
 // menu's first frame after the game holds until the test has looked.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <string>
-
 #include "picture.h"
 #include "program_run.h"
 #include "virtual_screen.h"
 
 namespace {
 
-class EscapePicture : public VirtualScreenTest {};
+class EscapePicture : public ScreenShotTest {};
 
 // As the demo's menu does in the game: the help lines in white, then Escape back to the menu. The
 // level's sky, water and hills have colour; the help lines and a cleared screen are grey.
 TEST_F(EscapePicture, TheFrameThatGoesBackToTheMenuShowsTheGamesLastPicture) {
-    if (!Installed("import")) {
-        if (std::getenv("OSTREL_CI"))
-            FAIL() << "ImageMagick's import: bash tools/install-packages.sh --bench";
-        GTEST_SKIP() << "needs ImageMagick's import";
-    }
     ProgramRun program;
     program.Write("scripts/menu.s", R"(menu {
         font [-1]

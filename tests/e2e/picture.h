@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "program_run.h"
+#include "virtual_screen.h"
 
 struct Picture {
     int width = 0, height = 0;
@@ -79,3 +80,16 @@ inline bool ScreenShotWhileHeld(ProgramRun& program, Picture& shown) {
         << "the program ends by itself: " << status;
     return taken;
 }
+
+// A VirtualScreenTest that reads the screen with ImageMagick's import: without it the test is
+// skipped, or fails where everything must be installed (OSTREL_CI).
+class ScreenShotTest : public VirtualScreenTest {
+protected:
+    void SetUp() override {
+        VirtualScreenTest::SetUp();
+        if (IsSkipped() || HasFatalFailure() || Installed("import")) return;
+        if (std::getenv("OSTREL_CI"))
+            FAIL() << "ImageMagick's import: bash tools/install-packages.sh --bench";
+        GTEST_SKIP() << "needs ImageMagick's import";
+    }
+};

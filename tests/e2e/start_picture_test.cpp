@@ -3,27 +3,18 @@
 // on an X server of the test's own; the game's first frame holds until the test has looked.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <string>
-
 #include "picture.h"
 #include "program_run.h"
-#include "virtual_screen.h"
 
 namespace {
 
-class StartPicture : public VirtualScreenTest {};
+class StartPicture : public ScreenShotTest {};
 
 // The menu writes white words on the cleared screen and starts the game in its 30th frame; the
 // game's first frame holds until "go.txt" appears. Nothing of the level may show meanwhile: its
 // sky, water and hills have colour, while the menu's words and the cleared screen (and the screen's
 // own background) are grey.
 TEST_F(StartPicture, TheFrameThatStartsTheGameShowsTheMenuAsItWas) {
-    if (!Installed("import")) {
-        if (std::getenv("OSTREL_CI")) FAIL() << "ImageMagick's import: bash tools/install-packages.sh --bench";
-        GTEST_SKIP() << "needs ImageMagick's import";
-    }
     ProgramRun program;
     program.Write("scripts/menu.s", R"(menu {
         font [-1]
