@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "program_run.h"
+#include "support/starting_signals.h"
+#include "pseudo_terminal.h"
 #include "virtual_screen.h"
 
 namespace fs = std::filesystem;
@@ -53,18 +55,13 @@ class TerminalSession {
 public:
     TerminalSession(const std::vector<std::string>& command, const fs::path& errorOutput,
                     const std::string& pathFirst) {
-        terminal = posix_openpt(O_RDWR | O_NOCTTY);
-        if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) return;
-        if (!ptsname(terminal)) return;
-        const std::string terminalName = ptsname(terminal);
+        std::string terminalName;
+        terminal = OpenPseudoTerminal(terminalName);
+        if (terminal < 0) return;
         pid = fork();
         if (pid != 0) return;
-        setsid();
-        const int tty = open(terminalName.c_str(), O_RDWR);
-        if (tty < 0) _exit(126);
-        dup2(tty, STDIN_FILENO);
-        dup2(tty, STDOUT_FILENO);
-        close(terminal);
+        SetStartingSignals({});
+        LeadSessionOnTerminal(terminalName, terminal);
         // Standard error, a file: the script's message, and a sanitizer's report shown on failure.
         const int errors = open(errorOutput.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         if (errors >= 0) dup2(errors, STDERR_FILENO);

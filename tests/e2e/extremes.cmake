@@ -1,6 +1,6 @@
 # Every script command and variable given extreme numbers in the real program; the test builds its
 # script from the engine's own tables.
-add_executable(e2e_extreme_tests extreme_numbers_test.cpp program_run.cpp)
+add_executable(e2e_extreme_tests extreme_numbers_test.cpp program_run.cpp pseudo_terminal.cpp)
 target_link_libraries(e2e_extreme_tests PRIVATE app GTest::gtest_main)
 target_compile_definitions(e2e_extreme_tests PRIVATE
   OSTREL_PROGRAM_DIR="${OSTREL_PROGRAM_DIR}"

@@ -16,6 +16,9 @@
 #include <iterator>
 #include <thread>
 
+#include "support/starting_signals.h"
+#include "pseudo_terminal.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -36,19 +39,6 @@ void WaitUntilSignalsAreCaught(pid_t pid) {
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
-}
-
-// In the child about to become the program: the termination signals and SIGPIPE as a shell
-// leaves them for a program started in a terminal, but for those the test asks to be ignored.
-void SetStartingSignals(const std::vector<int>& ignored) {
-    sigset_t set;
-    sigemptyset(&set);
-    for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
-        ::signal(number, SIG_DFL);
-        sigaddset(&set, number);
-    }
-    sigprocmask(SIG_UNBLOCK, &set, nullptr);
-    for (const int number : ignored) ::signal(number, SIG_IGN);
 }
 
 }  // namespace
@@ -108,10 +98,9 @@ void ProgramRun::Write(const std::string& relativePath, const std::string& text)
 void ProgramRun::Start(const std::string& word) { Launch(word, ""); }
 
 bool ProgramRun::StartInTerminal(const std::string& word) {
-    terminal = posix_openpt(O_RDWR | O_NOCTTY);
-    if (terminal < 0 || grantpt(terminal) != 0 || unlockpt(terminal) != 0) return false;
-    const char* name = ptsname(terminal);
-    if (!name) return false;
+    std::string name;
+    terminal = OpenPseudoTerminal(name);
+    if (terminal < 0) return false;
     Launch(word, name);
     return true;
 }
@@ -158,16 +147,7 @@ void ProgramRun::Launch(const std::string& word, const std::string& terminalName
     if (pid == 0) {
         SetStartingSignals(ignoredOnStart);
         if (outputWriter >= 0) dup2(outputWriter, STDOUT_FILENO);
-        if (!terminalName.empty()) {
-            // The leader of a session of its own, whose first terminal opened becomes its controlling
-            // terminal, as a shell's job is: closing the terminal hangs it up.
-            setsid();
-            const int tty = open(terminalName.c_str(), O_RDWR);
-            if (tty < 0) _exit(126);
-            dup2(tty, STDIN_FILENO);
-            dup2(tty, STDOUT_FILENO);
-            close(terminal);
-        }
+        if (!terminalName.empty()) LeadSessionOnTerminal(terminalName, terminal);
         setenv("SDL_VIDEODRIVER", "offscreen", 0);
         setenv("ALSOFT_DRIVERS", "null", 0);
         // The graphics drivers' allocations cannot be attributed at exit (see no_leak_check.cpp).

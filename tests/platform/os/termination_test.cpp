@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/os/os.h"
+#include "support/starting_signals.h"
 #include "support/temp_folder.h"
 
 namespace {
@@ -40,8 +41,7 @@ template <typename Body>
 pid_t StartChild(Body body, const std::vector<int>& ignoredAtStart = {}) {
     const pid_t pid = fork();
     if (pid == 0) {
-        for (const int number : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) std::signal(number, SIG_DFL);
-        for (const int number : ignoredAtStart) std::signal(number, SIG_IGN);
+        SetStartingSignals(ignoredAtStart);
         os::CatchTerminationSignals();
         os::SetForcedExitHandler(WriteMarker);
         body();
